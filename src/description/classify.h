@@ -1,0 +1,32 @@
+// What a number of a number line means: its value alone decides.
+#ifndef CHANTAB_DESCRIPTION_CLASSIFY_H_
+#define CHANTAB_DESCRIPTION_CLASSIFY_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "table/record.h"
+
+namespace chantab::description {
+
+enum class ValueClass { kConstellation, kFrequency, kRecordIndex, kSymbolRate };
+
+// Tested in this order: exactly 16, 32, 64, 128 or 256 is a constellation
+// size; 50000 or more a frequency; below 1000 a record index; the rest
+// (1000 to 49999) a symbol rate.
+ValueClass Classify(std::int32_t value);
+
+// The code stored for a constellation size, such as 4 for 64.
+std::optional<std::uint8_t> ConstellationCode(std::int32_t size);
+// The size of a constellation code 2 to 6, such as 64 for 4; 0 for any other code.
+std::int32_t ConstellationSize(std::uint8_t code);
+
+// Sets the one field of `record` that `value` belongs to.
+void ApplyValue(std::int32_t value, table::ChannelRecord& record);
+// Applies the values of one number line from left to right.
+void ApplyNumberLine(std::span<const std::int32_t> values, table::ChannelRecord& record);
+
+}  // namespace chantab::description
+
+#endif  // CHANTAB_DESCRIPTION_CLASSIFY_H_

@@ -1,0 +1,56 @@
+// Splits the bytes of a description file into lines.
+#ifndef CHANTAB_DESCRIPTION_LINE_READER_H_
+#define CHANTAB_DESCRIPTION_LINE_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chantab::description {
+
+// Where a reader's bytes come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `capacity` bytes into `buffer` and returns how many; 0 means
+  // the end. A failure propagates as the source's own exception.
+  virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
+};
+
+struct Line {
+  std::uint64_t number;   // counted from 1
+  std::string_view text;  // without its line end
+};
+
+// LF ends a line, CR LF too; every other CR is dropped. The first Ctrl-Z ends
+// the file. Memory stays bounded by the longest line, not the file.
+class LineReader {
+ public:
+  // `source` must outlive the reader.
+  explicit LineReader(ByteSource& source, std::size_t block_size = 64 * 1024);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line; at the end of the file, an empty one. Its text stays valid
+  // until the next call.
+  Line ReadLine();
+  // True when nothing is left before the end of the file or a Ctrl-Z.
+  bool AtEnd();
+
+ private:
+  bool Fill();
+
+  ByteSource& source_;
+  std::vector<char> block_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  bool finished_ = false;  // the source is exhausted or a Ctrl-Z was met
+  std::string line_;
+  std::uint64_t number_ = 0;
+};
+
+}  // namespace chantab::description
+
+#endif  // CHANTAB_DESCRIPTION_LINE_READER_H_

@@ -1,0 +1,227 @@
+#include "driver/run.h"
+
+#include <memory>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <utility>
+
+#include "description/classify.h"
+#include "description/line_reader.h"
+#include "description/line_rules.h"
+#include "driver/checks.h"
+#include "driver/command_line.h"
+#include "driver/standard_output.h"
+#include "listing/listing_line.h"
+#include "report/failure.h"
+#include "report/failure_texts.h"
+#include "report/report.h"
+#include "table/format.h"
+
+namespace chantab {
+namespace {
+
+// The description file, held from the first open to the end of the run.
+class DescriptionFile final : public description::ByteSource {
+ public:
+  explicit DescriptionFile(platform::FileSystem& files) : files_(files) {}
+
+  void Open(const std::string& path) {
+    path_ = path;
+    platform::OsError error;
+    file_ = files_.OpenForReading(path_, &error);
+    if (!file_) {
+      Raise(InOutErrorFrom(error));
+    }
+  }
+
+  // Reading starts again at the first byte; nothing read before is kept.
+  void Reopen() {
+    Close();
+    Open(path_);
+  }
+
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    std::size_t count = 0;
+    platform::OsError error;
+    if (!file_->Read(buffer, capacity, &count, &error)) {
+      Raise(InOutErrorFrom(error));
+    }
+    return count;
+  }
+
+  void Close() {
+    platform::OsError error;
+    bool closed = file_->Close(&error);
+    file_.reset();
+    if (!closed) {
+      Raise(InOutErrorFrom(error));
+    }
+  }
+
+  void CloseQuietly() { file_.reset(); }
+
+ private:
+  platform::FileSystem& files_;
+  std::string path_;
+  std::unique_ptr<platform::InputFile> file_;
+};
+
+// "Tavro.dat", held without sharing from its creation to the end of the
+// record pass. Every write goes straight to the system.
+class TableFile {
+ public:
+  explicit TableFile(platform::FileSystem& files) : files_(files) {}
+
+  void Create() {
+    platform::OsError error;
+    file_ = files_.CreateExclusive(table::kFileName, &error);
+    if (!file_) {
+      Raise(CreateError(files_.FullPath(table::kFileName), error));
+    }
+  }
+
+  // A table that could not be written must not pass for a complete one.
+  void Write(std::string_view bytes) {
+    platform::OsError error;
+    if (!file_->Write(bytes, &error)) {
+      Raise(EWriteError("Stream write error"));
+    }
+  }
+
+  void Close() {
+    if (file_) {
+      file_->Close();
+      file_.reset();
+    }
+  }
+
+ private:
+  platform::FileSystem& files_;
+  std::unique_ptr<platform::OutputFile> file_;
+};
+
+// The files of a run, released in a fixed order: the table, then the
+// description, whichever way the run ends.
+struct OpenFiles {
+  explicit OpenFiles(platform::FileSystem& files) : description(files), table(files) {}
+  ~OpenFiles() { CloseQuietly(); }
+  OpenFiles(const OpenFiles&) = delete;
+  OpenFiles& operator=(const OpenFiles&) = delete;
+
+  void CloseQuietly() {
+    table.Close();
+    description.CloseQuietly();
+  }
+
+  DescriptionFile description;
+  TableFile table;
+};
+
+int Stop(Check check, StandardOutput& out) {
+  CheckOutcome outcome = OutcomeOf(check);
+  out.WriteLine(outcome.message);
+  return outcome.status;
+}
+
+// Reads lines until one gives a table name that is not empty.
+std::string NamePass(DescriptionFile& file) {
+  description::LineReader reader(file);
+  std::string name;
+  do {
+    description::Line line = reader.ReadLine();
+    if (std::optional<std::string> candidate = description::NameCandidate(line.text)) {
+      name = std::move(*candidate);
+    }
+  } while (name.empty() && !reader.AtEnd());
+  return name;
+}
+
+int Compile(const std::vector<std::string>& arguments, OpenFiles& files, StandardOutput& out) {
+  if (arguments.empty()) {
+    return Stop(Check::kMissingFilename, out);
+  }
+  files.description.Open(arguments[0]);
+  std::string name = NamePass(files.description);
+  if (name.empty()) {
+    return Stop(Check::kMissingName, out);
+  }
+  if (name.size() > table::kMaxNameLength) {
+    return Stop(Check::kNameTooLong, out);
+  }
+
+  files.table.Create();
+  files.table.Write(table::EncodeHeaderBlockA());
+  files.table.Write(table::EncodeHeaderBlockB(name));
+  table::ChannelRecord record;
+  files.description.Reopen();
+
+  const bool listing = arguments.size() >= 2;
+  description::LineReader reader(files.description);
+  do {
+    description::NumberLine line = description::ApplyRecordRule(reader.ReadLine().text);
+    switch (line.result) {
+      case description::NumberLine::Result::kIgnored:
+        continue;
+      case description::NumberLine::Result::kConversionError:
+        return Stop(Check::kConversionError, out);
+      case description::NumberLine::Result::kTooManyNumbers:
+        return Stop(Check::kTooManyNumbers, out);
+      case description::NumberLine::Result::kNumbers:
+        break;
+    }
+    description::ApplyNumberLine(std::span(line.values.data(), line.count), record);
+    if (listing) {
+      out.WriteLine(listing::ListingLine(record));
+    }
+    table::RecordBytes bytes = table::EncodeRecord(record);
+    files.table.Write(std::string_view(bytes.data(), bytes.size()));
+    record.index = static_cast<std::int32_t>(static_cast<std::uint32_t>(record.index) + 1u);
+  } while (!reader.AtEnd());
+
+  files.table.Close();
+  files.description.Close();
+  return kExitSuccess;
+}
+
+// Ends a run that a platform failure stopped: the files are closed in their
+// order, standard output is handed over, then the report is written.
+int Fail(const Exception& failure, OpenFiles& files, StandardOutput& out, platform::Host& host) {
+  files.CloseQuietly();
+  try {
+    out.Flush();
+  } catch (const Exception& flush_failure) {
+    WriteReport(flush_failure, host);
+    return kExitFailure;
+  }
+  WriteReport(failure, host);
+  return kExitFailure;
+}
+
+[[gnu::noinline]] EOutOfMemory OutOfMemory() {
+  EOutOfMemory failure("Out of memory");
+  failure.set_place(__builtin_return_address(0));
+  return failure;
+}
+
+}  // namespace
+
+int RunChantab(const std::vector<std::string>& arguments, platform::Host& host) {
+  StandardOutput out(host.Output());
+  OpenFiles files(host.Files());
+  try {
+    int status = Compile(CountedArguments(arguments), files, out);
+    files.CloseQuietly();
+    // Text the system refuses at the end is a failure too: the caller asked for it.
+    out.Flush();
+    return status;
+  } catch (const Exception& failure) {
+    return Fail(failure, files, out, host);
+  } catch (const std::bad_alloc&) {
+    return Fail(OutOfMemory(), files, out, host);
+  } catch (const std::length_error&) {  // a line longer than a string can hold
+    return Fail(OutOfMemory(), files, out, host);
+  }
+}
+
+}  // namespace chantab

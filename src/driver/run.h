@@ -1,0 +1,19 @@
+// One run of the tool, from the command line to the exit status.
+#ifndef CHANTAB_DRIVER_RUN_H_
+#define CHANTAB_DRIVER_RUN_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace chantab {
+
+// Compiles the description file named by the first argument into "Tavro.dat"
+// in the working directory, listing each record when a second argument is
+// given. Returns the exit status; reaches the system only through `host`.
+int RunChantab(const std::vector<std::string>& arguments, platform::Host& host);
+
+}  // namespace chantab
+
+#endif  // CHANTAB_DRIVER_RUN_H_

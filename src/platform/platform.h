@@ -1,0 +1,97 @@
+// The operating system as the tool sees it: files, the two standard streams
+// and a few facts about the running program. One implementation per system;
+// tests substitute their own. No call here throws: failures come back as
+// OsError, and the caller, which knows what it was doing, raises the failure.
+#ifndef CHANTAB_PLATFORM_PLATFORM_H_
+#define CHANTAB_PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chantab::platform {
+
+// What a failed call means, independent of the system's numbering.
+enum class ErrorMeaning {
+  kOther,
+  kFileNotFound,
+  kPathNotFound,  // a directory on the path does not exist
+  kTooManyOpenFiles,
+  kAccessDenied,
+  kNoStandardOutput,  // the process has no usable standard output
+};
+
+struct OsError {
+  int code = 0;  // the system's own error number
+  ErrorMeaning meaning = ErrorMeaning::kOther;
+  std::string text;  // the system's wording for `code`, as it gives it
+};
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;  // closes quietly if still open
+  // Reads up to `capacity` bytes into `buffer`; *count is 0 at the end of the file.
+  virtual bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* error) = 0;
+  virtual bool Close(OsError* error) = 0;
+};
+
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;  // closes if still open
+  // Hands `bytes` to the system in one call, unbuffered. False when the call
+  // fails or takes fewer bytes than given.
+  virtual bool Write(std::string_view bytes, OsError* error) = 0;
+  virtual void Close() = 0;  // closing reports nothing
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens an existing file for reading only. Others may read it meanwhile but
+  // not write it; the open fails while another holder writes it.
+  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path, OsError* error) = 0;
+  // Opens `path` for reading and writing, held without sharing, and empties
+  // it. A missing file is created. An existing file that cannot be held is
+  // left exactly as it was.
+  virtual std::unique_ptr<OutputFile> CreateExclusive(const std::string& path, OsError* error) = 0;
+  // `relative` taken against the working directory.
+  virtual std::string FullPath(const std::string& relative) = 0;
+};
+
+class StandardStream {
+ public:
+  enum class Kind { kMissing, kCharacterDevice, kOther };
+  virtual ~StandardStream() = default;
+  virtual Kind GetKind() = 0;
+  // Hands all of `bytes` to the system, unbuffered.
+  virtual bool Write(std::string_view bytes, OsError* error) = 0;
+};
+
+// Everything of the running process that a run reaches.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual FileSystem& Files() = 0;
+  virtual StandardStream& Output() = 0;
+  virtual StandardStream& Errors() = 0;
+  // The file name of the running program, without its directory.
+  virtual std::string ProgramName() = 0;
+  // Where `code_address` lies, as an offset from the start of the program image.
+  virtual std::uint32_t ImageOffset(const void* code_address) = 0;
+  // Converts text from the system's ANSI code page to the console's.
+  virtual std::string ToConsoleCodePage(std::string text) = 0;
+};
+
+// The host of this process. Call once, first thing in main: it also makes sure
+// that no file the tool opens can take the place of a missing standard stream.
+std::unique_ptr<Host> MakeNativeHost();
+
+// The command-line arguments after the program's name, as the system hands them over.
+std::vector<std::string> NativeArguments(int argc, char** argv);
+
+}  // namespace chantab::platform
+
+#endif  // CHANTAB_PLATFORM_PLATFORM_H_

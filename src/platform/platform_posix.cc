@@ -1,0 +1,287 @@
+// The POSIX host. Share modes become flock(2) locks: a shared lock on the
+// description file, an exclusive one on the table, both non-blocking.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace chantab::platform {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The part of `path` before its last "/", or "." when there is none.
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+OsError ErrorOf(int number, const std::string& path) {
+  OsError error{number, ErrorMeaning::kOther, std::strerror(number)};
+  switch (number) {
+    case ENOENT:
+      error.meaning = IsDirectory(DirectoryOf(path)) ? ErrorMeaning::kFileNotFound
+                                                     : ErrorMeaning::kPathNotFound;
+      break;
+    case ENOTDIR:
+      error.meaning = ErrorMeaning::kPathNotFound;
+      break;
+    case EMFILE:
+    case ENFILE:
+      error.meaning = ErrorMeaning::kTooManyOpenFiles;
+      break;
+    case EACCES:
+    case EPERM:
+      error.meaning = ErrorMeaning::kAccessDenied;
+      break;
+    default:
+      break;
+  }
+  return error;
+}
+
+void Fill(OsError* error, int number, const std::string& path) {
+  if (error != nullptr) {
+    *error = ErrorOf(number, path);
+  }
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixInputFile() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* error) override {
+    ssize_t result;
+    do {
+      result = ::read(fd_, buffer, capacity);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) {
+      if (errno == EPIPE) {  // a broken pipe is the end of the file
+        *count = 0;
+        return true;
+      }
+      Fill(error, errno, path_);
+      return false;
+    }
+    *count = static_cast<std::size_t>(result);
+    return true;
+  }
+
+  bool Close(OsError* error) override {
+    int result = ::close(fd_);
+    fd_ = -1;
+    // Linux releases the descriptor even when close reports EINTR; retrying could close another.
+    if (result < 0 && errno != EINTR) {
+      Fill(error, errno, path_);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+class PosixOutputFile final : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override { Close(); }
+  PosixOutputFile(const PosixOutputFile&) = delete;
+  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+  bool Write(std::string_view bytes, OsError* error) override {
+    ssize_t result;
+    do {
+      result = ::write(fd_, bytes.data(), bytes.size());
+    } while (result < 0 && errno == EINTR);
+    if (result == static_cast<ssize_t>(bytes.size())) {
+      return true;
+    }
+    Fill(error, result < 0 ? errno : ENOSPC, "");
+    return false;
+  }
+
+  void Close() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path, OsError* error) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      Fill(error, errno, path);
+      return nullptr;
+    }
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+      Fill(error, errno, path);
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(fd, path);
+  }
+
+  std::unique_ptr<OutputFile> CreateExclusive(const std::string& path, OsError* error) override {
+    // Not O_TRUNC: an existing file is emptied only once it is held.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      Fill(error, errno, path);
+      return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+      Fill(error, errno, path);
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(fd);
+  }
+
+  std::string FullPath(const std::string& relative) override {
+    if (relative.starts_with('/')) {
+      return relative;
+    }
+    std::string directory(4096, '\0');
+    while (::getcwd(directory.data(), directory.size()) == nullptr) {
+      if (errno != ERANGE) {
+        return relative;
+      }
+      directory.resize(directory.size() * 2);
+    }
+    directory.resize(std::strlen(directory.c_str()));
+    if (!directory.ends_with('/')) {
+      directory += '/';
+    }
+    return directory + relative;
+  }
+};
+
+class PosixStream final : public StandardStream {
+ public:
+  PosixStream(int fd, bool missing) : fd_(fd), missing_(missing) {}
+
+  Kind GetKind() override {
+    struct stat status {};
+    if (missing_ || ::fstat(fd_, &status) != 0) {
+      return Kind::kMissing;
+    }
+    return S_ISCHR(status.st_mode) ? Kind::kCharacterDevice : Kind::kOther;
+  }
+
+  bool Write(std::string_view bytes, OsError* error) override {
+    while (!bytes.empty()) {
+      ssize_t result = ::write(fd_, bytes.data(), bytes.size());
+      if (result < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        if (errno == EBADF) {  // open, but not for writing
+          *error = OsError{105, ErrorMeaning::kNoStandardOutput, ""};
+        } else {
+          Fill(error, errno, "");
+        }
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(result));
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  bool missing_;
+};
+
+class PosixHost final : public Host {
+ public:
+  PosixHost(bool output_missing, bool errors_missing)
+      : output_(STDOUT_FILENO, output_missing), errors_(STDERR_FILENO, errors_missing) {}
+
+  FileSystem& Files() override { return files_; }
+  StandardStream& Output() override { return output_; }
+  StandardStream& Errors() override { return errors_; }
+
+  std::string ProgramName() override {
+    std::string path(4096, '\0');
+    ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) {
+      return "chantab";
+    }
+    path.resize(static_cast<std::size_t>(length));
+    return path.substr(path.rfind('/') + 1);
+  }
+
+  std::uint32_t ImageOffset(const void* code_address) override {
+    Dl_info info{};
+    if (code_address == nullptr || ::dladdr(code_address, &info) == 0) {
+      return 0;
+    }
+    auto offset = reinterpret_cast<std::uintptr_t>(code_address) -
+                  reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    return static_cast<std::uint32_t>(offset);
+  }
+
+  std::string ToConsoleCodePage(std::string text) override { return text; }
+
+ private:
+  PosixFileSystem files_;
+  PosixStream output_;
+  PosixStream errors_;
+};
+
+// Holds a closed standard descriptor with /dev/null, so that no file the tool
+// opens lands on it. Returns whether it was closed.
+bool HoldIfClosed(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+    return false;
+  }
+  int held = ::open("/dev/null", O_RDONLY);
+  if (held >= 0 && held != fd) {
+    ::close(held);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeNativeHost() {
+  HoldIfClosed(STDIN_FILENO);
+  bool output_missing = HoldIfClosed(STDOUT_FILENO);
+  bool errors_missing = HoldIfClosed(STDERR_FILENO);
+  // A closed pipe on standard output becomes a write error, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  return std::make_unique<PosixHost>(output_missing, errors_missing);
+}
+
+std::vector<std::string> NativeArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+}  // namespace chantab::platform

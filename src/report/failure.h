@@ -1,0 +1,86 @@
+// The failure classes. A platform failure is raised as one of these and
+// travels to the top of the run, where it becomes the failure report. The
+// class names and their ancestry are part of the report's text.
+#ifndef CHANTAB_REPORT_FAILURE_H_
+#define CHANTAB_REPORT_FAILURE_H_
+
+#include <string>
+#include <utility>
+
+namespace chantab {
+
+class Exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  virtual ~Exception() = default;
+  Exception(const Exception&) = default;
+  Exception& operator=(const Exception&) = default;
+
+  virtual const char* ClassName() const { return "Exception"; }
+  const std::string& message() const { return message_; }
+  // The code address that raised the failure; null unless raised by Raise().
+  const void* place() const { return place_; }
+  void set_place(const void* place) { place_ = place; }
+
+ private:
+  std::string message_;
+  const void* place_ = nullptr;
+};
+
+// Carries the input/output error code besides the message.
+class EInOutError : public Exception {
+ public:
+  EInOutError(int code, std::string message) : Exception(std::move(message)), code_(code) {}
+  const char* ClassName() const override { return "EInOutError"; }
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EStreamError"; }
+};
+
+class EFileStreamError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  const char* ClassName() const override { return "EFileStreamError"; }
+};
+
+class EFCreateError : public EFileStreamError {
+ public:
+  using EFileStreamError::EFileStreamError;
+  const char* ClassName() const override { return "EFCreateError"; }
+};
+
+class EWriteError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  const char* ClassName() const override { return "EWriteError"; }
+};
+
+class EHeapException : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EHeapException"; }
+};
+
+class EOutOfMemory : public EHeapException {
+ public:
+  using EHeapException::EHeapException;
+  const char* ClassName() const override { return "EOutOfMemory"; }
+};
+
+// Throws `failure`, recording the caller's code address as the failing place.
+template <class Failure>
+[[noreturn]] [[gnu::noinline]] void Raise(Failure failure) {
+  failure.set_place(__builtin_return_address(0));
+  throw failure;
+}
+
+}  // namespace chantab
+
+#endif  // CHANTAB_REPORT_FAILURE_H_
