@@ -66,7 +66,8 @@ std::optional<std::int32_t> ConvertInteger(std::string_view token) {
     return static_cast<std::int32_t>(value);
   }
 
-  std::optional<std::uint64_t> magnitude = Magnitude(token, 10, negative ? 2147483648u : 2147483647u);
+  std::optional<std::uint64_t> magnitude =
+      Magnitude(token, 10, negative ? 2147483648u : 2147483647u);
   if (!magnitude) {
     return std::nullopt;
   }

@@ -13,6 +13,14 @@ std::size_t LeadingBlanks(std::string_view text) {
   return count;
 }
 
+// A failed line yields no numbers, only where it failed.
+NumberLine Failed(NumberLine::Result result, std::size_t column) {
+  NumberLine failed;
+  failed.result = result;
+  failed.failure_column = column;
+  return failed;
+}
+
 }  // namespace
 
 std::string_view Trim(std::string_view text) {
@@ -106,18 +114,15 @@ NumberLine ApplyRecordRule(std::string_view line) {
     }
     std::optional<std::int32_t> value = ConvertInteger(Trim(token));
     if (!value) {
-      parsed.result = NumberLine::Result::kConversionError;
-      parsed.failure_column = clean.ColumnOf(token_offset);
-      return parsed;
+      return Failed(NumberLine::Result::kConversionError, clean.ColumnOf(token_offset));
     }
     parsed.columns[parsed.count] = clean.ColumnOf(token_offset);
     parsed.values[parsed.count] = *value;
     ++parsed.count;
   }
   if (!rest.empty()) {
-    parsed.result = NumberLine::Result::kTooManyNumbers;
-    parsed.failure_column = clean.ColumnOf(offset + LeadingBlanks(rest));
-    return parsed;
+    return Failed(NumberLine::Result::kTooManyNumbers,
+                  clean.ColumnOf(offset + LeadingBlanks(rest)));
   }
   parsed.result = NumberLine::Result::kNumbers;
   return parsed;

@@ -12,7 +12,9 @@
 namespace chantab::description {
 
 // Bytes 0 to 32 are blanks.
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+inline bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 std::string_view Trim(std::string_view text);
 
 // A comment runs from the first ";" over at most 255 characters, the ";"

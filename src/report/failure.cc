@@ -1,6 +1,6 @@
-#include "report/failure_texts.h"
-
 #include <string>
+
+#include "report/failure_texts.h"
 
 namespace chantab {
 

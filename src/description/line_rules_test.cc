@@ -1,0 +1,133 @@
+#include "description/line_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chantab::description {
+namespace {
+
+TEST(CleanLineTest, CommentReachesOver255CharactersOnly) {
+  struct Case {
+    std::string line;
+    std::string text;
+  };
+  const std::string a300(300, 'a');
+  const Case cases[] = {
+      {"1,2", "1,2"},
+      {"1,2 ; x=y", "1,2 "},
+      {";", ""},
+      {"a;b;c", "a"},
+      // ";" plus 254 characters: all of them are comment.
+      {"7;" + std::string(254, 'a'), "7"},
+      // ";" plus 255 characters: the last one comes back.
+      {"7;" + std::string(254, 'a') + "b", "7b"},
+      {"7;" + a300, "7" + std::string(46, 'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 20));
+    CleanLine clean(c.line);
+    EXPECT_EQ(clean.text(), c.text);
+  }
+}
+
+TEST(CleanLineTest, ColumnsOfTextThatCameBackCountFromTheLineAsRead) {
+  CleanLine clean("ab;" + std::string(254, ' ') + "cd");
+  ASSERT_EQ(clean.text(), "abcd");
+  EXPECT_TRUE(clean.joined());
+  EXPECT_EQ(clean.comment_column(), 3u);
+  EXPECT_EQ(clean.ColumnOf(1), 2u);
+  EXPECT_EQ(clean.ColumnOf(2), 258u);
+}
+
+TEST(NameCandidateTest, FollowsTheNamePassRule) {
+  struct Case {
+    std::string line;
+    std::optional<std::string> candidate;
+  };
+  const Case cases[] = {
+      {"NAME = Test ; first list", "Test"},
+      {"name=Test", "Test"},
+      {"\tName\t=\tMy  Line-up\x01", "My  Line-up"},
+      {"NAME = a=b, c", "a=b, c"},
+      {"NAME =", ""},
+      {"NAME = ; only a comment", ""},
+      {"= Test", std::nullopt},
+      {"; NAME = Test", std::nullopt},
+      {"N A M E = Test", std::nullopt},
+      {"NAMES = Test", std::nullopt},
+      {"nAmE = \xe9t\xe9", "\xe9t\xe9"},
+      {"NAME", std::nullopt},
+      {"474000", std::nullopt},
+      {"NAME =" + std::string(255, 'v') + "w", std::string(255, 'v')},
+      {"NAME =" + std::string(255, ' ') + "late", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 30));
+    EXPECT_EQ(NameCandidate(c.line), c.candidate);
+  }
+}
+
+TEST(RecordRuleTest, SplitsConvertsAndRejects) {
+  using R = NumberLine::Result;
+  struct Case {
+    std::string line;
+    R result;
+    std::vector<std::int32_t> values;
+    std::size_t failure_column = 0;
+  };
+  const Case cases[] = {
+      {"1,2", R::kNumbers, {1, 2}},
+      {" 1 , 2 ", R::kNumbers, {1, 2}},
+      {"1,2,", R::kNumbers, {1, 2}},
+      {"1,2,3,4,", R::kNumbers, {1, 2, 3, 4}},
+      {"\t474000,\x0b$1AF0\t", R::kNumbers, {474000, 0x1AF0}},
+      {"1,2 ; x=y", R::kNumbers, {1, 2}},
+      {"", R::kIgnored, {}},
+      {"   \t ", R::kIgnored, {}},
+      {"; comment only", R::kIgnored, {}},
+      {"1,2 = 3", R::kIgnored, {}},
+      {"=5", R::kIgnored, {}},
+      {"NAME = Test", R::kIgnored, {}},
+      {"1,,2", R::kConversionError, {}, 3},
+      {",5", R::kConversionError, {}, 1},
+      {",", R::kConversionError, {}, 1},
+      {"1 2", R::kConversionError, {}, 1},
+      {"1, 2x", R::kConversionError, {}, 4},
+      {"1,2,3,4,5", R::kTooManyNumbers, {}, 9},
+      {"1,2,3,4,,", R::kTooManyNumbers, {}, 9},
+      {"1,2,3,4,x", R::kTooManyNumbers, {}, 9},
+      {"x,1,2,3,4", R::kConversionError, {}, 1},
+      {"1,2,3,4, 5", R::kTooManyNumbers, {}, 10},
+      {"7;" + std::string(300, 'a'), R::kConversionError, {}, 1},
+      {std::string("12\0ab", 5), R::kConversionError, {}, 1},
+      {std::string("\0"
+                   "12\0",
+                   4),
+       R::kNumbers,
+       {12}},
+      {std::string(3000, ' ') + "474000 , 64" + std::string(3000, ' '), R::kNumbers, {474000, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line.substr(0, 30) + "\"");
+    NumberLine parsed = ApplyRecordRule(c.line);
+    EXPECT_EQ(parsed.result, c.result);
+    EXPECT_EQ(
+        std::vector<std::int32_t>(parsed.values.begin(), parsed.values.begin() + parsed.count),
+        c.values);
+    EXPECT_EQ(parsed.failure_column, c.failure_column);
+  }
+}
+
+TEST(RecordRuleTest, GivesTheColumnOfEachToken) {
+  NumberLine parsed = ApplyRecordRule("  474000,  6900 ,256");
+  ASSERT_EQ(parsed.count, 3u);
+  EXPECT_EQ(parsed.columns[0], 3u);
+  EXPECT_EQ(parsed.columns[1], 12u);
+  EXPECT_EQ(parsed.columns[2], 18u);
+}
+
+}  // namespace
+}  // namespace chantab::description

@@ -1,0 +1,176 @@
+#include "testing/fake_host.h"
+
+#include <algorithm>
+
+namespace chantab::testing {
+namespace {
+
+using platform::OsError;
+
+const OsError* Due(const std::vector<FakeHost::Fault>& faults, const std::string& path, int count) {
+  for (const FakeHost::Fault& fault : faults) {
+    if (fault.path == path && fault.nth == count) {
+      return &fault.error;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool FakeStream::Write(std::string_view bytes, platform::OsError* error) {
+  events_.push_back("write " + name_);
+  if (fail) {
+    *error = *fail;
+    return false;
+  }
+  text += bytes;
+  writes.emplace_back(bytes);
+  return true;
+}
+
+class FakeHost::MemoryFiles final : public platform::FileSystem {
+ public:
+  explicit MemoryFiles(FakeHost& host) : host_(host) {}
+
+  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path,
+                                                      OsError* error) override;
+  std::unique_ptr<platform::OutputFile> CreateExclusive(const std::string& path,
+                                                        OsError* error) override;
+  std::string FullPath(const std::string& relative) override {
+    return host_.working_directory + "/" + relative;
+  }
+
+  int Count(const std::string& what) { return ++host_.counts_[what]; }
+  void AddReader(const std::string& path) { host_.readers_.insert(path); }
+  void RemoveReader(const std::string& path) { host_.readers_.erase(host_.readers_.find(path)); }
+
+  FakeHost& host_;
+};
+
+namespace {
+
+class FakeInput final : public platform::InputFile {
+ public:
+  FakeInput(FakeHost::MemoryFiles& files, std::string path)
+      : files_(files), path_(std::move(path)) {
+    files_.AddReader(path_);
+  }
+  ~FakeInput() override {
+    if (open_) {
+      Release();
+    }
+  }
+
+  bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* error) override {
+    FakeHost& host = files_.host_;
+    host.events.push_back("read " + path_);
+    if (const OsError* fault = Due(host.read_faults, path_, files_.Count("read " + path_))) {
+      *error = *fault;
+      return false;
+    }
+    const std::string& content = host.files[path_];
+    std::size_t n = std::min({capacity, host.read_chunk, content.size() - position_});
+    std::copy_n(content.data() + position_, n, buffer);
+    position_ += n;
+    *count = n;
+    return true;
+  }
+
+  bool Close(OsError* error) override {
+    Release();
+    if (const OsError* fault =
+            Due(files_.host_.close_faults, path_, files_.Count("close " + path_))) {
+      *error = *fault;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  void Release() {
+    open_ = false;
+    FakeHost& host = files_.host_;
+    host.events.push_back("close " + path_);
+    files_.RemoveReader(path_);
+  }
+
+  FakeHost::MemoryFiles& files_;
+  std::string path_;
+  std::size_t position_ = 0;
+  bool open_ = true;
+};
+
+class FakeOutput final : public platform::OutputFile {
+ public:
+  FakeOutput(FakeHost::MemoryFiles& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+  ~FakeOutput() override { Close(); }
+
+  bool Write(std::string_view bytes, OsError* error) override {
+    FakeHost& host = files_.host_;
+    host.events.push_back("write " + path_ + " " + std::to_string(bytes.size()));
+    int count = files_.Count("write " + path_);
+    if (host.write_fault && host.write_fault->path == path_ && host.write_fault->nth == count) {
+      *error = host.write_fault->error;
+      return false;
+    }
+    host.files[path_] += bytes;
+    return true;
+  }
+
+  void Close() override {
+    if (open_) {
+      open_ = false;
+      files_.host_.events.push_back("close " + path_);
+    }
+  }
+
+ private:
+  FakeHost::MemoryFiles& files_;
+  std::string path_;
+  bool open_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::InputFile> FakeHost::MemoryFiles::OpenForReading(const std::string& path,
+                                                                           OsError* error) {
+  host_.events.push_back("open " + path);
+  if (const OsError* fault = Due(host_.open_faults, path, Count("open " + path))) {
+    *error = *fault;
+    return nullptr;
+  }
+  if (!host_.files.contains(path)) {
+    *error = OsError{2, platform::ErrorMeaning::kFileNotFound, "No such file or directory"};
+    return nullptr;
+  }
+  return std::make_unique<FakeInput>(*this, path);
+}
+
+std::unique_ptr<platform::OutputFile> FakeHost::MemoryFiles::CreateExclusive(
+    const std::string& path, OsError* error) {
+  host_.events.push_back("create " + path);
+  if (host_.create_fault) {
+    *error = *host_.create_fault;
+    return nullptr;
+  }
+  if (host_.readers_.contains(path)) {  // held by a reader: no sharing
+    *error = OsError{11, platform::ErrorMeaning::kOther, "Resource temporarily unavailable"};
+    return nullptr;
+  }
+  host_.files[path].clear();
+  return std::make_unique<FakeOutput>(*this, path);
+}
+
+FakeHost::FakeHost() : files_(std::make_unique<MemoryFiles>(*this)) {}
+
+std::optional<std::string> FakeHost::File(const std::string& path) const {
+  auto found = files.find(path);
+  if (found == files.end()) {
+    return std::nullopt;
+  }
+  return found->second;
+}
+
+}  // namespace chantab::testing

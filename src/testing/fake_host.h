@@ -1,0 +1,82 @@
+// An in-memory host for tests: files in a map, captured standard streams, a
+// log of what the run did, and failures on demand.
+#ifndef CHANTAB_TESTING_FAKE_HOST_H_
+#define CHANTAB_TESTING_FAKE_HOST_H_
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace chantab::testing {
+
+class FakeStream final : public platform::StandardStream {
+ public:
+  explicit FakeStream(std::string name, std::vector<std::string>& events)
+      : name_(std::move(name)), events_(events) {}
+
+  Kind GetKind() override { return kind; }
+  bool Write(std::string_view bytes, platform::OsError* error) override;
+
+  Kind kind = Kind::kOther;
+  std::string text;                       // everything written
+  std::vector<std::string> writes;        // each write on its own
+  std::optional<platform::OsError> fail;  // every write fails with this
+
+ private:
+  std::string name_;
+  std::vector<std::string>& events_;
+};
+
+class FakeHost final : public platform::Host {
+ public:
+  class MemoryFiles;  // defined in the .cc
+
+  FakeHost();
+
+  platform::FileSystem& Files() override { return *files_; }
+  platform::StandardStream& Output() override { return out; }
+  platform::StandardStream& Errors() override { return err; }
+  std::string ProgramName() override { return "chantab"; }
+  // Any raising place maps to a fixed offset; no place at all to 0.
+  std::uint32_t ImageOffset(const void* code_address) override {
+    return code_address != nullptr ? 0x0040A1B2 : 0;
+  }
+  std::string ToConsoleCodePage(std::string text) override { return text; }
+
+  // The bytes of a file, or nullopt when it does not exist.
+  std::optional<std::string> File(const std::string& path) const;
+
+  std::map<std::string, std::string> files;  // path -> content
+  std::vector<std::string> events;  // "open a", "read a", "close a", "create T", "write T 36", ...
+  std::size_t read_chunk = 7;       // the most bytes one read gives
+  std::string working_directory = "/work";
+
+  // Failures on demand. `nth` counts from 1.
+  struct Fault {
+    std::string path;
+    int nth = 1;
+    platform::OsError error;
+  };
+  std::vector<Fault> open_faults;   // the nth open of path fails
+  std::vector<Fault> read_faults;   // the nth read of path fails
+  std::vector<Fault> close_faults;  // the nth close of path fails
+  std::optional<platform::OsError> create_fault;
+  std::optional<Fault> write_fault;  // the nth write to path fails
+
+  FakeStream out{"stdout", events};
+  FakeStream err{"stderr", events};
+
+ private:
+  std::unique_ptr<platform::FileSystem> files_;
+  std::map<std::string, int> counts_;   // "open a" -> how many so far
+  std::multiset<std::string> readers_;  // files open for reading
+};
+
+}  // namespace chantab::testing
+
+#endif  // CHANTAB_TESTING_FAKE_HOST_H_
