@@ -167,9 +167,9 @@ TEST(OutOfMemoryTest, VeryLongLineUnderAnAddressSpaceLimit) {
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   TempDir dir;
-  dir.Write("d.txt", "NAME = T\n474000\n" + std::string(256 << 20, '1') + "\n");
+  dir.Write("d.txt", "NAME = T\n474000\n" + std::string(64 << 20, '1') + "\n");
   ChildResult result = RunChild(
-      {.arguments = {"d.txt"}, .directory = dir.path(), .address_space_limit = rlim_t{128} << 20});
+      {.arguments = {"d.txt"}, .directory = dir.path(), .address_space_limit = rlim_t{48} << 20});
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, MatchesRegex(Report("EOutOfMemory", "Out of memory")));
   EXPECT_EQ(result.out, "");
