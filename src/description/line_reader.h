@@ -29,7 +29,7 @@ struct Line {
 class LineReader {
  public:
   // `source` must outlive the reader.
-  explicit LineReader(ByteSource& source, std::size_t block_size = 64 * 1024);
+  explicit LineReader(ByteSource& source, std::size_t block_size = std::size_t{64} * 1024);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 

@@ -28,7 +28,7 @@ class StringSource final : public ByteSource {
 
 // The lines of one pass: read, then the end test, as the passes do.
 std::vector<std::string> Lines(const std::string& bytes, std::size_t chunk,
-                               std::size_t block = 64 * 1024) {
+                               std::size_t block = std::size_t{64} * 1024) {
   StringSource source(bytes, chunk);
   LineReader reader(source, block);
   std::vector<std::string> lines;
