@@ -17,8 +17,6 @@ using platform::OsError;
 using platform::StandardStream;
 using table::ChannelRecord;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 
 constexpr char kTable[] = "Tavro.dat";
 
@@ -337,9 +335,8 @@ TEST_F(RunTest, RefusedHandOverBeforeTheReportIsReportedInstead) {
 
 TEST_F(RunTest, ReportedPlaceIsEightUpperCaseHexDigits) {
   EXPECT_EQ(RunChantab({"missing.txt"}, host_), 1);
-  EXPECT_THAT(host_.err.text, MatchesRegex("Exception EInOutError in module chantab at "
-                                           "[0-9A-F]{8}\\.\r\nFile not found\\.\r\n\r\n"));
-  EXPECT_THAT(host_.err.text, HasSubstr("0040A1B2"));
+  EXPECT_EQ(host_.err.text,
+            "Exception EInOutError in module chantab at 0040A1B2.\r\nFile not found.\r\n\r\n");
 }
 
 }  // namespace

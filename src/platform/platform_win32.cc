@@ -1,0 +1,290 @@
+// The Win32 host. Files and standard streams go straight to the system
+// (CreateFile, ReadFile, WriteFile): no run-time library sits between, so no
+// byte is converted and the share modes are the system's own.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "driver/command_line.h"
+#include "platform/platform.h"
+
+namespace chantab::platform {
+namespace {
+
+ErrorMeaning MeaningOf(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+      return ErrorMeaning::kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+      return ErrorMeaning::kPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return ErrorMeaning::kTooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+      return ErrorMeaning::kAccessDenied;
+    default:
+      return ErrorMeaning::kOther;
+  }
+}
+
+// The system's wording for `code` in the ANSI code page, as the system gives
+// it; empty when it has none.
+std::string SystemText(DWORD code) {
+  char text[1024];
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+  return std::string(text, length);
+}
+
+void Fill(OsError* error, DWORD code) {
+  if (error != nullptr) {
+    *error = OsError{static_cast<int>(code), MeaningOf(code), SystemText(code)};
+  }
+}
+
+// Hands `bytes` to `handle` in as few calls as the system allows.
+bool WriteAll(HANDLE handle, std::string_view bytes, OsError* error) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+    if (!::WriteFile(handle, bytes.data(), size, &written, nullptr)) {
+      Fill(error, ::GetLastError());
+      return false;
+    }
+    if (written == 0) {
+      Fill(error, ERROR_WRITE_FAULT);
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+class Win32InputFile final : public InputFile {
+ public:
+  explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
+  ~Win32InputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(handle_);
+    }
+  }
+  Win32InputFile(const Win32InputFile&) = delete;
+  Win32InputFile& operator=(const Win32InputFile&) = delete;
+
+  bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* error) override {
+    DWORD size = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
+    DWORD read = 0;
+    if (!::ReadFile(handle_, buffer, size, &read, nullptr)) {
+      DWORD code = ::GetLastError();
+      if (code == ERROR_BROKEN_PIPE) {  // the writer has gone: the end of the file
+        *count = 0;
+        return true;
+      }
+      Fill(error, code);
+      return false;
+    }
+    *count = read;
+    return true;
+  }
+
+  bool Close(OsError* error) override {
+    BOOL closed = ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!closed) {
+      Fill(error, ::GetLastError());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32OutputFile final : public OutputFile {
+ public:
+  explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
+  ~Win32OutputFile() override { Close(); }
+  Win32OutputFile(const Win32OutputFile&) = delete;
+  Win32OutputFile& operator=(const Win32OutputFile&) = delete;
+
+  bool Write(std::string_view bytes, OsError* error) override {
+    DWORD written = 0;
+    if (!::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+      Fill(error, ::GetLastError());
+      return false;
+    }
+    if (written != bytes.size()) {
+      Fill(error, ERROR_DISK_FULL);
+      return false;
+    }
+    return true;
+  }
+
+  void Close() override {
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
+    }
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path, OsError* error) override {
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Fill(error, ::GetLastError());
+      return nullptr;
+    }
+    return std::make_unique<Win32InputFile>(handle);
+  }
+
+  // CREATE_ALWAYS empties an existing file only once the open has succeeded,
+  // so a file held elsewhere keeps its content.
+  std::unique_ptr<OutputFile> CreateExclusive(const std::string& path, OsError* error) override {
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Fill(error, ::GetLastError());
+      return nullptr;
+    }
+    return std::make_unique<Win32OutputFile>(handle);
+  }
+
+  std::string FullPath(const std::string& relative) override {
+    DWORD size = ::GetFullPathNameA(relative.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+      return relative;
+    }
+    std::string path(size, '\0');
+    DWORD length = ::GetFullPathNameA(relative.c_str(), size, path.data(), nullptr);
+    if (length == 0 || length >= size) {
+      return relative;
+    }
+    path.resize(length);
+    return path;
+  }
+};
+
+class Win32Stream final : public StandardStream {
+ public:
+  explicit Win32Stream(DWORD which) : which_(which) {}
+
+  Kind GetKind() override {
+    HANDLE handle = ::GetStdHandle(which_);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+      return Kind::kMissing;
+    }
+    switch (::GetFileType(handle)) {
+      case FILE_TYPE_CHAR:
+        return Kind::kCharacterDevice;
+      case FILE_TYPE_DISK:
+      case FILE_TYPE_PIPE:
+        return Kind::kOther;
+      default:  // a handle whose kind the system cannot tell is no usable stream
+        return Kind::kMissing;
+    }
+  }
+
+  bool Write(std::string_view bytes, OsError* error) override {
+    HANDLE handle = ::GetStdHandle(which_);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+      if (error != nullptr) {
+        *error = OsError{105, ErrorMeaning::kNoStandardOutput, ""};
+      }
+      return false;
+    }
+    return WriteAll(handle, bytes, error);
+  }
+
+ private:
+  DWORD which_;
+};
+
+class Win32Host final : public Host {
+ public:
+  FileSystem& Files() override { return files_; }
+  StandardStream& Output() override { return output_; }
+  StandardStream& Errors() override { return errors_; }
+
+  std::string ProgramName() override {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+      DWORD size = static_cast<DWORD>(path.size());
+      DWORD length = ::GetModuleFileNameA(nullptr, path.data(), size);
+      if (length == 0) {
+        return "chantab.exe";
+      }
+      if (length < size) {
+        path.resize(length);
+        break;
+      }
+      path.resize(path.size() * 2);
+    }
+    std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+  }
+
+  std::uint32_t ImageOffset(const void* code_address) override {
+    HMODULE module = nullptr;
+    if (code_address == nullptr ||
+        !::GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<const char*>(code_address), &module)) {
+      return 0;
+    }
+    auto offset =
+        reinterpret_cast<std::uintptr_t>(code_address) - reinterpret_cast<std::uintptr_t>(module);
+    return static_cast<std::uint32_t>(offset);
+  }
+
+  // Through UTF-16, since no call goes straight from one code page to another.
+  std::string ToConsoleCodePage(std::string text) override {
+    if (text.empty()) {
+      return text;
+    }
+    int size = static_cast<int>(text.size());
+    std::wstring wide(text.size(), L'\0');
+    int wide_length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+    if (wide_length == 0) {
+      return text;
+    }
+    std::string console(static_cast<std::size_t>(wide_length) * 2, '\0');
+    int length = ::WideCharToMultiByte(CP_OEMCP, 0, wide.data(), wide_length, console.data(),
+                                       static_cast<int>(console.size()), nullptr, nullptr);
+    if (length == 0) {
+      return text;
+    }
+    console.resize(static_cast<std::size_t>(length));
+    return console;
+  }
+
+ private:
+  Win32FileSystem files_;
+  Win32Stream output_{STD_OUTPUT_HANDLE};
+  Win32Stream errors_{STD_ERROR_HANDLE};
+};
+
+bool IsLeadByte(unsigned char byte) {
+  return ::IsDBCSLeadByte(byte) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeNativeHost() {
+  return std::make_unique<Win32Host>();
+}
+
+// The system hands over the command line whole; the tool splits it by its own rules.
+std::vector<std::string> NativeArguments(int, char**) {
+  return SplitCommandLine(::GetCommandLineA(), IsLeadByte);
+}
+
+}  // namespace chantab::platform
