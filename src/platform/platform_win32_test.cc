@@ -1,0 +1,124 @@
+// The real Win32 host in a scratch folder: share modes, the system's error
+// numbers, bytes written unchanged, the code page of the report.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace chantab::platform {
+namespace {
+
+constexpr int kSharingViolation = 32;
+
+class Win32PlatformTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    DWORD length = ::GetTempPathA(MAX_PATH, temp);
+    ASSERT_GT(length, 0u);
+    folder_ = std::string(temp, length) + "chantab_platform_test_" +
+              std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(folder_.c_str(), nullptr)) << ::GetLastError();
+  }
+
+  void TearDown() override {
+    for (const char* name : {"Tavro.dat", "desc.txt"}) {
+      ::DeleteFileA(Path(name).c_str());
+    }
+    ::RemoveDirectoryA(folder_.c_str());
+  }
+
+  std::string Path(const char* name) const { return folder_ + "\\" + name; }
+
+  static void Store(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  static std::string Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::unique_ptr<Host> host_ = MakeNativeHost();
+  FileSystem& files_ = host_->Files();
+  std::string folder_;
+};
+
+TEST_F(Win32PlatformTest, TableIsHeldWithoutSharingAndWrittenAsBytes) {
+  const std::string table = Path("Tavro.dat");
+  const std::string bytes("\n\x1a\r\n\0\xff", 6);
+  Store(table, "an older and longer table");
+  OsError error;
+  std::unique_ptr<OutputFile> held = files_.CreateExclusive(table, &error);
+  ASSERT_TRUE(held) << error.code;
+  ASSERT_TRUE(held->Write(bytes, &error)) << error.code;
+
+  OsError second;
+  EXPECT_FALSE(files_.CreateExclusive(table, &second));
+  EXPECT_EQ(second.code, kSharingViolation);
+  OsError reading;
+  EXPECT_FALSE(files_.OpenForReading(table, &reading));
+  EXPECT_EQ(reading.code, kSharingViolation);
+
+  held->Close();
+  EXPECT_EQ(Load(table), bytes);
+}
+
+TEST_F(Win32PlatformTest, DescriptionIsSharedWithReadersOnly) {
+  const std::string description = Path("desc.txt");
+  Store(description, "NAME = x\r\n");
+  OsError error;
+  std::unique_ptr<InputFile> first = files_.OpenForReading(description, &error);
+  ASSERT_TRUE(first) << error.code;
+  EXPECT_TRUE(files_.OpenForReading(description, &error)) << error.code;
+
+  OsError creating;
+  EXPECT_FALSE(files_.CreateExclusive(description, &creating));
+  EXPECT_EQ(creating.code, kSharingViolation);
+
+  char buffer[64];
+  std::size_t count = 0;
+  ASSERT_TRUE(first->Read(buffer, sizeof buffer, &count, &error));
+  EXPECT_EQ(std::string(buffer, count), "NAME = x\r\n");
+  ASSERT_TRUE(first->Read(buffer, sizeof buffer, &count, &error));
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(first->Close(&error));
+}
+
+TEST_F(Win32PlatformTest, FailedOpensCarryTheSystemsNumbers) {
+  struct Case {
+    const char* name;
+    std::string path;
+    int code;
+    ErrorMeaning meaning;
+  };
+  const Case cases[] = {
+      {"missing file", Path("missing.txt"), 2, ErrorMeaning::kFileNotFound},
+      {"missing folder", Path("missing\\desc.txt"), 3, ErrorMeaning::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OsError error;
+    EXPECT_FALSE(files_.OpenForReading(c.path, &error));
+    EXPECT_EQ(error.code, c.code);
+    EXPECT_EQ(error.meaning, c.meaning);
+    EXPECT_FALSE(error.text.empty());  // its wording is the system's own
+  }
+}
+
+TEST_F(Win32PlatformTest, ReportTextGoesToTheOemCodePage) {
+  if (::GetACP() != 1252 || ::GetOEMCP() != 437) {
+    GTEST_SKIP() << "expectations written for code pages 1252 and 437";
+  }
+  EXPECT_EQ(host_->ToConsoleCodePage("Caf\xe9 \xe4 ok"), "Caf\x82 \x84 ok");
+}
+
+}  // namespace
+}  // namespace chantab::platform
