@@ -1,6 +1,11 @@
-# `cmake --install` puts the programs (and the README) in place; CPack makes a
-# .deb of a Linux build and a .zip of a Windows build from the same rules.
+# `cmake --install` puts the programs, the README and the man pages in place;
+# CPack makes a .deb of a Linux build and a .zip of a Windows build from the
+# same rules.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CHANTAB_INSTALL_DOCDIR})
+if(NOT WIN32)
+  file(GLOB man_pages ${PROJECT_SOURCE_DIR}/man/*.1)
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 set(CHANTAB_PACKAGE_CONTACT "chantab maintainers"
   CACHE STRING "Who answers for the packages (the Maintainer of the .deb)")
