@@ -1,0 +1,111 @@
+#include "inspect/check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inspect/common.h"
+
+namespace chantab::inspect {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+CheckResult Check(const std::string& text) {
+  StringSource source(text);
+  return CheckDescription(source);
+}
+
+std::vector<std::string> Diagnostics(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const Diagnostic& diagnostic : Check(text).diagnostics) {
+    lines.push_back(FormatDiagnostic("f.txt", diagnostic));
+  }
+  return lines;
+}
+
+TEST(CheckTest, ReportsOneFaultOfEachKindWithItsPlace) {
+  const std::string text =
+      "474000\n"
+      "FREQ = 5\n"
+      "NAME = Lineup\n"
+      "name = Other\n"
+      "482000, 490000\n"
+      "498000, 65\n"
+      "12a, 5\n"
+      "1,2,3,4,5\n"
+      "490000\n"
+      "514000 ;" +
+      std::string(254, 'x') +
+      ",64\n"
+      ",5\n"
+      "= x\n";
+  EXPECT_THAT(
+      Diagnostics(text),
+      ElementsAre(
+          "f.txt:1:1: warning: 1 number line before the NAME line (line 3)",
+          "f.txt:2:1: warning: key \"FREQ\" is not NAME: the line is ignored",
+          "f.txt:4:1: warning: second NAME line is ignored: the table name comes from line 3",
+          "f.txt:5:9: warning: second frequency on this line: 490000 replaces 482000",
+          "f.txt:6:9: warning: 65 sets the record index, not a constellation size (64?)",
+          "f.txt:7:1: error: \"12a\" is not an integer (conversion error)",
+          "f.txt:8:9: error: more than 4 numbers on a line",
+          "f.txt:9:1: warning: frequency 490000 repeats record 1 (line 5)",
+          "f.txt:10:263: warning: text after the 255-character reach of the comment at column 8 "
+          "counts again",
+          "f.txt:11:1: error: empty number (conversion error)",
+          "f.txt:12:1: warning: \"=\" without a key in front: the line is ignored"));
+  EXPECT_EQ(FormatSummary("f.txt", Check(text)),
+            "f.txt: table \"Lineup\", 5 records, 3 errors, 8 warnings");
+}
+
+TEST(CheckTest, FollowsTheNamePass) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> diagnostics;
+  };
+  const std::string long_value(65, 'n');
+  const Case cases[] = {
+      {"no NAME line",
+       "474000\n",
+       {"f.txt:1:1: error: missing table name: no \"NAME = ...\" line with a value"}},
+      {"only an empty NAME line",
+       "474000\nNAME = ; later\n",
+       {"f.txt:2:6: error: missing table name: no \"NAME = ...\" line with a value"}},
+      {"empty NAME line before the real one",
+       "NAME =\n  Name=Real\n",
+       {"f.txt:1:6: warning: NAME line without a value is ignored"}},
+      {"65 characters",
+       "NAME = " + long_value + "\n",
+       {"f.txt:1:8: error: table name is 65 characters long, at most 64 fit"}},
+      {"64 characters", "NAME = " + long_value.substr(1) + "\n", {}},
+      {"tab-separated key", "\tname\t=\tTabbed\n474000\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Diagnostics(c.text), c.diagnostics);
+  }
+  EXPECT_EQ(Check("NAME =\n  Name=Real\n").name, "Real");
+  EXPECT_EQ(Check("474000\n").name, std::nullopt);
+}
+
+TEST(CheckTest, CleanFileGivesOnlyTheSummary) {
+  const std::string text = "; Line-up\nNAME = Net\n474000, 6900, 256\n482000\n490000, 64, 7\n";
+  CheckResult result = Check(text);
+  EXPECT_THAT(result.diagnostics, IsEmpty());
+  EXPECT_EQ(FormatSummary("net.txt", result),
+            "net.txt: table \"Net\", 3 records, 0 errors, 0 warnings");
+}
+
+TEST(CheckTest, RepeatedFrequencyMayBeCarriedOver) {
+  // The second line sets only the constellation: its record keeps 474000.
+  EXPECT_THAT(Diagnostics("NAME = N\n474000\n 256\n"),
+              ElementsAre("f.txt:3:2: warning: frequency 474000 repeats record 0 (line 2)"));
+}
+
+}  // namespace
+}  // namespace chantab::inspect

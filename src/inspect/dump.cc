@@ -1,0 +1,195 @@
+#include "inspect/dump.h"
+
+#include <cstdint>
+
+#include "description/classify.h"
+#include "description/line_rules.h"
+#include "inspect/common.h"
+#include "listing/listing_line.h"
+#include "table/format.h"
+
+namespace chantab::inspect {
+namespace {
+
+using description::Classify;
+using description::ValueClass;
+
+std::string Hex(std::uint8_t byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
+
+// "record 3, file offset 368" or "header block B, file offset 140".
+std::string PlaceOf(std::size_t file_offset) {
+  std::string where;
+  if (file_offset < table::kHeaderBlockASize) {
+    where = "header block A";
+  } else if (file_offset < table::kHeaderSize) {
+    where = "header block B";
+  } else {
+    where = "record " + std::to_string((file_offset - table::kHeaderSize) / table::kRecordSize);
+  }
+  return where + ", file offset " + std::to_string(file_offset);
+}
+
+std::size_t RecordOffset(std::size_t record) {
+  return table::kHeaderSize + record * table::kRecordSize;
+}
+
+std::int32_t NextIndex(std::int32_t index) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
+}
+
+// A NAME line trims its value, but a zero byte ends the stored name before
+// that: the value "A \0." stores "A ". The compiler counts the whole value.
+constexpr std::string_view kKeepBlank("\0.", 2);
+
+bool NeedsKeepBlank(std::string_view name) {
+  return !name.empty() && description::IsBlank(name.back());
+}
+
+bool Expressible(std::string_view name, const NameFault& fault) {
+  return fault.kind == NameFault::Kind::kTrailingBlank &&
+         name.size() + kKeepBlank.size() <= table::kMaxNameLength;
+}
+
+void JoinValue(std::string& line, std::int32_t value) {
+  if (!line.empty()) {
+    line += ", ";
+  }
+  line += std::to_string(value);
+}
+
+}  // namespace
+
+std::vector<std::string> ShapeProblems(const table::DecodedTable& table) {
+  std::vector<std::string> problems;
+  if (!table.whole_header) {
+    problems.push_back("the file is " + std::to_string(table.stray_bytes) +
+                       " bytes, shorter than the " + std::to_string(table::kHeaderSize) +
+                       "-byte header");
+  } else if (table.stray_bytes > 0) {
+    std::size_t end = RecordOffset(table.records.size());
+    problems.push_back("the file is " + std::to_string(end + table.stray_bytes) + " bytes, not " +
+                       std::to_string(table::kHeaderSize) + " plus a multiple of " +
+                       std::to_string(table::kRecordSize) + ": " +
+                       std::to_string(table.stray_bytes) + " bytes after the last whole record" +
+                       ", from file offset " + std::to_string(end));
+  }
+  return problems;
+}
+
+std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
+  std::vector<std::string> problems = ShapeProblems(table);
+  if (!table.whole_header) {
+    return problems;
+  }
+  std::optional<NameFault> fault = NameLineFault(table.name);
+  if (fault && !Expressible(table.name, *fault)) {
+    problems.push_back(PlaceOf(table::kHeaderBlockASize + table::kNameOffset + fault->position) +
+                       ": " + fault->reason);
+  }
+  for (const table::ForeignByte& foreign : table.foreign_bytes) {
+    problems.push_back(PlaceOf(foreign.offset) + ": " + Hex(foreign.found) +
+                       " where chantab writes " + Hex(foreign.expected));
+  }
+
+  // Each field keeps its value unless a line sets it, and a line sets only
+  // values of the field's class.
+  table::ChannelRecord carried;
+  for (std::size_t k = 0; k < table.records.size(); ++k) {
+    const table::ChannelRecord& record = table.records[k];
+    std::size_t offset = RecordOffset(k);
+    if (record.frequency != carried.frequency &&
+        Classify(record.frequency) != ValueClass::kFrequency) {
+      problems.push_back(PlaceOf(offset + table::kFrequencyOffset) + ": frequency " +
+                         std::to_string(record.frequency) +
+                         " is below 50000 and not carried over: no line can set it");
+    }
+    if (record.index != carried.index && Classify(record.index) != ValueClass::kRecordIndex) {
+      problems.push_back(PlaceOf(offset + table::kIndexOffset) + ": record index " +
+                         std::to_string(record.index) +
+                         " is not the previous index plus 1, and no line can set it");
+    }
+    if (record.symbol_rate != carried.symbol_rate &&
+        Classify(record.symbol_rate) != ValueClass::kSymbolRate) {
+      problems.push_back(PlaceOf(offset + table::kSymbolRateOffset) + ": symbol rate " +
+                         std::to_string(record.symbol_rate) +
+                         " is outside 1000 to 49999 and not carried over: no line can set it");
+    }
+    if (record.constellation_code != carried.constellation_code &&
+        description::ConstellationSize(record.constellation_code) == 0) {
+      problems.push_back(PlaceOf(offset + table::kConstellationOffset) + ": constellation code " +
+                         std::to_string(record.constellation_code) +
+                         " is not one of 2 to 6: no line can set it");
+    }
+    carried = record;
+    carried.index = NextIndex(record.index);
+  }
+  return problems;
+}
+
+std::string DescribeTable(const table::DecodedTable& table, std::string_view source) {
+  // A comment reaches 255 characters at most; more would come back as text.
+  constexpr std::size_t kShownSource = 160;
+  std::string text = "; " + Printable(source.substr(0, kShownSource)) +
+                     " as a description file, written by chantab-inspect dump.\n"
+                     "; chantab compiles it to the same " +
+                     std::to_string(RecordOffset(table.records.size())) +
+                     " bytes. Each line gives only what changes\n"
+                     "; from the record before: frequency (kHz), symbol rate (kS/s),\n"
+                     "; constellation size, record index.\n"
+                     "NAME = " +
+                     table.name +
+                     (NeedsKeepBlank(table.name) ? std::string(kKeepBlank) : std::string()) + "\n";
+  table::ChannelRecord carried;
+  for (const table::ChannelRecord& record : table.records) {
+    std::string line;
+    if (record.frequency != carried.frequency) {
+      JoinValue(line, record.frequency);
+    }
+    if (record.symbol_rate != carried.symbol_rate) {
+      JoinValue(line, record.symbol_rate);
+    }
+    if (record.constellation_code != carried.constellation_code) {
+      JoinValue(line, description::ConstellationSize(record.constellation_code));
+    }
+    if (record.index != carried.index) {
+      JoinValue(line, record.index);
+    }
+    if (line.empty()) {  // a line must hold a number; repeating a value changes nothing
+      JoinValue(line, Classify(record.frequency) == ValueClass::kFrequency ? record.frequency
+                                                                           : record.symbol_rate);
+    }
+    text += line + "\n";
+    carried = record;
+    carried.index = NextIndex(record.index);
+  }
+  return text;
+}
+
+std::string ListTable(const table::DecodedTable& table) {
+  std::string text;
+  for (const table::ChannelRecord& record : table.records) {
+    text += listing::ListingLine(record) + "\r\n";
+  }
+  return text;
+}
+
+std::string TableAsJson(const table::DecodedTable& table) {
+  std::string text = "{\n  \"name\": \"" + EscapeJson(table.name) + "\",\n  \"records\": [";
+  const char* separator = "\n";
+  for (const table::ChannelRecord& record : table.records) {
+    std::int32_t size = description::ConstellationSize(record.constellation_code);
+    text += separator;
+    text += "    {\"index\": " + std::to_string(record.index) +
+            ", \"frequency_khz\": " + std::to_string(record.frequency) +
+            ", \"symbol_rate_ksps\": " + std::to_string(record.symbol_rate) +
+            ", \"constellation\": " + (size == 0 ? "null" : std::to_string(size)) + "}";
+    separator = ",\n";
+  }
+  text += table.records.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return text;
+}
+
+}  // namespace chantab::inspect

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Every DVB-C file of Debian's dtv-scan-tables, through the real programs:
+# import, compile with chantab, and dump back to the scan table's channels
+# and to a description that compiles to the same bytes.
+# Usage: scan_tables_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
+set -euo pipefail
+chantab=$1
+inspect=$2
+directories=(/usr/share/dvb/dvb-c /usr/share/dvb/dvb-legacy/dvb-c)
+
+if [[ ! -d ${directories[0]} ]]; then
+  echo "dtv-scan-tables is not installed"
+  [[ ${CI:-} == true ]] && exit 1
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# The channels of a scan table as "kHz kS/s size", read here with awk, apart
+# from the importer.
+expected_channels() {
+  awk '
+    function flush() {
+      if (frequency != "") printf "%d %d %d\n", frequency / 1000, rate / 1000, size
+      frequency = ""
+    }
+    /^\[/ { flush() }
+    /^[ \t]*FREQUENCY[ \t]*=/ { frequency = $3 }
+    /^[ \t]*SYMBOL_RATE[ \t]*=/ { rate = $3 }
+    /^[ \t]*MODULATION[ \t]*=/ { size = substr($3, 5) }
+    $1 == "C" { frequency = $2; rate = $3; size = substr($5, 4); flush() }
+    END { flush() }
+  ' "$1"
+}
+
+files=0
+channels=0
+failures=0
+for file in "${directories[0]}"/* "${directories[1]}"/*; do
+  name=$(basename "$(dirname "$file")")/$(basename "$file")
+  if ! "$inspect" import "$file" >imported.txt 2>warnings.txt || [[ -s warnings.txt ]]; then
+    echo "FAIL $name: import"; cat warnings.txt; failures=$((failures + 1)); continue
+  fi
+  if ! "$chantab" imported.txt >/dev/null; then
+    echo "FAIL $name: chantab"; failures=$((failures + 1)); continue
+  fi
+  expected_channels "$file" >expected.txt
+  "$inspect" dump --listing | tr -d '\r' |
+    awk -F', ' '{ printf "%d %d %d\n", $2, $3, $4 }' >listed.txt
+  if ! diff -u expected.txt listed.txt; then
+    echo "FAIL $name: channels differ"; failures=$((failures + 1)); continue
+  fi
+  cp Tavro.dat first.dat
+  "$inspect" dump >dumped.txt && "$chantab" dumped.txt >/dev/null
+  if ! cmp -s first.dat Tavro.dat; then
+    echo "FAIL $name: dump does not compile to the same table"; failures=$((failures + 1)); continue
+  fi
+  files=$((files + 1))
+  channels=$((channels + $(wc -l <expected.txt)))
+done
+
+echo "$files scan tables, $channels channels: imported, compiled and dumped back"
+echo "$files passed, $failures failed"
+((failures == 0 && files > 0))
