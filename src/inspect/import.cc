@@ -112,6 +112,17 @@ Converted Constellation(std::string_view modulation) {
   return {value, {}};
 }
 
+struct Field {
+  std::string value;
+  std::uint64_t line;
+};
+
+// A "[...]" block of KEY = VALUE lines.
+struct Block {
+  std::uint64_t line = 0;
+  std::map<std::string, Field, std::less<>> fields;
+};
+
 class ScanReader {
  public:
   explicit ScanReader(std::string file) { scan_.file = std::move(file); }
@@ -148,15 +159,6 @@ class ScanReader {
   }
 
  private:
-  struct Field {
-    std::string value;
-    std::uint64_t line;
-  };
-  struct Block {
-    std::uint64_t line = 0;
-    std::map<std::string, Field, std::less<>> fields;
-  };
-
   void TakeComment(std::string_view line) {
     std::string_view text = Trim(line.substr(std::min(line.find_first_not_of('#'), line.size())));
     constexpr std::string_view kProvider = "LOCATION AND PROVIDER";

@@ -41,7 +41,7 @@ class InspectTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  int Inspect(std::vector<std::string> arguments) {
+  int Inspect(const std::vector<std::string>& arguments) {
     out_.str("");
     err_.str("");
     return RunInspect(arguments, out_, err_);

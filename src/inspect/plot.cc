@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "description/classify.h"
@@ -119,6 +122,157 @@ std::int64_t TickStep(std::int64_t span) {
   }
 }
 
+// SVG text, element by element. Attribute values and content come escaped.
+class Svg {
+ public:
+  using Attributes = std::initializer_list<std::pair<std::string_view, std::string>>;
+
+  void Element(std::string_view name, Attributes attributes, std::string_view content = {}) {
+    text_ += '<';
+    text_ += name;
+    for (const auto& [key, value] : attributes) {
+      text_ += ' ';
+      text_ += key;
+      text_ += "=\"";
+      text_ += value;
+      text_ += '"';
+    }
+    if (content.empty()) {
+      text_ += "/>\n";
+      return;
+    }
+    text_ += '>';
+    text_ += content;
+    text_ += "</";
+    text_ += name;
+    text_ += ">\n";
+  }
+  void Raw(std::string_view text) { text_ += text; }
+  std::string Take() && { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// Maps kilohertz to the x coordinate of the band.
+class Axis {
+ public:
+  Axis(std::int64_t low, std::int64_t high) : low_(low), high_(high) {}
+  double X(std::int64_t khz) const {
+    return kLeft +
+           static_cast<double>(khz - low_) / static_cast<double>(high_ - low_) * (kRight - kLeft);
+  }
+  std::int64_t low() const { return low_; }
+  std::int64_t high() const { return high_; }
+
+ private:
+  std::int64_t low_;
+  std::int64_t high_;
+};
+
+void DrawBlocks(const std::vector<Block>& blocks, int lanes, const Axis& axis, Svg& svg) {
+  svg.Element("rect", {{"x", Num(kLeft)},
+                       {"y", Num(kBandTop)},
+                       {"width", Num(kRight - kLeft)},
+                       {"height", Num(kBandHeight)},
+                       {"fill", kBandColour}});
+  for (const auto& [from, to] : Overlaps(blocks)) {
+    double width = std::max(2.0, axis.X(to) - axis.X(from));
+    svg.Element("rect", {{"x", Num(axis.X(from))},
+                         {"y", Num(kBandTop)},
+                         {"width", Num(width)},
+                         {"height", Num(kBandHeight)},
+                         {"fill", kOverlapColour},
+                         {"fill-opacity", "0.35"}});
+    svg.Element("rect", {{"class", "overlap"},
+                         {"x", Num(axis.X(from))},
+                         {"y", Num(kBandTop + kBandHeight + 2)},
+                         {"width", Num(width)},
+                         {"height", "6"},
+                         {"fill", kOverlapColour}});
+  }
+  double lane_height = kBandHeight / lanes;
+  for (const Block& block : blocks) {
+    const Swatch& swatch = SwatchOf(block.record->constellation_code);
+    double left = axis.X(block.low);
+    double width = std::max(1.0, axis.X(block.high) - left);
+    double top = kBandTop + kBandHeight - lane_height * (block.lane + 1);
+    svg.Element("rect", {{"class", "channel"},
+                         {"x", Num(left)},
+                         {"y", Num(top + 1)},
+                         {"width", Num(width)},
+                         {"height", Num(lane_height - 2)},
+                         {"fill", swatch.fill},
+                         {"stroke", "#ffffff"},
+                         {"stroke-width", "0.5"}});
+    double font = std::min({11.0, width * 0.8, lane_height * 0.6});
+    if (font >= 4) {
+      // Upright text would not fit an 8 MHz block in a wide band: turn it.
+      svg.Element("text",
+                  {{"transform", "translate(" + Num(left + width / 2) + "," +
+                                     Num(top + lane_height / 2) + ") rotate(-90)"},
+                   {"text-anchor", "middle"},
+                   {"dy", "0.35em"},
+                   {"font-size", Num(font)},
+                   {"fill", swatch.ink}},
+                  std::to_string(block.record->index));
+    }
+  }
+}
+
+void DrawAxis(const Axis& axis, Svg& svg) {
+  svg.Element("line", {{"x1", Num(kLeft)},
+                       {"y1", Num(kAxisY)},
+                       {"x2", Num(kRight)},
+                       {"y2", Num(kAxisY)},
+                       {"stroke", "#000000"}});
+  std::int64_t step = TickStep(axis.high() - axis.low());
+  std::int64_t first = axis.low() >= 0 ? (axis.low() + step - 1) / step * step : 0;
+  for (std::int64_t tick = first; tick <= axis.high(); tick += step) {
+    svg.Element("line", {{"x1", Num(axis.X(tick))},
+                         {"y1", Num(kAxisY)},
+                         {"x2", Num(axis.X(tick))},
+                         {"y2", Num(kAxisY + 6)},
+                         {"stroke", "#000000"}});
+    svg.Element("text",
+                {{"x", Num(axis.X(tick))},
+                 {"y", Num(kAxisY + 22)},
+                 {"font-size", "13"},
+                 {"text-anchor", "middle"}},
+                Megahertz(tick));
+  }
+  svg.Element(
+      "text",
+      {{"x", Num(kRight)}, {"y", Num(kAxisY + 42)}, {"font-size", "13"}, {"text-anchor", "end"}},
+      "frequency (MHz)");
+}
+
+void DrawLegend(Svg& svg) {
+  const double y = kPlotHeight - 36;
+  svg.Element("text", {{"x", Num(kLeft)}, {"y", Num(y + 12)}, {"font-size", "13"}},
+              "Constellation:");
+  double x = kLeft + 100;
+  auto entry = [&](const char* fill, const std::string& label, const char* opacity) {
+    svg.Element("rect", {{"x", Num(x)},
+                         {"y", Num(y)},
+                         {"width", "16"},
+                         {"height", "16"},
+                         {"fill", fill},
+                         {"fill-opacity", opacity},
+                         {"stroke", "#666666"},
+                         {"stroke-width", "0.5"}});
+    svg.Element("text", {{"x", Num(x + 22)}, {"y", Num(y + 12)}, {"font-size", "13"}}, label);
+    x += 36 + 8 * static_cast<double>(label.size());
+  };
+  for (const Swatch& swatch : kSwatches) {
+    entry(swatch.fill, std::to_string(swatch.size) + "-QAM", "1");
+  }
+  entry(kOtherSwatch.fill, "other code", "1");
+  x += 24;
+  entry(kOverlapColour, "overlap", "1");
+  entry(kBandColour, "gap", "1");
+}
+
 }  // namespace
 
 std::string PlotTable(const table::DecodedTable& table) {
@@ -134,110 +288,44 @@ std::string PlotTable(const table::DecodedTable& table) {
   std::stable_sort(blocks.begin(), blocks.end(),
                    [](const Block& a, const Block& b) { return a.low < b.low; });
   int lanes = AssignLanes(blocks);
-  std::int64_t low = blocks.empty() ? 47000 : blocks.front().low;
+
+  std::string subtitle =
+      std::to_string(blocks.size()) + (blocks.size() == 1 ? " channel" : " channels");
+  std::int64_t low = 47000;  // an empty plan shows the usual cable band
   std::int64_t high = 862000;
   if (!blocks.empty()) {
+    low = blocks.front().low;
     high = std::max_element(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
              return a.high < b.high;
            })->high;
-  }
-  const std::int64_t highest_frequency = high - kHalfBlock;
-  std::int64_t margin = std::max<std::int64_t>((high - low) / 50, 1000);
-  low -= margin;
-  high += margin;
-  auto x = [&](std::int64_t khz) {
-    return kLeft +
-           static_cast<double>(khz - low) / static_cast<double>(high - low) * (kRight - kLeft);
-  };
-
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                    std::to_string(kPlotWidth) + "\" height=\"" + std::to_string(kPlotHeight) +
-                    "\" viewBox=\"0 0 " + std::to_string(kPlotWidth) + " " +
-                    std::to_string(kPlotHeight) +
-                    "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
-  std::string name = EscapeXml(table.name);
-  svg += "<title>" + name + "</title>\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  svg += "<text x=\"" + Num(kLeft) + "\" y=\"38\" font-size=\"22\" font-weight=\"bold\">" + name +
-         "</text>\n";
-  std::string subtitle =
-      std::to_string(blocks.size()) + (blocks.size() == 1 ? " channel" : " channels");
-  if (!blocks.empty()) {
-    subtitle += " from " + Megahertz(blocks.front().low + kHalfBlock) + " to " +
-                Megahertz(highest_frequency) + " MHz";
+    subtitle +=
+        " from " + Megahertz(low + kHalfBlock) + " to " + Megahertz(high - kHalfBlock) + " MHz";
   }
   if (without_frequency > 0) {
     subtitle += "; " + std::to_string(without_frequency) +
                 (without_frequency == 1 ? " record without a frequency is not drawn"
                                         : " records without a frequency are not drawn");
   }
-  svg += "<text x=\"" + Num(kLeft) + "\" y=\"64\" font-size=\"14\" fill=\"#444444\">" + subtitle +
-         "</text>\n";
+  std::int64_t margin = std::max<std::int64_t>((high - low) / 50, 1000);
+  Axis axis(low - margin, high + margin);
 
-  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kBandTop) + "\" width=\"" +
-         Num(kRight - kLeft) + "\" height=\"" + Num(kBandHeight) + "\" fill=\"" + kBandColour +
-         "\"/>\n";
-  for (const auto& [from, to] : Overlaps(blocks)) {
-    std::string left = Num(x(from));
-    std::string width = Num(std::max(2.0, x(to) - x(from)));
-    svg += "<rect x=\"" + left + "\" y=\"" + Num(kBandTop) + "\" width=\"" + width +
-           "\" height=\"" + Num(kBandHeight) + "\" fill=\"" + kOverlapColour +
-           "\" fill-opacity=\"0.35\"/>\n";
-    svg += "<rect class=\"overlap\" x=\"" + left + "\" y=\"" + Num(kBandTop + kBandHeight + 2) +
-           "\" width=\"" + width + "\" height=\"6\" fill=\"" + kOverlapColour + "\"/>\n";
-  }
-  double lane_height = kBandHeight / lanes;
-  for (const Block& block : blocks) {
-    const Swatch& swatch = SwatchOf(block.record->constellation_code);
-    double left = x(block.low);
-    double width = std::max(1.0, x(block.high) - left);
-    double top = kBandTop + kBandHeight - lane_height * (block.lane + 1);
-    svg += "<rect class=\"channel\" x=\"" + Num(left) + "\" y=\"" + Num(top + 1) + "\" width=\"" +
-           Num(width) + "\" height=\"" + Num(lane_height - 2) + "\" fill=\"" + swatch.fill +
-           "\" stroke=\"#ffffff\" stroke-width=\"0.5\"/>\n";
-    double font = std::min({11.0, width * 0.8, lane_height * 0.6});
-    if (font >= 4) {
-      // Upright text would not fit an 8 MHz block in a wide band: turn it.
-      svg += "<text transform=\"translate(" + Num(left + width / 2) + "," +
-             Num(top + lane_height / 2) + ") rotate(-90)\" text-anchor=\"middle\" dy=\"0.35em\" " +
-             "font-size=\"" + Num(font) + "\" fill=\"" + swatch.ink + "\">" +
-             std::to_string(block.record->index) + "</text>\n";
-    }
-  }
-
-  svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kAxisY) + "\" x2=\"" + Num(kRight) +
-         "\" y2=\"" + Num(kAxisY) + "\" stroke=\"#000000\"/>\n";
-  std::int64_t step = TickStep(high - low);
-  for (std::int64_t tick = (low + step - 1) / step * step; tick <= high; tick += step) {
-    svg += "<line x1=\"" + Num(x(tick)) + "\" y1=\"" + Num(kAxisY) + "\" x2=\"" + Num(x(tick)) +
-           "\" y2=\"" + Num(kAxisY + 6) + "\" stroke=\"#000000\"/>\n";
-    svg += "<text x=\"" + Num(x(tick)) + "\" y=\"" + Num(kAxisY + 22) +
-           "\" font-size=\"13\" text-anchor=\"middle\">" + Megahertz(tick) + "</text>\n";
-  }
-  svg += "<text x=\"" + Num(kRight) + "\" y=\"" + Num(kAxisY + 42) +
-         "\" font-size=\"13\" text-anchor=\"end\">frequency (MHz)</text>\n";
-
-  double legend_y = kPlotHeight - 36;
-  svg += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(legend_y + 12) +
-         "\" font-size=\"13\">Constellation:</text>\n";
-  double legend_x = kLeft + 100;
-  auto legend_entry = [&](const char* fill, const std::string& label, const char* opacity) {
-    svg += "<rect x=\"" + Num(legend_x) + "\" y=\"" + Num(legend_y) +
-           "\" width=\"16\" height=\"16\" fill=\"" + fill + "\" fill-opacity=\"" + opacity +
-           "\" stroke=\"#666666\" stroke-width=\"0.5\"/>\n";
-    svg += "<text x=\"" + Num(legend_x + 22) + "\" y=\"" + Num(legend_y + 12) +
-           "\" font-size=\"13\">" + label + "</text>\n";
-    legend_x += 36 + 8 * static_cast<double>(label.size());
-  };
-  for (const Swatch& swatch : kSwatches) {
-    legend_entry(swatch.fill, std::to_string(swatch.size) + "-QAM", "1");
-  }
-  legend_entry(kOtherSwatch.fill, "other code", "1");
-  legend_x += 24;
-  legend_entry(kOverlapColour, "overlap", "0.35");
-  legend_entry(kBandColour, "gap", "1");
-  svg += "</svg>\n";
-  return svg;
+  Svg svg;
+  std::string size[] = {std::to_string(kPlotWidth), std::to_string(kPlotHeight)};
+  svg.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size[0] + "\" height=\"" +
+          size[1] + "\" viewBox=\"0 0 " + size[0] + " " + size[1] +
+          "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n");
+  std::string name = EscapeXml(table.name);
+  svg.Element("title", {}, name);
+  svg.Element("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
+  svg.Element("text",
+              {{"x", Num(kLeft)}, {"y", "38"}, {"font-size", "22"}, {"font-weight", "bold"}}, name);
+  svg.Element("text", {{"x", Num(kLeft)}, {"y", "64"}, {"font-size", "14"}, {"fill", "#444444"}},
+              subtitle);
+  DrawBlocks(blocks, lanes, axis, svg);
+  DrawAxis(axis, svg);
+  DrawLegend(svg);
+  svg.Raw("</svg>\n");
+  return std::move(svg).Take();
 }
 
 }  // namespace chantab::inspect
