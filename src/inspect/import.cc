@@ -228,7 +228,10 @@ class ScanReader {
   void TakeEntryLine(std::uint64_t number, std::string_view content) {
     std::vector<std::string_view> words = Words(content);
     if (words.front() != "C") {
-      Skip(number, "\"" + Printable(words.front().substr(0, 40)) + "\" entries are not DVB-C");
+      std::string why(1, '"');
+      why += Printable(words.front().substr(0, 40));
+      why += "\" entries are not DVB-C";
+      Skip(number, why);
       return;
     }
     if (words.size() < 5) {

@@ -62,9 +62,15 @@ struct Command {
 };
 
 int UsageFault(std::string_view command, const std::string& text, std::ostream& err) {
-  err << kProgram << ": " << (command.empty() ? "" : std::string(command) + ": ") << text
-      << "\nTry '" << kProgram << (command.empty() ? "" : " " + std::string(command))
-      << " --help'.\n";
+  err << kProgram << ": ";
+  if (!command.empty()) {
+    err << command << ": ";
+  }
+  err << text << "\nTry '" << kProgram;
+  if (!command.empty()) {
+    err << ' ' << command;
+  }
+  err << " --help'.\n";
   return kExitUsage;
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 // Each test works in a directory of its own, which holds Tavro.dat.
@@ -63,7 +63,10 @@ TEST_F(InspectTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_THAT(out_.str(), StartsWith("Usage: chantab-inspect " + command));
   }
   EXPECT_EQ(Inspect({"--version"}), 0);
-  EXPECT_THAT(out_.str(), MatchesRegex("chantab-inspect [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  // std::regex: GoogleTest's own regular expressions are simpler on Windows.
+  EXPECT_TRUE(
+      std::regex_match(out_.str(), std::regex("chantab-inspect [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << out_.str();
   EXPECT_THAT(err_.str(), IsEmpty());
 }
 

@@ -88,7 +88,8 @@ class DescriptionGenerator {
       }
       token = (Chance(50) ? "$" : "0x") + digits;
     } else {
-      token = (value >= 0 && Chance(10) ? "+" : "") + std::to_string(value);
+      token = value >= 0 && Chance(10) ? "+" : "";
+      token += std::to_string(value);
     }
     return Blanks() + token + Blanks();
   }
@@ -106,7 +107,8 @@ class DescriptionGenerator {
       default: {
         std::string line = Value();
         for (int n = Pick(1, 4); n > 1; --n) {
-          line += "," + Value();
+          line += ',';
+          line += Value();
         }
         return line + (Chance(10) ? "," : "");
       }
