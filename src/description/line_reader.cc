@@ -5,6 +5,12 @@ namespace {
 
 constexpr char kCtrlZ = '\x1a';
 
+// LF, CR and Ctrl-Z interrupt a line. All three lie below 27, so one
+// comparison lets nearly every byte through: this loop runs over every byte.
+bool Interrupts(char c) {
+  return static_cast<unsigned char>(c) <= kCtrlZ && (c == '\n' || c == '\r' || c == kCtrlZ);
+}
+
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t block_size)
@@ -30,24 +36,33 @@ Line LineReader::ReadLine() {
   while (position_ < end_ || Fill()) {
     const char* block = block_.data();
     std::size_t run = position_;
-    while (run < end_ && block[run] != '\n' && block[run] != '\r' && block[run] != kCtrlZ) {
+    while (run < end_ && !Interrupts(block[run])) {
       ++run;
     }
-    line_.append(block + position_, run - position_);
+    std::string_view piece(block + position_, run - position_);
     position_ = run;
     if (run == end_) {
+      line_.append(piece);
       continue;
     }
-    char stop = block[run];
+    char stop = block[position_++];
+    if (stop == '\r' && position_ < end_ && block[position_] == '\n') {
+      ++position_;  // CR LF, the usual line end, in one step
+      stop = '\n';
+    }
+    if (stop == '\r') {
+      line_.append(piece);  // a CR of its own is dropped
+      continue;
+    }
     if (stop == kCtrlZ) {
       finished_ = true;
       position_ = end_;
-      break;
     }
-    ++position_;  // a CR is dropped wherever it stands; an LF ends the line
-    if (stop == '\n') {
-      break;
+    if (line_.empty()) {
+      return Line{number_, piece};  // the line lies whole in the block: no copy
     }
+    line_.append(piece);
+    break;
   }
   return Line{number_, line_};
 }

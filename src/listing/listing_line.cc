@@ -8,25 +8,25 @@ namespace chantab::listing {
 namespace {
 
 // `value` in decimal with at least `min_digits` digits; a minus sign does not
-// count toward them.
+// count toward them. Built right to left in a local buffer and appended once,
+// since this runs three times for every record listed.
 void AppendPadded(std::string& text, std::int32_t value, int min_digits) {
-  std::int64_t wide = value;
-  if (wide < 0) {
-    text += '-';
-    wide = -wide;
-  }
-  char digits[16];
-  int count = 0;
+  char buffer[16];  // a sign, up to 10 digits, padding up to min_digits
+  char* const end = buffer + sizeof buffer;
+  char* first = end;
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   do {
-    digits[count++] = static_cast<char>('0' + wide % 10);
-    wide /= 10;
-  } while (wide != 0);
-  for (int i = count; i < min_digits; ++i) {
-    text += '0';
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (end - first < min_digits) {
+    *--first = '0';
   }
-  while (count > 0) {
-    text += digits[--count];
+  if (value < 0) {
+    *--first = '-';
   }
+  text.append(first, end);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace chantab::table {
 namespace {
 
-void PutLittleEndian(char* bytes, std::size_t width, std::uint32_t value) {
+constexpr void PutLittleEndian(char* bytes, std::size_t width, std::uint32_t value) {
   for (std::size_t i = 0; i < width; ++i) {
     bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
   }
@@ -20,11 +20,18 @@ std::uint32_t GetLittleEndian(const char* bytes, std::size_t width) {
 }
 
 template <std::size_t N>
-void PutFixedFields(char* bytes, const std::array<FixedField, N>& fields) {
+constexpr void PutFixedFields(char* bytes, const std::array<FixedField, N>& fields) {
   for (const FixedField& field : fields) {
     PutLittleEndian(bytes + field.offset, field.width, field.value);
   }
 }
+
+// The bytes every record starts from, computed once: its fixed fields.
+constexpr RecordBytes kRecordFixedBytes = [] {
+  RecordBytes bytes{};
+  PutFixedFields(bytes.data(), kRecordFixedFields);
+  return bytes;
+}();
 
 }  // namespace
 
@@ -43,8 +50,7 @@ std::string EncodeHeaderBlockB(std::string_view name) {
 }
 
 RecordBytes EncodeRecord(const ChannelRecord& record) {
-  RecordBytes bytes{};
-  PutFixedFields(bytes.data(), kRecordFixedFields);
+  RecordBytes bytes = kRecordFixedBytes;
   PutLittleEndian(&bytes[kFrequencyOffset], 4, static_cast<std::uint32_t>(record.frequency));
   PutLittleEndian(&bytes[kIndexOffset], 4, static_cast<std::uint32_t>(record.index));
   PutLittleEndian(&bytes[kSymbolRateOffset], 4, static_cast<std::uint32_t>(record.symbol_rate));
