@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr std::size_t kReadBlock = 64 * 1024;  // the tool's line reader block
-constexpr std::size_t kOutputBuffer = 4096;    // the tool's standard output buffer
+constexpr std::size_t kReadBlock = std::size_t{64} * 1024;  // the tool's line reader block
+constexpr std::size_t kOutputBuffer = 4096;                 // the tool's standard output buffer
 constexpr std::string_view kListingLine = "Record: 0042, 474000, 06900, 256\r\n";
 
 void Check(bool ok, const char* what) {

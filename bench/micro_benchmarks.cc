@@ -22,14 +22,14 @@ constexpr std::string_view kTokens[] = {
     "12a",          // rejected
 };
 
-void BM_ConvertInteger(benchmark::State& state) {
+void ConvertIntegerBenchmark(benchmark::State& state) {
   std::string_view token = kTokens[state.range(0)];
   state.SetLabel(std::string(token));
   for (auto _ : state) {
     benchmark::DoNotOptimize(ConvertInteger(token));
   }
 }
-BENCHMARK(BM_ConvertInteger)->DenseRange(0, std::size(kTokens) - 1);
+BENCHMARK(ConvertIntegerBenchmark)->DenseRange(0, std::size(kTokens) - 1);
 
 constexpr std::string_view kLines[] = {
     "474000, 6900, 256",     "  482000,\t6875 ; channel group 12",
@@ -38,23 +38,23 @@ constexpr std::string_view kLines[] = {
     "NAME = Bench line-up",
 };
 
-void BM_ApplyRecordRule(benchmark::State& state) {
+void ApplyRecordRuleBenchmark(benchmark::State& state) {
   std::string_view line = kLines[state.range(0)];
   state.SetLabel(std::string(line));
   for (auto _ : state) {
     benchmark::DoNotOptimize(ApplyRecordRule(line));
   }
 }
-BENCHMARK(BM_ApplyRecordRule)->DenseRange(0, std::size(kLines) - 1);
+BENCHMARK(ApplyRecordRuleBenchmark)->DenseRange(0, std::size(kLines) - 1);
 
 // A number line padded with blanks to a few thousand characters.
-void BM_ApplyRecordRulePadded(benchmark::State& state) {
+void ApplyRecordRulePaddedBenchmark(benchmark::State& state) {
   std::string line = std::string(2000, ' ') + "474000 ," + std::string(2000, '\t') + "6900";
   for (auto _ : state) {
     benchmark::DoNotOptimize(ApplyRecordRule(line));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }
-BENCHMARK(BM_ApplyRecordRulePadded);
+BENCHMARK(ApplyRecordRulePaddedBenchmark);
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Sample {
 
 Sample RunOnce(const std::vector<std::string>& command, bool listing) {
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
   }

@@ -164,8 +164,9 @@ void CheckOne(const Outcome& outcome, bool listing, const Expected& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view description(reinterpret_cast<const char*>(data), size);
+  // Reads of 7 bytes split lines, CR LF pairs and blocks; reads of 64 KiB do not.
   Outcome listed = RunOn(description, true, 7);
-  Outcome plain = RunOn(description, false, 64 * 1024);
+  Outcome plain = RunOn(description, false, std::size_t{64} * 1024);
   Expected expected = Expect(description);
   CheckOne(listed, true, expected);
   CheckOne(plain, false, expected);
