@@ -26,7 +26,7 @@ void AppendPadded(std::string& text, std::int32_t value, int min_digits) {
   if (value < 0) {
     *--first = '-';
   }
-  text.append(first, end);
+  text.append(first, static_cast<std::size_t>(end - first));
 }
 
 }  // namespace
