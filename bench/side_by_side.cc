@@ -1,7 +1,8 @@
 // Times the tool against the floor on one description file, alternating them
-// run by run, and prints one row: the median wall times, their ratio and the
-// peak resident memory of each (the largest over the runs). Every run must
-// succeed and leave a table of the expected size, or the figures mean nothing.
+// run by run, and prints one row: the median wall times, the median of the
+// per-round ratios and the peak resident memory of each (the largest over the
+// runs). Every run must succeed and leave a table of the expected size, or the
+// figures mean nothing.
 // The programs run in the working directory and write "Tavro.dat" there.
 //
 //   side_by_side RUNS RECORDS LISTING(0|1) DESCRIPTION TOOL FLOOR
@@ -136,10 +137,15 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The ratio is taken within each round, where both ran under the same load
+  // from the rest of the machine, and the median of those is printed.
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < tool_seconds.size(); ++i) {
+    ratios.push_back(tool_seconds[i] / floor_seconds[i]);
+  }
   double tool_median = Median(tool_seconds);
   double floor_median = Median(floor_seconds);
   std::printf("%9ld  %-7s  %9.2f  %9.2f  %10.3f  %12ld  %13ld\n", records, listing ? "file" : "off",
-              tool_median * 1e3, floor_median * 1e3, tool_median / floor_median, tool_peak,
-              floor_peak);
+              tool_median * 1e3, floor_median * 1e3, Median(ratios), tool_peak, floor_peak);
   return 0;
 }
