@@ -1,34 +1,36 @@
 #include "description/integer.h"
 
+#include <array>
+
 namespace chantab::description {
 namespace {
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
+// The value of each byte as a digit, or 0xFF for a byte that is none.
+constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(0xFF);
+  for (std::uint8_t i = 0; i < 10; ++i) {
+    values[std::size_t{'0'} + i] = i;
   }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
+  for (std::uint8_t i = 0; i < 6; ++i) {
+    values[std::size_t{'a'} + i] = values[std::size_t{'A'} + i] = static_cast<std::uint8_t>(10 + i);
   }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
+  return values;
+}();
 
-// Accumulates digits of `base` while the value stays at most `limit`.
-std::optional<std::uint64_t> Magnitude(std::string_view digits, unsigned base,
-                                       std::uint64_t limit) {
+// Accumulates digits of `kBase` while the value stays at most `limit`.
+template <unsigned kBase>
+std::optional<std::uint64_t> Magnitude(std::string_view digits, std::uint64_t limit) {
   if (digits.empty()) {
     return std::nullopt;
   }
   std::uint64_t value = 0;
   for (char c : digits) {
-    int digit = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-    if (digit < 0) {
+    unsigned digit = kDigitValues[static_cast<unsigned char>(c)];
+    if (digit >= kBase) {
       return std::nullopt;
     }
-    value = value * base + static_cast<unsigned>(digit);
+    value = value * kBase + digit;
     if (value > limit) {  // limit < 2^33, so the next step cannot overflow
       return std::nullopt;
     }
@@ -55,7 +57,7 @@ std::optional<std::int32_t> ConvertInteger(std::string_view token) {
   }
 
   if (hexadecimal) {
-    std::optional<std::uint64_t> bits = Magnitude(hex_digits, 16, 0xFFFFFFFFu);
+    std::optional<std::uint64_t> bits = Magnitude<16>(hex_digits, 0xFFFFFFFFu);
     if (!bits) {
       return std::nullopt;
     }
@@ -67,7 +69,7 @@ std::optional<std::int32_t> ConvertInteger(std::string_view token) {
   }
 
   std::optional<std::uint64_t> magnitude =
-      Magnitude(token, 10, negative ? 2147483648u : 2147483647u);
+      Magnitude<10>(token, negative ? 2147483648u : 2147483647u);
   if (!magnitude) {
     return std::nullopt;
   }

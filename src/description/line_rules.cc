@@ -21,14 +21,17 @@ NumberLine Failed(NumberLine::Result result, std::size_t column) {
   return failed;
 }
 
-}  // namespace
-
-std::string_view Trim(std::string_view text) {
-  text.remove_prefix(LeadingBlanks(text));
+std::string_view TrimEnd(std::string_view text) {
   while (!text.empty() && IsBlank(text.back())) {
     text.remove_suffix(1);
   }
   return text;
+}
+
+}  // namespace
+
+std::string_view Trim(std::string_view text) {
+  return TrimEnd(text.substr(LeadingBlanks(text)));
 }
 
 CleanLine::CleanLine(std::string_view line) : text_(line) {
@@ -93,7 +96,7 @@ NumberLine ApplyRecordRule(std::string_view line) {
   CleanLine clean(line);
   std::string_view text = clean.text();
   std::size_t offset = LeadingBlanks(text);  // of `rest` within `text`
-  std::string_view rest = Trim(text);
+  std::string_view rest = TrimEnd(text.substr(offset));
   if (rest.empty() || rest.find('=') != std::string_view::npos) {
     return parsed;
   }
@@ -112,7 +115,7 @@ NumberLine ApplyRecordRule(std::string_view line) {
     if (lead < token.size()) {
       token_offset += lead;
     }
-    std::optional<std::int32_t> value = ConvertInteger(Trim(token));
+    std::optional<std::int32_t> value = ConvertInteger(TrimEnd(token.substr(lead)));
     if (!value) {
       return Failed(NumberLine::Result::kConversionError, clean.ColumnOf(token_offset));
     }

@@ -99,16 +99,16 @@ std::optional<Parsed> ParseOptions(const Command& command, const std::vector<std
       inline_value = std::string(body.substr(equals + 1));
       body = body.substr(0, equals);
     }
-    auto spec =
+    auto known =
         std::find_if(command.options.begin(), command.options.end(), [&](const OptionSpec& option) {
           return long_form ? option.name == body : body.size() == 1 && option.letter == body[0];
         });
-    if (spec == command.options.end()) {
+    if (known == command.options.end()) {
       UsageFault(command.name, "unknown option '" + arg + "'", err);
       return std::nullopt;
     }
     std::string value;
-    if (spec->takes_value) {
+    if (known->takes_value) {
       if (inline_value) {
         value = *inline_value;
       } else if (i + 1 < args.size()) {
@@ -118,10 +118,10 @@ std::optional<Parsed> ParseOptions(const Command& command, const std::vector<std
         return std::nullopt;
       }
     } else if (inline_value) {
-      UsageFault(command.name, "option '--" + std::string(spec->name) + "' takes no value", err);
+      UsageFault(command.name, "option '--" + std::string(known->name) + "' takes no value", err);
       return std::nullopt;
     }
-    parsed.options[std::string(spec->name)] = value;
+    parsed.options[std::string(known->name)] = value;
   }
   return parsed;
 }
