@@ -176,7 +176,7 @@ int Compile(const std::vector<std::string>& arguments, OpenFiles& files, Standar
     }
     table::RecordBytes bytes = table::EncodeRecord(record);
     files.table.Write(std::string_view(bytes.data(), bytes.size()));
-    record.index = static_cast<std::int32_t>(static_cast<std::uint32_t>(record.index) + 1u);
+    record.index = table::NextIndex(record.index);
   } while (!reader.AtEnd());
 
   files.table.Close();

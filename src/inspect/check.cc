@@ -23,10 +23,9 @@ struct Place {
 };
 
 // Values one off a constellation size: they set the record index instead.
-constexpr std::array<std::int32_t, 5> kConstellationSizes{16, 32, 64, 128, 256};
-
 std::optional<std::int32_t> NearestSize(std::int32_t value) {
-  for (std::int32_t size : kConstellationSizes) {
+  for (std::uint8_t code = 2; code <= 6; ++code) {
+    std::int32_t size = description::ConstellationSize(code);
     if (value == size - 1 || value == size + 1) {
       return size;
     }
@@ -204,7 +203,7 @@ class Checker {
       }
     }
     ++result_.records;
-    record_.index = static_cast<std::int32_t>(static_cast<std::uint32_t>(record_.index) + 1u);
+    record_.index = table::NextIndex(record_.index);
   }
 
   CheckResult result_;

@@ -36,10 +36,6 @@ std::size_t RecordOffset(std::size_t record) {
   return table::kHeaderSize + record * table::kRecordSize;
 }
 
-std::int32_t NextIndex(std::int32_t index) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
-}
-
 // A NAME line trims its value, but a zero byte ends the stored name before
 // that: the value "A \0." stores "A ". The compiler counts the whole value.
 constexpr std::string_view kKeepBlank("\0.", 2);
@@ -124,7 +120,7 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
                          " is not one of 2 to 6: no line can set it");
     }
     carried = record;
-    carried.index = NextIndex(record.index);
+    carried.index = table::NextIndex(record.index);
   }
   return problems;
 }
@@ -163,7 +159,7 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
     }
     text += line + "\n";
     carried = record;
-    carried.index = NextIndex(record.index);
+    carried.index = table::NextIndex(record.index);
   }
   return text;
 }

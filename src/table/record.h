@@ -16,6 +16,11 @@ struct ChannelRecord {
   friend bool operator==(const ChannelRecord&, const ChannelRecord&) = default;
 };
 
+// The record index after `index`: a signed 32-bit count that wraps around.
+constexpr std::int32_t NextIndex(std::int32_t index) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
+}
+
 }  // namespace chantab::table
 
 #endif  // CHANTAB_TABLE_RECORD_H_
