@@ -8,7 +8,8 @@
 
 #include "description/classify.h"
 #include "description/line_rules.h"
-#include "inspect/common.h"
+#include "inspect/files.h"
+#include "inspect/text.h"
 #include "table/format.h"
 #include "table/record.h"
 
@@ -245,6 +246,28 @@ std::string FormatSummary(std::string_view file, const CheckResult& result) {
   return std::string(file) + ": " + table + ", " + Plural(result.records, "record") + ", " +
          Plural(CountOf(result, Diagnostic::Severity::kError), "error") + ", " +
          Plural(CountOf(result, Diagnostic::Severity::kWarning), "warning");
+}
+
+int RunCheck(Invocation& call) {
+  if (call.operands.empty()) {
+    return UsageFault("check", "no description file given", call.err);
+  }
+  bool failed = false;
+  for (const std::string& path : call.operands) {
+    std::optional<std::string> bytes = ReadInput(call, path);
+    if (!bytes) {
+      failed = true;
+      continue;
+    }
+    StringSource source(*bytes);
+    CheckResult result = CheckDescription(source);
+    for (const Diagnostic& diagnostic : result.diagnostics) {
+      call.out << FormatDiagnostic(path, diagnostic) << "\n";
+      failed = failed || diagnostic.severity == Diagnostic::Severity::kError || call.Has("werror");
+    }
+    call.out << FormatSummary(path, result) << "\n";
+  }
+  return failed ? kExitProblems : kExitOk;
 }
 
 }  // namespace chantab::inspect

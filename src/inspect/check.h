@@ -2,6 +2,7 @@
 #ifndef CHANTAB_INSPECT_CHECK_H_
 #define CHANTAB_INSPECT_CHECK_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "description/line_reader.h"
+#include "inspect/command.h"
 
 namespace chantab::inspect {
 
@@ -37,6 +39,24 @@ std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic
 
 // "FILE: table "NAME", N records, E errors, W warnings", without a line end.
 std::string FormatSummary(std::string_view file, const CheckResult& result);
+
+// The `check` command.
+inline constexpr std::string_view kCheckHelp =
+    "Usage: chantab-inspect check [--werror] FILE...\n"
+    "Reads each description file (\"-\" for standard input) by chantab's own\n"
+    "rules and reports every problem as FILE:LINE:COLUMN: error: ... or\n"
+    "warning: ..., then a summary line per file with the table name the\n"
+    "compiler would take.\n"
+    "\n"
+    "Errors stop chantab: a missing or too long name, a token that is not an\n"
+    "integer, more than four numbers on a line. Warnings mark lines that\n"
+    "compile but rarely mean what they say.\n"
+    "\n"
+    "      --werror  count warnings as errors\n"
+    "\n"
+    "Exit status: 0 no errors, 1 errors or an unreadable file, 2 a usage fault.\n";
+inline constexpr std::array<OptionSpec, 1> kCheckOptions{{{"werror", 0, false}}};
+int RunCheck(Invocation& call);
 
 }  // namespace chantab::inspect
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/common.h"
+#include "inspect/files.h"
 
 namespace chantab::inspect {
 namespace {

@@ -4,7 +4,9 @@
 
 #include "description/classify.h"
 #include "description/line_rules.h"
-#include "inspect/common.h"
+#include "inspect/files.h"
+#include "inspect/names.h"
+#include "inspect/text.h"
 #include "listing/listing_line.h"
 #include "table/format.h"
 
@@ -186,6 +188,40 @@ std::string TableAsJson(const table::DecodedTable& table) {
   }
   text += table.records.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return text;
+}
+
+int RunDump(Invocation& call) {
+  if (call.operands.size() > 1) {
+    return UsageFault("dump", "more than one table given", call.err);
+  }
+  if (call.Has("listing") && call.Has("json")) {
+    return UsageFault("dump", "--listing and --json exclude each other", call.err);
+  }
+  std::string path = call.operands.empty() ? std::string(table::kFileName) : call.operands[0];
+  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  if (!table) {
+    return kExitProblems;
+  }
+  if (call.Has("listing") || call.Has("json")) {
+    // Any table of whole records can be listed; stray bytes are only noted.
+    for (const std::string& problem : ShapeProblems(*table)) {
+      (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
+    }
+    if (!table->whole_header) {
+      return kExitProblems;
+    }
+    call.out << (call.Has("json") ? TableAsJson(*table) : ListTable(*table));
+    return kExitOk;
+  }
+  std::vector<std::string> problems = InexpressibleParts(*table);
+  for (const std::string& problem : problems) {
+    Complain(call.err, Printable(path), problem);
+  }
+  if (!problems.empty()) {
+    return kExitProblems;
+  }
+  call.out << DescribeTable(*table, path);
+  return kExitOk;
 }
 
 }  // namespace chantab::inspect

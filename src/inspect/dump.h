@@ -3,10 +3,12 @@
 #ifndef CHANTAB_INSPECT_DUMP_H_
 #define CHANTAB_INSPECT_DUMP_H_
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "inspect/command.h"
 #include "table/decoder.h"
 
 namespace chantab::inspect {
@@ -32,6 +34,22 @@ std::string ListTable(const table::DecodedTable& table);
 // {"name": ..., "records": [{"index", "frequency_khz", "symbol_rate_ksps",
 // "constellation"}...]}; a constellation code outside 2 to 6 gives null.
 std::string TableAsJson(const table::DecodedTable& table);
+
+// The `dump` command.
+inline constexpr std::string_view kDumpHelp =
+    "Usage: chantab-inspect dump [--listing | --json] [TABLE]\n"
+    "Prints TABLE (default Tavro.dat, \"-\" for standard input) as a description\n"
+    "file that chantab compiles back to the same bytes; each line gives only the\n"
+    "values that change. A table no description can give is refused, with the\n"
+    "record and file offset of each reason.\n"
+    "\n"
+    "      --listing  print chantab's listing line of each record instead\n"
+    "      --json     print the name and the records as JSON instead\n"
+    "\n"
+    "Exit status: 0 success, 1 unreadable or inexpressible table, 2 a usage fault.\n";
+inline constexpr std::array<OptionSpec, 2> kDumpOptions{
+    {{"listing", 0, false}, {"json", 0, false}}};
+int RunDump(Invocation& call);
 
 }  // namespace chantab::inspect
 

@@ -8,7 +8,9 @@
 #include "description/classify.h"
 #include "description/line_reader.h"
 #include "description/line_rules.h"
-#include "inspect/common.h"
+#include "inspect/files.h"
+#include "inspect/names.h"
+#include "inspect/text.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -301,6 +303,31 @@ std::string DescribeScans(std::string_view name, const std::vector<ScanTable>& s
     }
   }
   return text;
+}
+
+int RunImport(Invocation& call) {
+  if (call.operands.empty()) {
+    return UsageFault("import", "no scan table given", call.err);
+  }
+  if (call.Has("name")) {
+    if (std::optional<NameFault> fault = NameLineFault(call.Value("name"))) {
+      return UsageFault("import", "--name: " + fault->reason, call.err);
+    }
+  }
+  std::vector<ScanTable> scans;
+  for (const std::string& path : call.operands) {
+    std::optional<std::string> text = ReadInput(call, path);
+    if (!text) {
+      return kExitProblems;
+    }
+    scans.push_back(ReadScanTable(path, *text));
+    for (const std::string& warning : scans.back().warnings) {
+      call.err << warning << "\n";
+    }
+  }
+  std::string name = call.Has("name") ? call.Value("name") : TableNameFor(scans.front());
+  call.out << DescribeScans(name, scans);
+  return kExitOk;
 }
 
 }  // namespace chantab::inspect

@@ -5,10 +5,13 @@
 #ifndef CHANTAB_INSPECT_IMPORT_H_
 #define CHANTAB_INSPECT_IMPORT_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "inspect/command.h"
 
 namespace chantab::inspect {
 
@@ -41,6 +44,21 @@ std::string TableNameFor(const ScanTable& scan);
 // A description file holding every channel of `scans` in order, one line per
 // channel with its frequency, symbol rate and constellation size.
 std::string DescribeScans(std::string_view name, const std::vector<ScanTable>& scans);
+
+// The `import` command.
+inline constexpr std::string_view kImportHelp =
+    "Usage: chantab-inspect import [--name NAME] FILE...\n"
+    "Turns the cable (DVB-C) entries of scan tables, in the [CHANNEL] key and\n"
+    "value format or the one-line format (C 330000000 6900000 NONE QAM256),\n"
+    "into one description file on standard output. An entry the table cannot\n"
+    "carry is skipped with a warning on standard error.\n"
+    "\n"
+    "      --name NAME  the table name; by default the first file's first\n"
+    "                   comment, or else its file name\n"
+    "\n"
+    "Exit status: 0 success, 1 an unreadable file, 2 a usage fault.\n";
+inline constexpr std::array<OptionSpec, 1> kImportOptions{{{"name", 0, true}}};
+int RunImport(Invocation& call);
 
 }  // namespace chantab::inspect
 

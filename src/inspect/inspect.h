@@ -3,19 +3,18 @@
 #ifndef CHANTAB_INSPECT_INSPECT_H_
 #define CHANTAB_INSPECT_INSPECT_H_
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace chantab::inspect {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitProblems = 1;  // problems found, or a file failed
-inline constexpr int kExitUsage = 2;
-
-// Runs the command that `arguments` (without the program's name) give.
-// Results go to `out`, errors and warnings to `err`; returns the exit status.
-int RunInspect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// Runs the command that `arguments` (without the program's name) give, with
+// the files and standard streams of `host`; returns the exit status. Every
+// run ends with its status, a failure of standard output or of memory
+// included, and never throws.
+int RunInspect(const std::vector<std::string>& arguments, platform::Host& host) noexcept;
 
 }  // namespace chantab::inspect
 

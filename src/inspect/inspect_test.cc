@@ -3,15 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "inspect/common.h"
 #include "inspect/compile_for_test.h"
+#include "testing/fake_host.h"
 
 namespace chantab::inspect {
 namespace {
@@ -20,54 +17,35 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-// Each test works in a directory of its own, which holds Tavro.dat.
+// Each test runs the program in memory: files in the fake host, the output
+// streams captured.
 class InspectTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("chantab_inspect_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
-
-  static void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  void WriteFile(const std::string& path, const std::string& bytes) { host_.files[path] = bytes; }
 
   int Inspect(const std::vector<std::string>& arguments) {
-    out_.str("");
-    err_.str("");
-    return RunInspect(arguments, out_, err_);
+    host_.out.text.clear();
+    host_.err.text.clear();
+    return RunInspect(arguments, host_);
   }
+  std::string Out() const { return host_.out.text; }
+  std::string Err() const { return host_.err.text; }
 
-  std::ostringstream out_;
-  std::ostringstream err_;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  testing::FakeHost host_;
 };
 
 TEST_F(InspectTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(Inspect({"--help"}), 0);
-  EXPECT_THAT(out_.str(), StartsWith("Usage: chantab-inspect COMMAND"));
+  EXPECT_THAT(Out(), StartsWith("Usage: chantab-inspect COMMAND"));
   for (std::string command : {"check", "dump", "import", "plot"}) {
     EXPECT_EQ(Inspect({command, "--help"}), 0);
-    EXPECT_THAT(out_.str(), StartsWith("Usage: chantab-inspect " + command));
+    EXPECT_THAT(Out(), StartsWith("Usage: chantab-inspect " + command));
   }
   EXPECT_EQ(Inspect({"--version"}), 0);
   // std::regex: GoogleTest's own regular expressions are simpler on Windows.
-  EXPECT_TRUE(
-      std::regex_match(out_.str(), std::regex("chantab-inspect [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << out_.str();
-  EXPECT_THAT(err_.str(), IsEmpty());
+  EXPECT_TRUE(std::regex_match(Out(), std::regex("chantab-inspect [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << Out();
+  EXPECT_THAT(Err(), IsEmpty());
 }
 
 TEST_F(InspectTest, UsageFaultsExitWithTwoAndSayWhyOnStandardError) {
@@ -86,8 +64,8 @@ TEST_F(InspectTest, UsageFaultsExitWithTwoAndSayWhyOnStandardError) {
   for (const std::vector<std::string>& arguments : faults) {
     SCOPED_TRACE(arguments.empty() ? "" : arguments.front());
     EXPECT_EQ(Inspect(arguments), 2);
-    EXPECT_THAT(out_.str(), IsEmpty());
-    EXPECT_THAT(err_.str(), HasSubstr("chantab-inspect"));
+    EXPECT_THAT(Out(), IsEmpty());
+    EXPECT_THAT(Err(), HasSubstr("chantab-inspect"));
   }
 }
 
@@ -96,59 +74,109 @@ TEST_F(InspectTest, CheckExitsWithOneOnErrorsOrWithWerrorOnWarnings) {
   WriteFile("warned.txt", "NAME = N\n474000, 65\n");
   WriteFile("broken.txt", "NAME = N\n474000, 12a\n");
   EXPECT_EQ(Inspect({"check", "clean.txt", "warned.txt"}), 0);
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(Out(),
             "clean.txt: table \"N\", 1 record, 0 errors, 0 warnings\n"
             "warned.txt:2:9: warning: 65 sets the record index, not a constellation size (64?)\n"
             "warned.txt: table \"N\", 1 record, 0 errors, 1 warning\n");
   EXPECT_EQ(Inspect({"check", "--werror", "warned.txt"}), 1);
   EXPECT_EQ(Inspect({"check", "broken.txt"}), 1);
   EXPECT_EQ(Inspect({"check", "clean.txt", "missing.txt"}), 1);
-  EXPECT_EQ(err_.str(), "chantab-inspect: missing.txt: no such file\n");
+  EXPECT_EQ(Err(), "chantab-inspect: missing.txt: No such file or directory\n");
 }
 
 TEST_F(InspectTest, DumpReadsTavroDatByDefaultAndRefusesWhatItCannotDescribe) {
   Compiled compiled = CompileDescription("NAME = N\n474000\n482000, 5\n");
   WriteFile("Tavro.dat", *compiled.table);
   EXPECT_EQ(Inspect({"dump"}), 0);
-  EXPECT_THAT(out_.str(), HasSubstr("NAME = N\n474000\n482000, 5\n"));
+  EXPECT_THAT(Out(), HasSubstr("NAME = N\n474000\n482000, 5\n"));
   EXPECT_EQ(Inspect({"dump", "--listing"}), 0);
-  EXPECT_EQ(out_.str(), "Record: 0000, 474000, 06875, 64\r\nRecord: 0005, 482000, 06875, 64\r\n");
+  EXPECT_EQ(Out(), "Record: 0000, 474000, 06875, 64\r\nRecord: 0005, 482000, 06875, 64\r\n");
 
   std::string odd = *compiled.table + "xy";
   odd[252 + 29] = 7;
   WriteFile("odd.dat", odd);
   EXPECT_EQ(Inspect({"dump", "odd.dat"}), 1);
-  EXPECT_THAT(out_.str(), IsEmpty());
-  EXPECT_EQ(err_.str(),
+  EXPECT_THAT(Out(), IsEmpty());
+  EXPECT_EQ(Err(),
             "chantab-inspect: odd.dat: the file is 326 bytes, not 252 plus a multiple of 36: 2 "
             "bytes after the last whole record, from file offset 324\n"
             "chantab-inspect: odd.dat: record 0, file offset 281: 0x07 where chantab writes "
             "0x01\n");
   EXPECT_EQ(Inspect({"dump", "--json", "odd.dat"}), 0);
-  EXPECT_THAT(out_.str(), HasSubstr("\"index\": 5"));
-  EXPECT_THAT(err_.str(), HasSubstr("warning: the file is 326 bytes"));
+  EXPECT_THAT(Out(), HasSubstr("\"index\": 5"));
+  EXPECT_THAT(Err(), HasSubstr("warning: the file is 326 bytes"));
   EXPECT_EQ(Inspect({"dump", "missing.dat"}), 1);
-  EXPECT_EQ(err_.str(), "chantab-inspect: missing.dat: no such file\n");
+  EXPECT_EQ(Err(), "chantab-inspect: missing.dat: No such file or directory\n");
 }
 
 TEST_F(InspectTest, ImportWarnsOnStandardErrorAndPlotWritesItsFile) {
   WriteFile("scan", "# Net\nC 330000000 6900000 NONE QAM256\nT 474000000 8MHz\n");
   EXPECT_EQ(Inspect({"import", "--name=Own", "scan"}), 0);
-  EXPECT_THAT(out_.str(), HasSubstr("NAME = Own\n"));
-  EXPECT_THAT(out_.str(), HasSubstr("330000, 6900, 256\n"));
-  EXPECT_EQ(err_.str(), "scan:3: warning: entry skipped: \"T\" entries are not DVB-C\n");
+  EXPECT_THAT(Out(), HasSubstr("NAME = Own\n"));
+  EXPECT_THAT(Out(), HasSubstr("330000, 6900, 256\n"));
+  EXPECT_EQ(Err(), "scan:3: warning: entry skipped: \"T\" entries are not DVB-C\n");
 
   WriteFile("Tavro.dat", *CompileDescription("NAME = N\n474000\n").table);
   EXPECT_EQ(Inspect({"plot", "-o", "plan.svg"}), 0);
-  EXPECT_THAT(out_.str(), IsEmpty());
-  std::string why;
-  EXPECT_THAT(ReadWholeFile("plan.svg", &why).value_or(""), StartsWith("<svg "));
+  EXPECT_THAT(Out(), IsEmpty());
+  EXPECT_THAT(host_.File("plan.svg").value_or(""), StartsWith("<svg "));
   EXPECT_EQ(Inspect({"plot", "Tavro.dat"}), 0);
-  EXPECT_THAT(out_.str(), StartsWith("<svg "));
+  EXPECT_THAT(Out(), StartsWith("<svg "));
   WriteFile("short.dat", "abc");
   EXPECT_EQ(Inspect({"plot", "short.dat"}), 1);
-  EXPECT_EQ(err_.str(),
+  EXPECT_EQ(Err(),
             "chantab-inspect: short.dat: the file is 3 bytes, shorter than the 252-byte header\n");
+}
+
+TEST_F(InspectTest, DashNamesStandardInputAndStandardOutput) {
+  host_.input = "NAME = N\n474000\n";
+  EXPECT_EQ(Inspect({"check", "-"}), 0);
+  EXPECT_EQ(Out(), "-: table \"N\", 1 record, 0 errors, 0 warnings\n");
+
+  host_.input = *CompileDescription("NAME = N\n474000\n").table;
+  EXPECT_EQ(Inspect({"dump", "--listing", "-"}), 0);
+  EXPECT_EQ(Out(), "Record: 0000, 474000, 06875, 64\r\n");
+
+  WriteFile("Tavro.dat", host_.input);
+  EXPECT_EQ(Inspect({"plot", "-o", "-"}), 0);
+  EXPECT_THAT(Out(), StartsWith("<svg "));
+  EXPECT_FALSE(host_.File("-").has_value());
+}
+
+TEST_F(InspectTest, PlotRefusesToOverwriteItsTableAndGivesTheSystemsReason) {
+  std::string table = *CompileDescription("NAME = N\n474000\n").table;
+  WriteFile("Tavro.dat", table);
+  EXPECT_EQ(Inspect({"plot", "-o", "Tavro.dat"}), 2);
+  EXPECT_EQ(Err(),
+            "chantab-inspect: plot: the picture would overwrite the table Tavro.dat\n"
+            "Try 'chantab-inspect plot --help'.\n");
+  EXPECT_EQ(host_.File("Tavro.dat"), table);
+
+  host_.unwritable["full/plan.svg"] = {28, platform::ErrorMeaning::kOther,
+                                       "No space left on device"};
+  EXPECT_EQ(Inspect({"plot", "-o", "full/plan.svg"}), 1);
+  EXPECT_EQ(Err(), "chantab-inspect: full/plan.svg: cannot be written: No space left on device\n");
+
+  EXPECT_EQ(Inspect({"plot", "-oplan.svg"}), 2);
+  EXPECT_THAT(Err(), HasSubstr("a value joined to '-o' is not supported: write '-o plan.svg'"));
+}
+
+TEST_F(InspectTest, EveryCommandFailsWhenStandardOutputRefusesItsText) {
+  WriteFile("Tavro.dat", *CompileDescription("NAME = N\n474000\n").table);
+  WriteFile("a.txt", "NAME = N\n474000\n");
+  host_.out.fail = platform::OsError{28, platform::ErrorMeaning::kOther, "No space left on device"};
+  const std::vector<std::vector<std::string>> runs = {
+      {"--help"}, {"--version"}, {"check", "--help"}, {"check", "a.txt"}, {"dump"}, {"plot"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    SCOPED_TRACE(arguments.back());
+    EXPECT_EQ(Inspect(arguments), 1);
+    EXPECT_EQ(Err(),
+              "chantab-inspect: standard output cannot be written: No space left on device\n");
+  }
+  host_.out.fail = platform::OsError{105, platform::ErrorMeaning::kNoStandardOutput, ""};
+  EXPECT_EQ(Inspect({"--version"}), 1);
+  EXPECT_EQ(Err(), "chantab-inspect: standard output cannot be written: the stream is closed\n");
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "description/classify.h"
-#include "inspect/common.h"
+#include "inspect/dump.h"
+#include "inspect/files.h"
+#include "inspect/text.h"
+#include "table/format.h"
 
 namespace chantab::inspect {
 namespace {
@@ -326,6 +329,28 @@ std::string PlotTable(const table::DecodedTable& table) {
   DrawLegend(svg);
   svg.Raw("</svg>\n");
   return std::move(svg).Take();
+}
+
+int RunPlot(Invocation& call) {
+  if (call.operands.size() > 1) {
+    return UsageFault("plot", "more than one table given", call.err);
+  }
+  std::string path = call.operands.empty() ? std::string(table::kFileName) : call.operands[0];
+  std::string target = call.Has("output") ? call.Value("output") : "-";
+  if (target != "-" && path != "-" && call.host.Files().SameFile(path, target)) {
+    return UsageFault("plot", "the picture would overwrite the table " + Printable(path), call.err);
+  }
+  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  if (!table) {
+    return kExitProblems;
+  }
+  for (const std::string& problem : ShapeProblems(*table)) {
+    (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
+  }
+  if (!table->whole_header) {
+    return kExitProblems;
+  }
+  return WriteOutput(call, target, PlotTable(*table)) ? kExitOk : kExitProblems;
 }
 
 }  // namespace chantab::inspect

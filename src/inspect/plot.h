@@ -2,8 +2,10 @@
 #ifndef CHANTAB_INSPECT_PLOT_H_
 #define CHANTAB_INSPECT_PLOT_H_
 
+#include <array>
 #include <string>
 
+#include "inspect/command.h"
 #include "table/decoder.h"
 
 namespace chantab::inspect {
@@ -17,6 +19,20 @@ inline constexpr int kPlotHeight = 400;
 // overlap is marked under the band; gaps show as empty band. The table name
 // is the title. Records without a frequency are counted, not drawn.
 std::string PlotTable(const table::DecodedTable& table);
+
+// The `plot` command.
+inline constexpr std::string_view kPlotHelp =
+    "Usage: chantab-inspect plot [TABLE] [-o PLAN.svg]\n"
+    "Draws the frequency plan of TABLE (default Tavro.dat) as an SVG picture:\n"
+    "an 8 MHz block per record at its frequency, labelled with its record\n"
+    "index and coloured by constellation; overlaps are marked in red.\n"
+    "\n"
+    "  -o, --output FILE  write the picture to FILE (\"-\": standard output, the\n"
+    "                     default); never the table it reads\n"
+    "\n"
+    "Exit status: 0 success, 1 an unreadable table or output, 2 a usage fault.\n";
+inline constexpr std::array<OptionSpec, 1> kPlotOptions{{{"output", 'o', true}}};
+int RunPlot(Invocation& call);
 
 }  // namespace chantab::inspect
 

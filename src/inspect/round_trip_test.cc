@@ -8,9 +8,10 @@
 #include <string>
 
 #include "inspect/check.h"
-#include "inspect/common.h"
 #include "inspect/compile_for_test.h"
 #include "inspect/dump.h"
+#include "inspect/files.h"
+#include "inspect/text.h"
 #include "table/decoder.h"
 
 namespace chantab::inspect {
@@ -141,8 +142,7 @@ TEST(RoundTripTest, CheckAgreesWithTheCompilerAndDumpCompilesBack) {
     ASSERT_EQ(second.status, 0);
     ASSERT_EQ(second.table, first.table);
   }
-  EXPECT_GT(compiled, 250);
-  std::printf("COMPILED %d\n", compiled);  // the generator must not drift into faults only
+  EXPECT_GT(compiled, 250);  // the generator must not drift into faults only
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class InputFile {
   // Reads up to `capacity` bytes into `buffer`; *count is 0 at the end of the file.
   virtual bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* error) = 0;
   virtual bool Close(OsError* error) = 0;
+  // The file's size in bytes, or nullopt when it has none yet (a pipe).
+  virtual std::optional<std::uint64_t> Size() = 0;
 };
 
 class OutputFile {
@@ -59,6 +62,11 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateExclusive(const std::string& path, OsError* error) = 0;
   // `relative` taken against the working directory.
   virtual std::string FullPath(const std::string& relative) = 0;
+
+  // Replaces the content of `path` with `bytes`, creating the file if needed.
+  virtual bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) = 0;
+  // True when both names lead to one existing file.
+  virtual bool SameFile(const std::string& first, const std::string& second) = 0;
 };
 
 class StandardStream {
@@ -66,6 +74,8 @@ class StandardStream {
   enum class Kind { kMissing, kCharacterDevice, kOther };
   virtual ~StandardStream() = default;
   virtual Kind GetKind() = 0;
+  // True for a terminal a person reads, which may be shown colour.
+  virtual bool IsTerminal() = 0;
   // Hands all of `bytes` to the system, unbuffered.
   virtual bool Write(std::string_view bytes, OsError* error) = 0;
 };
@@ -77,6 +87,10 @@ class Host {
   virtual FileSystem& Files() = 0;
   virtual StandardStream& Output() = 0;
   virtual StandardStream& Errors() = 0;
+  // Standard input as a file to read; closing it leaves the process's stream open.
+  virtual std::unique_ptr<InputFile> OpenInput() = 0;
+  // The value of an environment variable, or nullopt when it is not set.
+  virtual std::optional<std::string> Environment(const std::string& name) = 0;
   // The file name of the running program, without its directory.
   virtual std::string ProgramName() = 0;
   // Where `code_address` lies, as an offset from the start of the program image.

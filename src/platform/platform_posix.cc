@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -61,9 +62,11 @@ void Fill(OsError* error, int number, const std::string& path) {
 
 class PosixInputFile final : public InputFile {
  public:
-  PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // `owned`: closing releases the descriptor; standard input's stays open.
+  PosixInputFile(int fd, std::string path, bool owned = true)
+      : fd_(fd), path_(std::move(path)), owned_(owned) {}
   ~PosixInputFile() override {
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && owned_) {
       ::close(fd_);
     }
   }
@@ -88,6 +91,10 @@ class PosixInputFile final : public InputFile {
   }
 
   bool Close(OsError* error) override {
+    if (!owned_) {
+      fd_ = -1;
+      return true;
+    }
     int result = ::close(fd_);
     fd_ = -1;
     // Linux releases the descriptor even when close reports EINTR; retrying could close another.
@@ -98,9 +105,18 @@ class PosixInputFile final : public InputFile {
     return true;
   }
 
+  std::optional<std::uint64_t> Size() override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
  private:
   int fd_;
   std::string path_;
+  bool owned_;
 };
 
 class PosixOutputFile final : public OutputFile {
@@ -181,6 +197,39 @@ class PosixFileSystem final : public FileSystem {
     }
     return directory + relative;
   }
+
+  bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      Fill(error, errno, path);
+      return false;
+    }
+    while (!bytes.empty()) {
+      ssize_t result = ::write(fd, bytes.data(), bytes.size());
+      if (result < 0 && errno == EINTR) {
+        continue;
+      }
+      if (result <= 0) {
+        Fill(error, result < 0 ? errno : ENOSPC, path);
+        ::close(fd);
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(result));
+    }
+    // Data the system could not keep may show only at close (network file systems).
+    if (::close(fd) != 0 && errno != EINTR) {
+      Fill(error, errno, path);
+      return false;
+    }
+    return true;
+  }
+
+  bool SameFile(const std::string& first, const std::string& second) override {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  }
 };
 
 class PosixStream final : public StandardStream {
@@ -194,6 +243,8 @@ class PosixStream final : public StandardStream {
     }
     return S_ISCHR(status.st_mode) ? Kind::kCharacterDevice : Kind::kOther;
   }
+
+  bool IsTerminal() override { return !missing_ && ::isatty(fd_) == 1; }
 
   bool Write(std::string_view bytes, OsError* error) override {
     while (!bytes.empty()) {
@@ -227,6 +278,15 @@ class PosixHost final : public Host {
   FileSystem& Files() override { return files_; }
   StandardStream& Output() override { return output_; }
   StandardStream& Errors() override { return errors_; }
+
+  std::unique_ptr<InputFile> OpenInput() override {
+    return std::make_unique<PosixInputFile>(STDIN_FILENO, "-", false);
+  }
+
+  std::optional<std::string> Environment(const std::string& name) override {
+    const char* value = std::getenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): one thread
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  }
 
   std::string ProgramName() override {
     std::string path(4096, '\0');

@@ -64,9 +64,10 @@ bool WriteAll(HANDLE handle, std::string_view bytes, OsError* error) {
 
 class Win32InputFile final : public InputFile {
  public:
-  explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
+  // `owned`: closing releases the handle; standard input's stays open.
+  explicit Win32InputFile(HANDLE handle, bool owned = true) : handle_(handle), owned_(owned) {}
   ~Win32InputFile() override {
-    if (handle_ != INVALID_HANDLE_VALUE) {
+    if (handle_ != INVALID_HANDLE_VALUE && owned_) {
       ::CloseHandle(handle_);
     }
   }
@@ -90,7 +91,7 @@ class Win32InputFile final : public InputFile {
   }
 
   bool Close(OsError* error) override {
-    BOOL closed = ::CloseHandle(handle_);
+    BOOL closed = owned_ ? ::CloseHandle(handle_) : TRUE;
     handle_ = INVALID_HANDLE_VALUE;
     if (!closed) {
       Fill(error, ::GetLastError());
@@ -99,8 +100,17 @@ class Win32InputFile final : public InputFile {
     return true;
   }
 
+  std::optional<std::uint64_t> Size() override {
+    LARGE_INTEGER size{};
+    if (::GetFileType(handle_) != FILE_TYPE_DISK || !::GetFileSizeEx(handle_, &size)) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
  private:
   HANDLE handle_;
+  bool owned_;
 };
 
 class Win32OutputFile final : public OutputFile {
@@ -171,6 +181,42 @@ class Win32FileSystem final : public FileSystem {
     path.resize(length);
     return path;
   }
+
+  bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Fill(error, ::GetLastError());
+      return false;
+    }
+    bool written = WriteAll(handle, bytes, error);
+    if (!::CloseHandle(handle) && written) {
+      Fill(error, ::GetLastError());
+      return false;
+    }
+    return written;
+  }
+
+  bool SameFile(const std::string& first, const std::string& second) override {
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    return Identify(first, &a) && Identify(second, &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  }
+
+ private:
+  static bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION* information) {
+    HANDLE handle =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      return false;
+    }
+    bool known = ::GetFileInformationByHandle(handle, information) != 0;
+    ::CloseHandle(handle);
+    return known;
+  }
 };
 
 class Win32Stream final : public StandardStream {
@@ -193,6 +239,11 @@ class Win32Stream final : public StandardStream {
     }
   }
 
+  bool IsTerminal() override {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(which_), &mode) != 0;
+  }
+
   bool Write(std::string_view bytes, OsError* error) override {
     HANDLE handle = ::GetStdHandle(which_);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
@@ -213,6 +264,22 @@ class Win32Host final : public Host {
   FileSystem& Files() override { return files_; }
   StandardStream& Output() override { return output_; }
   StandardStream& Errors() override { return errors_; }
+
+  std::unique_ptr<InputFile> OpenInput() override {
+    return std::make_unique<Win32InputFile>(::GetStdHandle(STD_INPUT_HANDLE), false);
+  }
+
+  std::optional<std::string> Environment(const std::string& name) override {
+    DWORD size = ::GetEnvironmentVariableA(name.c_str(), nullptr, 0);
+    if (size == 0) {
+      return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
+                                                        : std::optional<std::string>("");
+    }
+    std::string value(size, '\0');
+    DWORD length = ::GetEnvironmentVariableA(name.c_str(), value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+  }
 
   std::string ProgramName() override {
     std::string path(MAX_PATH, '\0');

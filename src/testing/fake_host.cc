@@ -38,7 +38,11 @@ class FakeHost::MemoryFiles final : public platform::FileSystem {
   std::unique_ptr<platform::OutputFile> CreateExclusive(const std::string& path,
                                                         OsError* error) override;
   std::string FullPath(const std::string& relative) override {
-    return host_.working_directory + "/" + relative;
+    return relative.starts_with('/') ? relative : host_.working_directory + "/" + relative;
+  }
+  bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override;
+  bool SameFile(const std::string& first, const std::string& second) override {
+    return host_.files.contains(first) && FullPath(first) == FullPath(second);
   }
 
   int Count(const std::string& what) { return ++host_.counts_[what]; }
@@ -56,6 +60,8 @@ class FakeInput final : public platform::InputFile {
       : files_(files), path_(std::move(path)) {
     files_.AddReader(path_);
   }
+  FakeInput(const FakeInput&) = delete;
+  FakeInput& operator=(const FakeInput&) = delete;
   ~FakeInput() override {
     if (open_) {
       Release();
@@ -86,6 +92,8 @@ class FakeInput final : public platform::InputFile {
     }
     return true;
   }
+
+  std::optional<std::uint64_t> Size() override { return files_.host_.files[path_].size(); }
 
  private:
   void Release() {
@@ -161,6 +169,46 @@ std::unique_ptr<platform::OutputFile> FakeHost::MemoryFiles::CreateExclusive(
   }
   host_.files[path].clear();
   return std::make_unique<FakeOutput>(*this, path);
+}
+
+namespace {
+
+// Standard input: its bytes in reads of at most `read_chunk`, with no size.
+class FakeStandardInput final : public platform::InputFile {
+ public:
+  explicit FakeStandardInput(FakeHost& host) : host_(host) {}
+
+  bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* /*error*/) override {
+    host_.events.push_back("read stdin");
+    std::size_t n = std::min({capacity, host_.read_chunk, host_.input.size() - position_});
+    std::copy_n(host_.input.data() + position_, n, buffer);
+    position_ += n;
+    *count = n;
+    return true;
+  }
+  bool Close(OsError* /*error*/) override { return true; }
+  std::optional<std::uint64_t> Size() override { return std::nullopt; }
+
+ private:
+  FakeHost& host_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace
+
+bool FakeHost::MemoryFiles::WriteWhole(const std::string& path, std::string_view bytes,
+                                       OsError* error) {
+  host_.events.push_back("write whole " + path);
+  if (auto found = host_.unwritable.find(path); found != host_.unwritable.end()) {
+    *error = found->second;
+    return false;
+  }
+  host_.files[path] = std::string(bytes);
+  return true;
+}
+
+std::unique_ptr<platform::InputFile> FakeHost::OpenInput() {
+  return std::make_unique<FakeStandardInput>(*this);
 }
 
 FakeHost::FakeHost() : files_(std::make_unique<MemoryFiles>(*this)) {}

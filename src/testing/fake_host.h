@@ -20,9 +20,11 @@ class FakeStream final : public platform::StandardStream {
       : name_(std::move(name)), events_(events) {}
 
   Kind GetKind() override { return kind; }
+  bool IsTerminal() override { return terminal; }
   bool Write(std::string_view bytes, platform::OsError* error) override;
 
   Kind kind = Kind::kOther;
+  bool terminal = false;
   std::string text;                       // everything written
   std::vector<std::string> writes;        // each write on its own
   std::optional<platform::OsError> fail;  // every write fails with this
@@ -41,6 +43,11 @@ class FakeHost final : public platform::Host {
   platform::FileSystem& Files() override { return *files_; }
   platform::StandardStream& Output() override { return out; }
   platform::StandardStream& Errors() override { return err; }
+  std::unique_ptr<platform::InputFile> OpenInput() override;
+  std::optional<std::string> Environment(const std::string& name) override {
+    auto found = environment.find(name);
+    return found != environment.end() ? std::optional<std::string>(found->second) : std::nullopt;
+  }
   std::string ProgramName() override { return "chantab"; }
   // Any raising place maps to a fixed offset; no place at all to 0.
   std::uint32_t ImageOffset(const void* code_address) override {
@@ -52,6 +59,10 @@ class FakeHost final : public platform::Host {
   std::optional<std::string> File(const std::string& path) const;
 
   std::map<std::string, std::string> files;  // path -> content
+  std::string input;                         // standard input
+  std::map<std::string, std::string> environment;
+  // WriteWhole of these paths fails with the error given.
+  std::map<std::string, platform::OsError> unwritable;
   std::vector<std::string> events;  // "open a", "read a", "close a", "create T", "write T 36", ...
   std::size_t read_chunk = 7;       // the most bytes one read gives
   std::string working_directory = "/work";

@@ -1,14 +1,6 @@
-#include "inspect/common.h"
+#include "inspect/text.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
-
-#include "description/line_rules.h"
-#include "table/format.h"
 
 namespace chantab::inspect {
 namespace {
@@ -78,60 +70,6 @@ void AppendHexByte(std::string& out, std::string_view prefix, unsigned value) {
 }
 
 }  // namespace
-
-std::size_t StringSource::Read(char* buffer, std::size_t capacity) {
-  std::size_t count = std::min(capacity, bytes_.size());
-  std::copy_n(bytes_.data(), count, buffer);
-  bytes_.remove_prefix(count);
-  return count;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
-  std::error_code code;
-  std::filesystem::file_status status = std::filesystem::status(path, code);
-  if (!std::filesystem::exists(status)) {
-    *error = "no such file";
-    return std::nullopt;
-  }
-  if (std::filesystem::is_directory(status)) {
-    *error = "is a directory";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
-    *error = "cannot be read";
-    return std::nullopt;
-  }
-  return content;
-}
-
-std::optional<NameFault> NameLineFault(std::string_view name) {
-  if (name.empty()) {
-    return NameFault{NameFault::Kind::kEmpty, 0, "the table name is empty"};
-  }
-  if (name.size() > table::kMaxNameLength) {
-    return NameFault{
-        NameFault::Kind::kTooLong, table::kMaxNameLength,
-        "the table name is longer than " + std::to_string(table::kMaxNameLength) + " bytes"};
-  }
-  // A zero byte ends the stored name; the others end the line or its text.
-  std::size_t bad = name.find_first_of(std::string_view(";\r\n\x1a\0", 5));
-  if (bad != std::string_view::npos) {
-    return NameFault{NameFault::Kind::kByte, bad,
-                     "the table name holds " + Printable(name.substr(bad, 1)) +
-                         ", which no NAME line can carry"};
-  }
-  if (description::IsBlank(name.front())) {
-    return NameFault{NameFault::Kind::kLeadingBlank, 0,
-                     "the table name begins with a blank, which a NAME line trims"};
-  }
-  if (description::IsBlank(name.back())) {
-    return NameFault{NameFault::Kind::kTrailingBlank, name.size() - 1,
-                     "the table name ends with a blank, which a NAME line trims"};
-  }
-  return std::nullopt;
-}
 
 std::string Printable(std::string_view text) {
   std::string out;

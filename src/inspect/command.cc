@@ -1,0 +1,32 @@
+#include "inspect/command.h"
+
+namespace chantab::inspect {
+
+const std::string& Invocation::Value(std::string_view option) const {
+  static const std::string kNone;
+  auto found = options.find(option);
+  return found != options.end() ? found->second : kNone;
+}
+
+int UsageFault(std::string_view command, std::string_view text, std::ostream& err) {
+  err << kProgram << ": ";
+  if (!command.empty()) {
+    err << command << ": ";
+  }
+  err << text << "\nTry '" << kProgram;
+  if (!command.empty()) {
+    err << ' ' << command;
+  }
+  err << " --help'.\n";
+  return kExitUsage;
+}
+
+void Complain(std::ostream& err, std::string_view subject, std::string_view text) {
+  err << kProgram << ": " << subject << ": " << text << "\n";
+}
+
+void Warn(std::ostream& err, std::string_view subject, std::string_view text) {
+  err << kProgram << ": " << subject << ": warning: " << text << "\n";
+}
+
+}  // namespace chantab::inspect

@@ -1,0 +1,62 @@
+// What every command of chantab-inspect is given and how it is described.
+#ifndef CHANTAB_INSPECT_COMMAND_H_
+#define CHANTAB_INSPECT_COMMAND_H_
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace chantab::inspect {
+
+inline constexpr std::string_view kProgram = "chantab-inspect";
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitProblems = 1;  // problems found, or a file failed
+inline constexpr int kExitUsage = 2;
+
+struct OptionSpec {
+  std::string_view name;  // long form, without "--"
+  char letter;            // short form, or 0
+  bool takes_value;
+};
+
+// One run of a command: its arguments, the process's files and its two
+// output streams, which write through the host's standard streams.
+struct Invocation {
+  std::vector<std::string> operands;
+  std::map<std::string, std::string, std::less<>> options;  // by long name
+  platform::Host& host;
+  std::ostream& out;
+  std::ostream& err;
+
+  bool Has(std::string_view option) const { return options.find(option) != options.end(); }
+  // The value given to `option`; empty when it was not given.
+  const std::string& Value(std::string_view option) const;
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;  // its line in the program's usage
+  std::string_view help;     // what COMMAND --help prints
+  std::span<const OptionSpec> options;
+  int (*run)(Invocation& call);
+};
+
+// Says on `err` what is wrong with the command line and where to read more;
+// returns kExitUsage. `command` is empty for a fault before the command.
+int UsageFault(std::string_view command, std::string_view text, std::ostream& err);
+
+// "chantab-inspect: SUBJECT: TEXT" and a line end on `err`.
+void Complain(std::ostream& err, std::string_view subject, std::string_view text);
+// "chantab-inspect: SUBJECT: warning: TEXT" and a line end on `err`.
+void Warn(std::ostream& err, std::string_view subject, std::string_view text);
+
+}  // namespace chantab::inspect
+
+#endif  // CHANTAB_INSPECT_COMMAND_H_

@@ -1,0 +1,93 @@
+#include "inspect/files.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "inspect/text.h"
+
+namespace chantab::inspect {
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+// Reads `file` to its end into `content`.
+bool ReadToEnd(platform::InputFile& file, std::string* content, platform::OsError* error) {
+  if (std::optional<std::uint64_t> size = file.Size()) {
+    content->reserve(static_cast<std::size_t>(*size));
+  }
+  std::size_t count = 0;
+  do {
+    std::size_t used = content->size();
+    content->resize(used + kBlockSize);
+    bool read = file.Read(content->data() + used, kBlockSize, &count, error);
+    content->resize(used + (read ? count : 0));
+    if (!read) {
+      return false;
+    }
+  } while (count > 0);
+  return true;
+}
+
+}  // namespace
+
+std::size_t StringSource::Read(char* buffer, std::size_t capacity) {
+  std::size_t count = std::min(capacity, bytes_.size());
+  std::copy_n(bytes_.data(), count, buffer);
+  bytes_.remove_prefix(count);
+  return count;
+}
+
+std::string ReasonOf(const platform::OsError& error) {
+  if (!error.text.empty()) {
+    return Printable(error.text);
+  }
+  if (error.meaning == platform::ErrorMeaning::kNoStandardOutput) {
+    return "the stream is closed";
+  }
+  return "system error " + std::to_string(error.code);
+}
+
+std::optional<std::string> ReadInput(Invocation& call, const std::string& path) {
+  platform::OsError error;
+  std::unique_ptr<platform::InputFile> file =
+      path == "-" ? call.host.OpenInput() : call.host.Files().OpenForReading(path, &error);
+  std::string content;
+  try {
+    if (!file || !ReadToEnd(*file, &content, &error) || !file->Close(&error)) {
+      Complain(call.err, Printable(path), ReasonOf(error));
+      return std::nullopt;
+    }
+  } catch (const std::bad_alloc&) {
+    Complain(call.err, Printable(path), "too big to be held in memory");
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    Complain(call.err, Printable(path), "too big to be held in memory");
+    return std::nullopt;
+  }
+  return content;
+}
+
+std::optional<table::DecodedTable> LoadTable(Invocation& call, const std::string& path) {
+  std::optional<std::string> bytes = ReadInput(call, path);
+  if (!bytes) {
+    return std::nullopt;
+  }
+  return table::DecodeTable(*bytes);
+}
+
+bool WriteOutput(Invocation& call, const std::string& path, std::string_view bytes) {
+  if (path == "-") {
+    call.out << bytes;
+    return true;  // a failure on standard output is reported once, at the end
+  }
+  platform::OsError error;
+  if (!call.host.Files().WriteWhole(path, bytes, &error)) {
+    Complain(call.err, Printable(path), "cannot be written: " + ReasonOf(error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace chantab::inspect
