@@ -1,0 +1,265 @@
+#include "inspect/explain.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+
+#include "description/classify.h"
+#include "description/line_reader.h"
+#include "description/line_rules.h"
+#include "inspect/check.h"
+#include "inspect/files.h"
+#include "inspect/text.h"
+#include "listing/listing_line.h"
+#include "table/format.h"
+
+namespace chantab::inspect {
+namespace {
+
+using Kind = ExplainedLine::Kind;
+
+constexpr std::size_t kEchoWidth = 36;
+
+constexpr std::string_view kBold = "\x1b[1m";
+constexpr std::string_view kDim = "\x1b[2m";
+constexpr std::string_view kRed = "\x1b[31m";
+constexpr std::string_view kReset = "\x1b[0m";
+
+std::string Quoted(std::string_view text) {
+  return "\"" + Printable(text) + "\"";
+}
+
+std::string WhyIgnored(std::string_view text, std::uint64_t name_line) {
+  description::CleanLine clean(text);
+  if (std::optional<description::KeyLine> key = description::SplitKeyLine(clean.text())) {
+    if (key->key.empty()) {
+      return "\"=\" without a key";
+    }
+    if (!description::IsNameKey(key->key)) {
+      return "key " + Quoted(key->key) + " is not NAME";
+    }
+    if (key->value.empty()) {
+      return "NAME without a value";
+    }
+    return "second NAME, the name comes from line " + std::to_string(name_line);
+  }
+  return clean.comment_column() != 0 ? "comment" : "blank";
+}
+
+ExplainedLine::SetFields FieldsSetBy(std::span<const std::int32_t> values) {
+  ExplainedLine::SetFields set;
+  for (std::int32_t value : values) {
+    switch (description::Classify(value)) {
+      case description::ValueClass::kConstellation:
+        set.constellation = true;
+        break;
+      case description::ValueClass::kFrequency:
+        set.frequency = true;
+        break;
+      case description::ValueClass::kRecordIndex:
+        set.index = true;
+        break;
+      case description::ValueClass::kSymbolRate:
+        set.symbol_rate = true;
+        break;
+    }
+  }
+  return set;
+}
+
+// Check's errors, each with its place; explain quotes them rather than
+// wording the compiler's stops a second time.
+class Errors {
+ public:
+  explicit Errors(std::string_view bytes) {
+    StringSource source(bytes);
+    for (Diagnostic& diagnostic : CheckDescription(source).diagnostics) {
+      if (diagnostic.severity == Diagnostic::Severity::kError) {
+        errors_.push_back(std::move(diagnostic));
+      }
+    }
+  }
+
+  // The error at `line` and `column`, or else the first at `line`.
+  std::string At(std::uint64_t line, std::size_t column) const {
+    auto at_line = [&](const Diagnostic& d) { return d.line == line; };
+    auto exact = std::find_if(errors_.begin(), errors_.end(), [&](const Diagnostic& d) {
+      return at_line(d) && d.column == column;
+    });
+    if (exact == errors_.end()) {
+      exact = std::find_if(errors_.begin(), errors_.end(), at_line);
+    }
+    return exact == errors_.end() ? std::string("chantab stops here") : exact->text;
+  }
+
+  // The first error that is not a record-rule failure of its line: the name
+  // pass's, when it found no name.
+  const Diagnostic* NamePassError(const std::vector<ExplainedLine>& lines) const {
+    for (const Diagnostic& diagnostic : errors_) {
+      const std::string& text = lines[diagnostic.line - 1].text;
+      description::NumberLine parsed = description::ApplyRecordRule(text);
+      bool record_rule = parsed.result != description::NumberLine::Result::kIgnored &&
+                         parsed.result != description::NumberLine::Result::kNumbers &&
+                         parsed.failure_column == diagnostic.column;
+      if (!record_rule) {
+        return &diagnostic;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<Diagnostic> errors_;
+};
+
+std::vector<ExplainedLine> ReadLines(std::string_view bytes) {
+  std::vector<ExplainedLine> lines;
+  StringSource source(bytes);
+  description::LineReader reader(source);
+  do {
+    description::Line line = reader.ReadLine();
+    lines.push_back({line.number, std::string(line.text), Kind::kIgnored, {}, {}, {}});
+  } while (!reader.AtEnd());
+  return lines;
+}
+
+// The line shortened to the echo's width, its control bytes spelled out.
+std::string Echo(std::string_view text) {
+  while (!text.empty() && description::IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  std::string_view kept = text.substr(0, 4 * kEchoWidth);
+  std::string echo = Printable(kept);
+  if (echo.size() > kEchoWidth || kept.size() < text.size()) {
+    std::size_t cut = std::min(echo.size(), kEchoWidth - 3);
+    while (cut > 0 && (static_cast<unsigned char>(echo[cut]) & 0xC0) == 0x80) {
+      --cut;  // not inside a UTF-8 sequence
+    }
+    echo.resize(cut);
+    echo += "...";
+  }
+  return echo;
+}
+
+// The listing line with "*" after each field the line set.
+std::string MarkedListing(const ExplainedLine& line, bool colour) {
+  std::string listing = listing::ListingLine(line.record);
+  const std::array<bool, 4> set = {line.set.index, line.set.frequency, line.set.symbol_rate,
+                                   line.set.constellation};
+  // The listing's fields stand between ", ", and no number holds one.
+  constexpr std::string_view kPrefix = "Record: ";
+  std::string marked(kPrefix);
+  std::string_view rest = std::string_view(listing).substr(kPrefix.size());
+  for (std::size_t field = 0; field < set.size(); ++field) {
+    std::size_t end = rest.find(", ");
+    std::string_view value = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+    if (field > 0) {
+      marked += ", ";
+    }
+    if (set[field] && colour) {
+      marked += std::string(kBold) + std::string(value) + "*" + std::string(kReset);
+    } else {
+      marked += std::string(value) + (set[field] ? "*" : "");
+    }
+  }
+  return marked;
+}
+
+std::string Facts(const ExplainedLine& line, bool colour) {
+  auto painted = [&](std::string_view paint, const std::string& text) {
+    return colour ? std::string(paint) + text + std::string(kReset) : text;
+  };
+  switch (line.kind) {
+    case Kind::kName:
+      return painted(kBold, "name " + Quoted(line.what));
+    case Kind::kIgnored:
+      return painted(kDim, "ignored: " + line.what);
+    case Kind::kRecord:
+      return MarkedListing(line, colour);
+    case Kind::kStop:
+      return painted(kRed, "stop: " + line.what);
+    case Kind::kNotReached:
+      return painted(kDim, "not compiled: " + line.what);
+  }
+  return line.what;
+}
+
+}  // namespace
+
+std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
+  std::vector<ExplainedLine> lines = ReadLines(bytes);
+  Errors errors(bytes);
+
+  // The name pass: the first NAME line with a value.
+  std::optional<std::size_t> name_line;
+  for (std::size_t i = 0; i < lines.size() && !name_line; ++i) {
+    std::optional<std::string> name = description::NameCandidate(lines[i].text);
+    if (name && !name->empty()) {
+      name_line = i;
+      lines[i].kind = Kind::kName;
+      lines[i].what = std::move(*name);
+    }
+  }
+  bool name_ok = name_line && lines[*name_line].what.size() <= table::kMaxNameLength;
+  std::string not_reached = "chantab stops in the name pass";
+  if (name_line && !name_ok) {
+    ExplainedLine& line = lines[*name_line];
+    line.kind = Kind::kStop;
+    line.what = errors.At(line.number, 0);
+  }
+
+  // The record pass, up to the line where chantab stops.
+  table::ChannelRecord record;
+  bool stopped = !name_ok;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ExplainedLine& line = lines[i];
+    if (name_line && i == *name_line) {
+      continue;
+    }
+    description::NumberLine parsed = description::ApplyRecordRule(line.text);
+    if (parsed.result == description::NumberLine::Result::kIgnored) {
+      line.what = WhyIgnored(line.text, name_line ? lines[*name_line].number : 0);
+      continue;
+    }
+    if (stopped) {
+      line.kind = Kind::kNotReached;
+      line.what = not_reached;
+      continue;
+    }
+    if (parsed.result != description::NumberLine::Result::kNumbers) {
+      line.kind = Kind::kStop;
+      line.what = errors.At(line.number, parsed.failure_column);
+      stopped = true;
+      not_reached = "chantab stops at line " + std::to_string(line.number);
+      continue;
+    }
+    std::span<const std::int32_t> values(parsed.values.data(), parsed.count);
+    description::ApplyNumberLine(values, record);
+    line.kind = Kind::kRecord;
+    line.record = record;
+    line.set = FieldsSetBy(values);
+    record.index = table::NextIndex(record.index);
+  }
+
+  if (!name_line) {  // check puts the missing name where a NAME line lacks its value
+    if (const Diagnostic* missing = errors.NamePassError(lines)) {
+      ExplainedLine& line = lines[missing->line - 1];
+      line.kind = Kind::kStop;
+      line.what = missing->text;
+    }
+  }
+  return lines;
+}
+
+std::string FormatExplained(const ExplainedLine& line, bool colour) {
+  std::string number = std::to_string(line.number);
+  std::string echo = Echo(line.text);
+  std::string text = std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + "  " +
+                     echo + std::string(kEchoWidth - std::min(echo.size(), kEchoWidth), ' ') +
+                     "  " + Facts(line, colour);
+  return text;
+}
+
+}  // namespace chantab::inspect
