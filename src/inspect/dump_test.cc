@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "inspect/compile_for_test.h"
+#include "inspect/compile.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -17,7 +17,7 @@ using ::testing::IsEmpty;
 const char kLineup[] = "NAME = Net\n474000, 6900, 256\n482000\n; gap\n498000, 64, 7\n498000\n";
 
 std::string CompiledTable(const std::string& description) {
-  Compiled compiled = CompileDescription(description);
+  Compiled compiled = CompileInMemory(description);
   EXPECT_EQ(compiled.status, 0);
   return compiled.table.value_or("");
 }
@@ -111,7 +111,7 @@ TEST(DumpTest, NamesTheShapeOfAFileThatHoldsNoWholeRecords) {
 }
 
 TEST(DumpTest, ListsRecordsExactlyAsTheCompiler) {
-  Compiled compiled = CompileDescription(kLineup, true);
+  Compiled compiled = CompileInMemory(kLineup, true);
   ASSERT_EQ(compiled.status, 0);
   EXPECT_EQ(ListTable(table::DecodeTable(*compiled.table)), compiled.output);
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "inspect/compile_for_test.h"
+#include "inspect/compile.h"
 #include "table/decoder.h"
 
 namespace chantab::inspect {
@@ -123,7 +123,7 @@ TEST(ImportTest, DescriptionCompilesToTheChannelsInOrder) {
   std::vector<ScanTable> scans = {
       ReadScanTable("a", "C 330000000 6900000 NONE QAM256\nC 113000000 6875000 NONE QAM64\n"),
       ReadScanTable("b", "C 858000000 6952000 NONE QAM16\n")};
-  Compiled compiled = CompileDescription(DescribeScans("Two files", scans));
+  Compiled compiled = CompileInMemory(DescribeScans("Two files", scans));
   ASSERT_EQ(compiled.status, 0);
   table::DecodedTable table = table::DecodeTable(*compiled.table);
   EXPECT_EQ(table.name, "Two files");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/compile_for_test.h"
+#include "inspect/compile.h"
 #include "testing/fake_host.h"
 
 namespace chantab::inspect {
@@ -85,7 +85,7 @@ TEST_F(InspectTest, CheckExitsWithOneOnErrorsOrWithWerrorOnWarnings) {
 }
 
 TEST_F(InspectTest, DumpReadsTavroDatByDefaultAndRefusesWhatItCannotDescribe) {
-  Compiled compiled = CompileDescription("NAME = N\n474000\n482000, 5\n");
+  Compiled compiled = CompileInMemory("NAME = N\n474000\n482000, 5\n");
   WriteFile("Tavro.dat", *compiled.table);
   EXPECT_EQ(Inspect({"dump"}), 0);
   EXPECT_THAT(Out(), HasSubstr("NAME = N\n474000\n482000, 5\n"));
@@ -116,7 +116,7 @@ TEST_F(InspectTest, ImportWarnsOnStandardErrorAndPlotWritesItsFile) {
   EXPECT_THAT(Out(), HasSubstr("330000, 6900, 256\n"));
   EXPECT_EQ(Err(), "scan:3: warning: entry skipped: \"T\" entries are not DVB-C\n");
 
-  WriteFile("Tavro.dat", *CompileDescription("NAME = N\n474000\n").table);
+  WriteFile("Tavro.dat", *CompileInMemory("NAME = N\n474000\n").table);
   EXPECT_EQ(Inspect({"plot", "-o", "plan.svg"}), 0);
   EXPECT_THAT(Out(), IsEmpty());
   EXPECT_THAT(host_.File("plan.svg").value_or(""), StartsWith("<svg "));
@@ -133,7 +133,7 @@ TEST_F(InspectTest, DashNamesStandardInputAndStandardOutput) {
   EXPECT_EQ(Inspect({"check", "-"}), 0);
   EXPECT_EQ(Out(), "-: table \"N\", 1 record, 0 errors, 0 warnings\n");
 
-  host_.input = *CompileDescription("NAME = N\n474000\n").table;
+  host_.input = *CompileInMemory("NAME = N\n474000\n").table;
   EXPECT_EQ(Inspect({"dump", "--listing", "-"}), 0);
   EXPECT_EQ(Out(), "Record: 0000, 474000, 06875, 64\r\n");
 
@@ -144,7 +144,7 @@ TEST_F(InspectTest, DashNamesStandardInputAndStandardOutput) {
 }
 
 TEST_F(InspectTest, PlotRefusesToOverwriteItsTableAndGivesTheSystemsReason) {
-  std::string table = *CompileDescription("NAME = N\n474000\n").table;
+  std::string table = *CompileInMemory("NAME = N\n474000\n").table;
   WriteFile("Tavro.dat", table);
   EXPECT_EQ(Inspect({"plot", "-o", "Tavro.dat"}), 2);
   EXPECT_EQ(Err(),
@@ -162,7 +162,7 @@ TEST_F(InspectTest, PlotRefusesToOverwriteItsTableAndGivesTheSystemsReason) {
 }
 
 TEST_F(InspectTest, EveryCommandFailsWhenStandardOutputRefusesItsText) {
-  WriteFile("Tavro.dat", *CompileDescription("NAME = N\n474000\n").table);
+  WriteFile("Tavro.dat", *CompileInMemory("NAME = N\n474000\n").table);
   WriteFile("a.txt", "NAME = N\n474000\n");
   host_.out.fail = platform::OsError{28, platform::ErrorMeaning::kOther, "No space left on device"};
   const std::vector<std::vector<std::string>> runs = {

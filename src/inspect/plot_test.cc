@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "inspect/compile_for_test.h"
+#include "inspect/compile.h"
 
 namespace chantab::inspect {
 namespace {
@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string Plot(const std::string& description) {
-  Compiled compiled = CompileDescription(description);
+  Compiled compiled = CompileInMemory(description);
   EXPECT_EQ(compiled.status, 0);
   return PlotTable(table::DecodeTable(compiled.table.value_or("")));
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "inspect/check.h"
-#include "inspect/compile_for_test.h"
+#include "inspect/compile.h"
 #include "inspect/dump.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
@@ -125,7 +125,7 @@ TEST(RoundTripTest, CheckAgreesWithTheCompilerAndDumpCompilesBack) {
   for (int n = 0; n < 1000; ++n) {
     std::string description = generator.Next();
     SCOPED_TRACE(Printable(description));
-    Compiled first = CompileDescription(description);
+    Compiled first = CompileInMemory(description);
     StringSource source(description);
     CheckResult check = CheckDescription(source);
     bool has_error =
@@ -138,7 +138,7 @@ TEST(RoundTripTest, CheckAgreesWithTheCompilerAndDumpCompilesBack) {
     ++compiled;
     table::DecodedTable table = table::DecodeTable(*first.table);
     ASSERT_TRUE(InexpressibleParts(table).empty());
-    Compiled second = CompileDescription(DescribeTable(table, "Tavro.dat"));
+    Compiled second = CompileInMemory(DescribeTable(table, "Tavro.dat"));
     ASSERT_EQ(second.status, 0);
     ASSERT_EQ(second.table, first.table);
   }
