@@ -262,4 +262,26 @@ std::string FormatExplained(const ExplainedLine& line, bool colour) {
   return text;
 }
 
+int RunExplain(Invocation& call) {
+  if (call.operands.size() != 1) {
+    return UsageFault("explain",
+                      call.operands.empty() ? "no description file given"
+                                            : "more than one description file given",
+                      call.err);
+  }
+  std::optional<std::string> bytes = ReadInput(call, call.operands[0]);
+  if (!bytes) {
+    return kExitProblems;
+  }
+  // NO_COLOR set to anything but the empty string turns colour off (no-color.org).
+  std::optional<std::string> no_colour = call.host.Environment("NO_COLOR");
+  bool colour = call.host.Output().IsTerminal() && (!no_colour || no_colour->empty());
+  bool stops = false;
+  for (const ExplainedLine& line : ExplainDescription(*bytes)) {
+    call.out << FormatExplained(line, colour) << '\n';
+    stops = stops || line.kind == ExplainedLine::Kind::kStop;
+  }
+  return stops ? kExitProblems : kExitOk;
+}
+
 }  // namespace chantab::inspect

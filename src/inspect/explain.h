@@ -3,11 +3,13 @@
 #ifndef CHANTAB_INSPECT_EXPLAIN_H_
 #define CHANTAB_INSPECT_EXPLAIN_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "inspect/command.h"
 #include "table/record.h"
 
 namespace chantab::inspect {
@@ -45,6 +47,32 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes);
 // a fixed width; for a record the facts are chantab's listing line with a "*"
 // after each field the line set. With `colour`, ANSI colours mark the kinds.
 std::string FormatExplained(const ExplainedLine& line, bool colour);
+
+// The `explain` command.
+inline constexpr std::string_view kExplainHelp =
+    "Usage: chantab-inspect explain FILE\n"
+    "Prints the description file FILE (\"-\" for standard input) line by line as\n"
+    "chantab reads it: the line's number, the line (shortened to 36 columns),\n"
+    "then what chantab makes of it:\n"
+    "\n"
+    "  name \"...\"             the line the table name comes from\n"
+    "  ignored: ...           a blank line, a comment, another key, a second\n"
+    "                         NAME, a NAME without a value\n"
+    "  Record: I, F, S, C     the record the line writes, as chantab lists it:\n"
+    "                         record index, frequency (kHz), symbol rate\n"
+    "                         (kS/s), constellation size. A * follows each\n"
+    "                         field this line set; the others carry over from\n"
+    "                         the record before, the index counting on by one\n"
+    "  stop: ...              chantab stops here (check's message)\n"
+    "  not compiled: ...      a number line chantab never reaches\n"
+    "\n"
+    "Colours only when standard output is a terminal, and never when NO_COLOR\n"
+    "is set to anything but the empty string.\n"
+    "\n"
+    "Exit status: 0 chantab compiles the file, 1 it stops there or the file\n"
+    "cannot be read, 2 a usage fault.\n";
+inline constexpr std::array<OptionSpec, 0> kExplainOptions{};
+int RunExplain(Invocation& call);
 
 }  // namespace chantab::inspect
 

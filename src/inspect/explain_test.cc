@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "inspect/inspect.h"
+#include "testing/fake_host.h"
 
 namespace chantab::inspect {
 namespace {
@@ -126,6 +130,42 @@ TEST(ExplainTest, ColoursOnlyWhenAsked) {
                   "   3  x                                     \x1b[31mstop: \"x\" is not an "
                   "integer (conversion error)\x1b[0m",
               }));
+}
+
+TEST(ExplainCommandTest, ColoursOnATerminalUnlessNoColourAndExitsOneWhereChantabStops) {
+  struct Case {
+    const char* name;
+    bool terminal;
+    std::optional<std::string> no_colour;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {"pipe", false, std::nullopt, false},
+      {"terminal", true, std::nullopt, true},
+      {"terminal_no_color", true, "1", false},
+      {"terminal_empty_no_color", true, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    host.files["d.txt"] = "NAME = A\nx\n";
+    host.out.terminal = c.terminal;
+    if (c.no_colour) {
+      host.environment["NO_COLOR"] = *c.no_colour;
+    }
+    EXPECT_EQ(RunInspect({"explain", "d.txt"}, host), 1);
+    EXPECT_EQ(host.out.text.find('\x1b') != std::string::npos, c.coloured) << host.out.text;
+    EXPECT_EQ(host.err.text, "");
+  }
+
+  testing::FakeHost host;
+  host.input = "NAME = A\n474000\n";
+  EXPECT_EQ(RunInspect({"explain", "-"}, host), 0);
+  EXPECT_EQ(host.out.text,
+            "   1  NAME = A                              name \"A\"\n"
+            "   2  474000                                Record: 0000, 474000*, 06875, 64\n");
+  EXPECT_EQ(RunInspect({"explain", "missing.txt"}, host), 1);
+  EXPECT_EQ(host.err.text, "chantab-inspect: missing.txt: No such file or directory\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "inspect/check.h"
 #include "inspect/command.h"
 #include "inspect/dump.h"
+#include "inspect/explain.h"
 #include "inspect/files.h"
 #include "inspect/host_stream.h"
 #include "inspect/import.h"
@@ -34,6 +35,9 @@ constexpr std::array kCommands{
         "[--werror] FILE..."},
     Entry{{"dump", "print a table as a description file", kDumpHelp, kDumpOptions, RunDump},
           "[--listing | --json] [TABLE]"},
+    Entry{{"explain", "show what each line of a description file makes",
+           kExplainHelp, kExplainOptions, RunExplain},
+          "FILE"},
     Entry{{"import", "turn DVB-C scan tables into a description file", kImportHelp, kImportOptions,
            RunImport},
           "[--name NAME] FILE..."},
