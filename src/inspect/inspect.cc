@@ -10,6 +10,7 @@
 
 #include "inspect/check.h"
 #include "inspect/command.h"
+#include "inspect/diff.h"
 #include "inspect/dump.h"
 #include "inspect/explain.h"
 #include "inspect/files.h"
@@ -33,10 +34,13 @@ constexpr std::array kCommands{
     Entry{
         {"check", "report every problem of description files", kCheckHelp, kCheckOptions, RunCheck},
         "[--werror] FILE..."},
+    Entry{{"diff", "show what changes for the receivers between two tables", kDiffHelp,
+           kDiffOptions, RunDiff},
+          "[--json] OLD NEW"},
     Entry{{"dump", "print a table as a description file", kDumpHelp, kDumpOptions, RunDump},
           "[--listing | --json] [TABLE]"},
-    Entry{{"explain", "show what each line of a description file makes",
-           kExplainHelp, kExplainOptions, RunExplain},
+    Entry{{"explain", "show what each line of a description file makes", kExplainHelp,
+           kExplainOptions, RunExplain},
           "FILE"},
     Entry{{"import", "turn DVB-C scan tables into a description file", kImportHelp, kImportOptions,
            RunImport},
