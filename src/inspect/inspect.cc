@@ -13,6 +13,7 @@
 #include "inspect/diff.h"
 #include "inspect/dump.h"
 #include "inspect/explain.h"
+#include "inspect/export.h"
 #include "inspect/files.h"
 #include "inspect/host_stream.h"
 #include "inspect/import.h"
@@ -42,6 +43,9 @@ constexpr std::array kCommands{
     Entry{{"explain", "show what each line of a description file makes", kExplainHelp,
            kExplainOptions, RunExplain},
           "FILE"},
+    Entry{{"export", "write a table as a scan table for the DVB tools", kExportHelp, kExportOptions,
+           RunExport},
+          "[--format dvbv5|channel] [TABLE]"},
     Entry{{"import", "turn DVB-C scan tables into a description file", kImportHelp, kImportOptions,
            RunImport},
           "[--name NAME] FILE..."},

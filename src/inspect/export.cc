@@ -1,0 +1,115 @@
+#include "inspect/export.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "description/classify.h"
+#include "inspect/dump.h"
+#include "inspect/files.h"
+#include "inspect/text.h"
+#include "table/format.h"
+
+namespace chantab::inspect {
+namespace {
+
+using description::Classify;
+using description::ValueClass;
+
+// FREQUENCY is a 32-bit count of hertz in the DVB tools.
+constexpr std::int64_t kMaxHertz = std::numeric_limits<std::uint32_t>::max();
+
+// Why no channel can carry `record`, or nullopt when one can.
+std::optional<std::string> Unfit(const table::ChannelRecord& record) {
+  if (record.frequency == 0) {
+    return "has no frequency";
+  }
+  if (Classify(record.frequency) != ValueClass::kFrequency ||
+      std::int64_t{record.frequency} * 1000 > kMaxHertz) {
+    return "has frequency " + std::to_string(record.frequency) + " kHz, which no channel has";
+  }
+  if (Classify(record.symbol_rate) != ValueClass::kSymbolRate) {
+    return "has symbol rate " + std::to_string(record.symbol_rate) +
+           " kS/s, which no description sets";
+  }
+  if (description::ConstellationSize(record.constellation_code) == 0) {
+    return "has constellation code " + std::to_string(record.constellation_code) +
+           ", which is no constellation size";
+  }
+  return std::nullopt;
+}
+
+std::string Channel(const table::ChannelRecord& record, ScanFormat format) {
+  std::string hertz = std::to_string(std::int64_t{record.frequency} * 1000);
+  std::string symbols = std::to_string(std::int64_t{record.symbol_rate} * 1000);
+  std::string size = std::to_string(description::ConstellationSize(record.constellation_code));
+  if (format == ScanFormat::kChannel) {
+    return "C " + hertz + " " + symbols + " NONE QAM" + size + "\n";
+  }
+  return "[CHANNEL]\n"
+         "\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n"
+         "\tFREQUENCY = " +
+         hertz +
+         "\n"
+         "\tSYMBOL_RATE = " +
+         symbols +
+         "\n"
+         "\tINNER_FEC = NONE\n"
+         "\tMODULATION = QAM/" +
+         size +
+         "\n"
+         "\tINVERSION = AUTO\n"
+         "\n";
+}
+
+}  // namespace
+
+ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format) {
+  ScanExport result;
+  result.text = "# " + Printable(table.name) + "\n";
+  for (std::size_t k = 0; k < table.records.size(); ++k) {
+    const table::ChannelRecord& record = table.records[k];
+    if (std::optional<std::string> why = Unfit(record)) {
+      result.warnings.push_back("record " + std::to_string(k) + " (index " +
+                                std::to_string(record.index) + ") " + *why + ": skipped");
+      continue;
+    }
+    result.text += Channel(record, format);
+  }
+  return result;
+}
+
+int RunExport(Invocation& call) {
+  if (call.operands.size() > 1) {
+    return UsageFault("export", "more than one table given", call.err);
+  }
+  ScanFormat format = ScanFormat::kDvbv5;
+  if (call.Has("format")) {
+    const std::string& name = call.Value("format");
+    if (name == "channel") {
+      format = ScanFormat::kChannel;
+    } else if (name != "dvbv5") {
+      return UsageFault("export", "--format is dvbv5 or channel, not '" + Printable(name) + "'",
+                        call.err);
+    }
+  }
+  std::string path = call.operands.empty() ? std::string(table::kFileName) : call.operands[0];
+  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  if (!table) {
+    return kExitProblems;
+  }
+  for (const std::string& problem : ShapeProblems(*table)) {
+    (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
+  }
+  if (!table->whole_header) {
+    return kExitProblems;
+  }
+  ScanExport exported = ExportTable(*table, format);
+  for (const std::string& warning : exported.warnings) {
+    Warn(call.err, Printable(path), warning);
+  }
+  call.out << exported.text;
+  return kExitOk;
+}
+
+}  // namespace chantab::inspect

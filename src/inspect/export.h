@@ -1,0 +1,58 @@
+// `export`: a table's records as a scan table for the DVB tools: the DVBv5
+// key/value format or the one-line channel format.
+#ifndef CHANTAB_INSPECT_EXPORT_H_
+#define CHANTAB_INSPECT_EXPORT_H_
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inspect/command.h"
+#include "table/decoder.h"
+
+namespace chantab::inspect {
+
+enum class ScanFormat {
+  kDvbv5,    // "[CHANNEL]" blocks of KEY = VALUE lines
+  kChannel,  // "C 474000000 6900000 NONE QAM256"
+};
+
+struct ScanExport {
+  std::string text;
+  // One per record skipped, naming it, without a line end.
+  std::vector<std::string> warnings;
+};
+
+// A "#" comment with the table name, then every record as a DVB-C (annex A)
+// channel: frequency in Hz, symbol rate in symbols per second, the
+// constellation as QAM, no inner FEC, inversion left to the receiver. A
+// record without a frequency, or with a field no channel can carry, is
+// skipped with a warning.
+ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format);
+
+// The `export` command.
+inline constexpr std::string_view kExportHelp =
+    "Usage: chantab-inspect export [--format dvbv5|channel] [TABLE]\n"
+    "Writes the records of TABLE (default Tavro.dat, \"-\" for standard input)\n"
+    "as a DVB-C scan table on standard output, for dvbv5-scan, dvbv5-zap and\n"
+    "dvb-format-convert, and for 'chantab-inspect import':\n"
+    "\n"
+    "  dvbv5    [CHANNEL] blocks: DELIVERY_SYSTEM = DVBC/ANNEX_A, FREQUENCY in Hz,\n"
+    "           SYMBOL_RATE in symbols per second, INNER_FEC = NONE,\n"
+    "           MODULATION = QAM/256, INVERSION = AUTO (the default)\n"
+    "  channel  one line per channel: C 474000000 6900000 NONE QAM256\n"
+    "\n"
+    "A comment line holds the table name. A record without a frequency (or\n"
+    "with a field no channel can carry) is skipped with a warning on standard\n"
+    "error.\n"
+    "\n"
+    "      --format FORMAT  dvbv5 or channel\n"
+    "\n"
+    "Exit status: 0 success, 1 an unreadable table, 2 a usage fault.\n";
+inline constexpr std::array<OptionSpec, 1> kExportOptions{{{"format", 0, true}}};
+int RunExport(Invocation& call);
+
+}  // namespace chantab::inspect
+
+#endif  // CHANTAB_INSPECT_EXPORT_H_
