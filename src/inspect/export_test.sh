@@ -3,7 +3,8 @@
 # of Debian's dtv-scan-tables (imported, then compiled with chantab) are
 # exported in both formats, converted back with dvb-format-convert (libdvbv5),
 # and must arrive with every channel's frequency, symbol rate and modulation;
-# import of each export must give the same channels again.
+# import of each export must give the same channels again. On the way, each
+# table must compare equal to its description under diff.
 # Usage: export_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
 chantab=$1
@@ -74,11 +75,15 @@ check_table() {
 tables=0
 channels=0
 "$chantab" "$example" >/dev/null
+"$inspect" diff Tavro.dat "$example" || fail "examples/lineup.txt: diff of the table and its description"
 check_table examples/lineup.txt
 for file in "${directories[0]}"/* "${directories[1]}"/*; do
   name=$(basename "$(dirname "$file")")/$(basename "$file")
   if ! "$inspect" import "$file" >imported.txt 2>/dev/null || ! "$chantab" imported.txt >/dev/null; then
     fail "$name: import and compile"; continue
+  fi
+  if ! "$inspect" diff Tavro.dat imported.txt; then
+    fail "$name: diff of the table and its description"; continue
   fi
   check_table "$name"
 done
