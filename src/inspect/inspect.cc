@@ -35,16 +35,14 @@ constexpr std::array kCommands{
     Entry{
         {"check", "report every problem of description files", kCheckHelp, kCheckOptions, RunCheck},
         "[--werror] FILE..."},
-    Entry{{"diff", "show what changes for the receivers between two tables", kDiffHelp,
-           kDiffOptions, RunDiff},
+    Entry{{"diff", "compare two tables or descriptions", kDiffHelp, kDiffOptions, RunDiff},
           "[--json] OLD NEW"},
     Entry{{"dump", "print a table as a description file", kDumpHelp, kDumpOptions, RunDump},
           "[--listing | --json] [TABLE]"},
-    Entry{{"explain", "show what each line of a description file makes", kExplainHelp,
-           kExplainOptions, RunExplain},
+    Entry{{"explain", "explain each line of a description", kExplainHelp, kExplainOptions,
+           RunExplain},
           "FILE"},
-    Entry{{"export", "write a table as a scan table for the DVB tools", kExportHelp, kExportOptions,
-           RunExport},
+    Entry{{"export", "write a table as a DVB scan table", kExportHelp, kExportOptions, RunExport},
           "[--format dvbv5|channel] [TABLE]"},
     Entry{{"import", "turn DVB-C scan tables into a description file", kImportHelp, kImportOptions,
            RunImport},
@@ -56,8 +54,9 @@ constexpr std::array kCommands{
 void WriteUsage(std::ostream& out) {
   out << "Usage: " << kProgram
       << " COMMAND [OPTION]... [ARGUMENT]...\n"
-         "Checks chantab description files, reads channel tables back, imports\n"
-         "published scan tables and draws the frequency plan.\n"
+         "Checks and explains chantab description files, reads channel tables back\n"
+         "and compares them, imports and exports scan tables and draws the\n"
+         "frequency plan.\n"
          "\n"
          "Commands:\n";
   std::size_t width = 0;
