@@ -190,8 +190,8 @@ TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTabl
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [key, change] : keyed) {
-    diff.changes.push_back(std::move(change));
+  for (const auto& [key, change] : keyed) {
+    diff.changes.push_back(change);
   }
   return diff;
 }

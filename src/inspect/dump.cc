@@ -77,6 +77,20 @@ std::vector<std::string> ShapeProblems(const table::DecodedTable& table) {
   return problems;
 }
 
+std::optional<table::DecodedTable> LoadRecords(Invocation& call, const std::string& path) {
+  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  if (!table) {
+    return std::nullopt;
+  }
+  for (const std::string& problem : ShapeProblems(*table)) {
+    (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
+  }
+  if (!table->whole_header) {
+    return std::nullopt;
+  }
+  return table;
+}
+
 std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
   std::vector<std::string> problems = ShapeProblems(table);
   if (!table.whole_header) {

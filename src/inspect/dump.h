@@ -4,6 +4,7 @@
 #define CHANTAB_INSPECT_DUMP_H_
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ namespace chantab::inspect {
 // What keeps the table from being any table of whole records: a header cut
 // short, or bytes after the last whole record. Each text names its offset.
 std::vector<std::string> ShapeProblems(const table::DecodedTable& table);
+
+// The table at `path` for a command that reads its records: a header cut
+// short fails (said on call.err, nullopt), bytes after the last whole record
+// are only warned about.
+std::optional<table::DecodedTable> LoadRecords(Invocation& call, const std::string& path);
 
 // Everything that no description file can reproduce, each naming its record
 // (if any) and file offset; empty when DescribeTable can write the table.

@@ -94,14 +94,8 @@ int RunExport(Invocation& call) {
     }
   }
   std::string path = call.operands.empty() ? std::string(table::kFileName) : call.operands[0];
-  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  std::optional<table::DecodedTable> table = LoadRecords(call, path);
   if (!table) {
-    return kExitProblems;
-  }
-  for (const std::string& problem : ShapeProblems(*table)) {
-    (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
-  }
-  if (!table->whole_header) {
     return kExitProblems;
   }
   ScanExport exported = ExportTable(*table, format);

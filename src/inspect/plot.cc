@@ -340,14 +340,8 @@ int RunPlot(Invocation& call) {
   if (target != "-" && path != "-" && call.host.Files().SameFile(path, target)) {
     return UsageFault("plot", "the picture would overwrite the table " + Printable(path), call.err);
   }
-  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  std::optional<table::DecodedTable> table = LoadRecords(call, path);
   if (!table) {
-    return kExitProblems;
-  }
-  for (const std::string& problem : ShapeProblems(*table)) {
-    (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
-  }
-  if (!table->whole_header) {
     return kExitProblems;
   }
   return WriteOutput(call, target, PlotTable(*table)) ? kExitOk : kExitProblems;
