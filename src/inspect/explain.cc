@@ -42,7 +42,7 @@ std::string WhyIgnored(std::string_view text, std::uint64_t name_line) {
     if (key->value.empty()) {
       return "NAME without a value";
     }
-    return "second NAME, the name comes from line " + std::to_string(name_line);
+    return "second NAME (the name is on line " + std::to_string(name_line) + ")";
   }
   return clean.comment_column() != 0 ? "comment" : "blank";
 }

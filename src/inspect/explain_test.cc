@@ -1,6 +1,5 @@
 #include "inspect/explain.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,20 +12,19 @@
 namespace chantab::inspect {
 namespace {
 
-using ::testing::ElementsAreArray;
-
-std::vector<std::string> Explained(const std::string& description, bool colour = false) {
-  std::vector<std::string> lines;
+// The whole explanation, each line ending in "\n".
+std::string Explained(const std::string& description, bool colour = false) {
+  std::string text;
   for (const ExplainedLine& line : ExplainDescription(description)) {
-    lines.push_back(FormatExplained(line, colour));
+    text += FormatExplained(line, colour) + "\n";
   }
-  return lines;
+  return text;
 }
 
 struct ExplainCase {
   const char* name;
   std::string description;
-  std::vector<std::string> expected;
+  std::string expected;  // raw strings: the columns line up as printed
 };
 
 TEST(ExplainTest, SaysWhatEachLineDoes) {
@@ -48,88 +46,69 @@ TEST(ExplainTest, SaysWhatEachLineDoes) {
        "506000\n"
        "; after the stop\n"
        "1,2,3,4,5\n",
-       {
-           "   1  ; Riverside                           ignored: comment",
-           "   2  474000                                Record: 0000, 474000*, 06875, 64",
-           "   3                                        ignored: blank",
-           "   4  NAME =                                ignored: NAME without a value",
-           "   5  NAME = Riverside Cable ; shown        name \"Riverside Cable\"",
-           "   6  FREQ = 5                              ignored: key \"FREQ\" is not NAME",
-           "   7  = x                                   ignored: \"=\" without a key",
-           "   8  name = Other                          ignored: second NAME, the name comes "
-           "from line 5",
-           "   9  482000, 6900, 256                     Record: 0001, 482000*, 06900*, 256*",
-           "  10  $C350, 10                             Record: 0010*, 050000*, 06900, 256",
-           "  11  64                                    Record: 0011, 050000, 06900, 64*",
-           "  12                                        ignored: blank",
-           "  13  498000, 12a                           stop: \"12a\" is not an integer "
-           "(conversion error)",
-           "  14  506000                                not compiled: chantab stops at line 13",
-           "  15  ; after the stop                      ignored: comment",
-           "  16  1,2,3,4,5                             not compiled: chantab stops at line 13",
-       }},
-      {"too_many_numbers",
-       "NAME = A\n474000\n1, 2, 3, 4, 5\n",
-       {
-           "   1  NAME = A                              name \"A\"",
-           "   2  474000                                Record: 0000, 474000*, 06875, 64",
-           "   3  1, 2, 3, 4, 5                         stop: more than 4 numbers on a line",
-       }},
+       R"(   1  ; Riverside                           ignored: comment
+   2  474000                                Record: 0000, 474000*, 06875, 64
+   3                                        ignored: blank
+   4  NAME =                                ignored: NAME without a value
+   5  NAME = Riverside Cable ; shown        name "Riverside Cable"
+   6  FREQ = 5                              ignored: key "FREQ" is not NAME
+   7  = x                                   ignored: "=" without a key
+   8  name = Other                          ignored: second NAME (the name is on line 5)
+   9  482000, 6900, 256                     Record: 0001, 482000*, 06900*, 256*
+  10  $C350, 10                             Record: 0010*, 050000*, 06900, 256
+  11  64                                    Record: 0011, 050000, 06900, 64*
+  12                                        ignored: blank
+  13  498000, 12a                           stop: "12a" is not an integer (conversion error)
+  14  506000                                not compiled: chantab stops at line 13
+  15  ; after the stop                      ignored: comment
+  16  1,2,3,4,5                             not compiled: chantab stops at line 13
+)"},
+      {"too_many_numbers", "NAME = A\n474000\n1, 2, 3, 4, 5\n",
+       R"(   1  NAME = A                              name "A"
+   2  474000                                Record: 0000, 474000*, 06875, 64
+   3  1, 2, 3, 4, 5                         stop: more than 4 numbers on a line
+)"},
       {"name_too_long_stops_before_any_record",
        "474000\nNAME = " + std::string(65, 'n') + "\n482000\n",
-       {
-           "   1  474000                                not compiled: chantab stops in the name "
-           "pass",
-           "   2  NAME = nnnnnnnnnnnnnnnnnnnnnnnnnn...  stop: table name is 65 characters long, "
-           "at most 64 fit",
-           "   3  482000                                not compiled: chantab stops in the name "
-           "pass",
-       }},
-      {"missing_name_at_the_empty_name_line",
-       "474000\nNAME = ; none\n",
-       {
-           "   1  474000                                not compiled: chantab stops in the name "
-           "pass",
-           "   2  NAME = ; none                         stop: missing table name: no \"NAME = "
-           "...\" line with a value",
-       }},
-      {"missing_name_in_an_empty_file",
-       "",
-       {
-           "   1                                        stop: missing table name: no \"NAME = "
-           "...\" line with a value",
-       }},
+       R"(   1  474000                                not compiled: chantab stops in the name pass
+   2  NAME = nnnnnnnnnnnnnnnnnnnnnnnnnn...  stop: table name is 65 characters long, at most 64 fit
+   3  482000                                not compiled: chantab stops in the name pass
+)"},
+      {"missing_name_at_the_empty_name_line", "474000\nNAME = ; none\n",
+       R"(   1  474000                                not compiled: chantab stops in the name pass
+   2  NAME = ; none                         stop: missing table name: no "NAME = ..." line with a value
+)"},
+      {"missing_name_in_an_empty_file", "",
+       R"(   1                                        stop: missing table name: no "NAME = ..." line with a value
+)"},
       {"long_lines_shortened_in_the_echo_only",
        "NAME = A\n" + std::string(40, ' ') + "474000, 7000, 128, 3 ; a\tb\n",
-       {
-           "   1  NAME = A                              name \"A\"",
-           "   2                                   ...  Record: 0003*, 474000*, 07000*, 128*",
-       }},
+       R"(   1  NAME = A                              name "A"
+   2                                   ...  Record: 0003*, 474000*, 07000*, 128*
+)"},
   };
   for (const ExplainCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THAT(Explained(c.description), ElementsAreArray(c.expected));
+    EXPECT_EQ(Explained(c.description), c.expected);
   }
 }
 
 TEST(ExplainTest, ColoursOnlyWhenAsked) {
-  std::vector<std::string> plain = Explained("NAME = A\n474000, 6900\nx\n", false);
-  std::vector<std::string> coloured = Explained("NAME = A\n474000, 6900\nx\n", true);
-  EXPECT_THAT(plain, ElementsAreArray({
-                         "   1  NAME = A                              name \"A\"",
-                         "   2  474000, 6900                          Record: 0000, 474000*, "
-                         "06900*, 64",
-                         "   3  x                                     stop: \"x\" is not an "
-                         "integer (conversion error)",
-                     }));
-  EXPECT_THAT(coloured,
-              ElementsAreArray({
-                  "   1  NAME = A                              \x1b[1mname \"A\"\x1b[0m",
-                  "   2  474000, 6900                          Record: 0000, "
-                  "\x1b[1m474000*\x1b[0m, \x1b[1m06900*\x1b[0m, 64",
-                  "   3  x                                     \x1b[31mstop: \"x\" is not an "
-                  "integer (conversion error)\x1b[0m",
-              }));
+  const std::string description = "NAME = A\n474000, 6900\nx\n";
+  EXPECT_EQ(Explained(description, false),
+            R"(   1  NAME = A                              name "A"
+   2  474000, 6900                          Record: 0000, 474000*, 06900*, 64
+   3  x                                     stop: "x" is not an integer (conversion error)
+)");
+  const std::string bold = "\x1b[1m";
+  const std::string red = "\x1b[31m";
+  const std::string reset = "\x1b[0m";
+  EXPECT_EQ(Explained(description, true),
+            "   1  NAME = A                              " + bold + "name \"A\"" + reset +
+                "\n   2  474000, 6900                          Record: 0000, " + bold + "474000*" +
+                reset + ", " + bold + "06900*" + reset +
+                ", 64\n   3  x                                     " + red +
+                "stop: \"x\" is not an integer (conversion error)" + reset + "\n");
 }
 
 TEST(ExplainCommandTest, ColoursOnATerminalUnlessNoColourAndExitsOneWhereChantabStops) {
