@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "inspect/inspect.h"
 #include "testing/fake_host.h"
