@@ -142,18 +142,19 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
 }
 
 std::string DescribeTable(const table::DecodedTable& table, std::string_view source) {
-  // A comment reaches 255 characters at most; more would come back as text.
-  constexpr std::size_t kShownSource = 160;
-  std::string text = "; " + Printable(source.substr(0, kShownSource)) +
-                     " as a description file, written by chantab-inspect dump.\n"
-                     "; chantab compiles it to the same " +
-                     std::to_string(RecordOffset(table.records.size())) +
-                     " bytes. Each line gives only what changes\n"
-                     "; from the record before: frequency (kHz), symbol rate (kS/s),\n"
-                     "; constellation size, record index.\n"
-                     "NAME = " +
-                     table.name +
-                     (NeedsKeepBlank(table.name) ? std::string(kKeepBlank) : std::string()) + "\n";
+  std::string text =
+      CommentLine(source, " as a description file, written by chantab-inspect dump.") +
+      "; chantab compiles it to the same " + std::to_string(RecordOffset(table.records.size())) +
+      " bytes. Each line gives only what changes\n"
+      "; from the record before: frequency (kHz), symbol rate (kS/s),\n"
+      "; constellation size, record index.\n";
+  if (NeedsKeepBlank(table.name)) {
+    text +=
+        "; The name ends in a blank, which a NAME line would trim: the zero byte\n"
+        "; after it ends the stored name first, and so keeps the blank.\n";
+  }
+  text += "NAME = " + table.name +
+          (NeedsKeepBlank(table.name) ? std::string(kKeepBlank) : std::string()) + "\n";
   table::ChannelRecord carried;
   for (const table::ChannelRecord& record : table.records) {
     std::string line;

@@ -12,6 +12,7 @@ namespace chantab::inspect {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 const char kLineup[] = "NAME = Net\n474000, 6900, 256\n482000\n; gap\n498000, 64, 7\n498000\n";
@@ -43,12 +44,32 @@ TEST(DumpTest, WritesOnlyTheValuesThatChange) {
             "498000\n");
 }
 
+TEST(DumpTest, CompilesBackWhateverPathTheHeaderQuotes) {
+  const std::string bytes = CompiledTable(kLineup);
+  const table::DecodedTable table = table::DecodeTable(bytes);
+  const std::string sources[] = {
+      std::string(100, '\t') + ".dat",
+      std::string(300, 'd') + "/Tavro.dat",
+      "dir/" + std::string(120, '\xFC') + ".dat",
+      "dir/" + std::string(80, '\xE2') + std::string(80, ';') + ".dat",
+      std::string("\r\n\x1a\0", 4) + std::string(250, '\x7F'),
+      std::string(200, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" +
+          std::string(50, 'b'),
+  };
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source.substr(0, 40));
+    EXPECT_EQ(CompiledTable(DescribeTable(table, source)), bytes);
+  }
+}
+
 TEST(DumpTest, KeepsATrailingBlankOfTheNameWithAZeroByte) {
   std::string bytes = CompiledTable(std::string("NAME = Net \0x\n474000\n", 21));
   table::DecodedTable table = table::DecodeTable(bytes);
   ASSERT_EQ(table.name, "Net ");
   ASSERT_THAT(InexpressibleParts(table), IsEmpty());
-  EXPECT_EQ(CompiledTable(DescribeTable(table, "t")), bytes);
+  std::string text = DescribeTable(table, "t");
+  EXPECT_EQ(CompiledTable(text), bytes);
+  EXPECT_THAT(text, HasSubstr("; The name ends in a blank, which a NAME line would trim"));
 }
 
 TEST(DumpTest, NamesEachPartNoDescriptionCanGive) {

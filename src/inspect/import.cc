@@ -19,7 +19,6 @@ namespace {
 using description::Trim;
 
 constexpr std::string_view kCableSystem = "DVBC/ANNEX_A";
-constexpr std::size_t kShownText = 160;  // keeps a comment line inside a comment's reach
 
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
@@ -294,9 +293,9 @@ std::string DescribeScans(std::string_view name, const std::vector<ScanTable>& s
       "NAME = " +
       std::string(name) + "\n";
   for (const ScanTable& scan : scans) {
-    text += "\n; " + Printable(std::string_view(scan.file).substr(0, kShownText)) + ": " +
-            std::to_string(scan.channels.size()) +
-            (scan.channels.size() == 1 ? " channel\n" : " channels\n");
+    text +=
+        "\n" + CommentLine(scan.file, ": " + std::to_string(scan.channels.size()) +
+                                          (scan.channels.size() == 1 ? " channel" : " channels"));
     for (const ScanChannel& channel : scan.channels) {
       text += std::to_string(channel.frequency) + ", " + std::to_string(channel.symbol_rate) +
               ", " + std::to_string(channel.constellation) + "\n";

@@ -132,5 +132,17 @@ TEST(ImportTest, DescriptionCompilesToTheChannelsInOrder) {
                                          table::ChannelRecord{858000, 2, 6952, 2}));
 }
 
+TEST(ImportTest, CommentsOfFileNamesStayComments) {
+  const std::string files[] = {std::string(100, '\t'), std::string(300, 'd') + "/net",
+                               "dir/" + std::string(200, '\xFC'), std::string(254, ';')};
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file.substr(0, 40));
+    Compiled compiled = CompileInMemory(
+        DescribeScans("N", {ReadScanTable(file, "C 330000000 6900000 NONE QAM256\n")}));
+    ASSERT_EQ(compiled.status, 0);
+    EXPECT_EQ(table::DecodeTable(*compiled.table).records.size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace chantab::inspect

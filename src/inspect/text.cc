@@ -1,47 +1,67 @@
 #include "inspect/text.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "description/line_rules.h"
 
 namespace chantab::inspect {
 namespace {
+
+// The length of the UTF-8 sequence at text[i], with its code point in
+// *point; 0 when no valid sequence starts there (overlong forms, surrogates
+// and values past U+10FFFF are no UTF-8).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i, char32_t* point) {
+  auto byte = static_cast<unsigned char>(text[i]);
+  std::size_t length = byte < 0x80                   ? 1
+                       : byte >= 0xC2 && byte < 0xE0 ? 2
+                       : byte >= 0xE0 && byte < 0xF0 ? 3
+                       : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                     : 0;
+  if (length == 0 || i + length > text.size()) {
+    return 0;
+  }
+  char32_t value = length == 1 ? byte : byte & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) {
+      return 0;
+    }
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[length] || (value >= 0xD800 && value < 0xE000) || value > 0x10FFFF) {
+    return 0;
+  }
+  *point = value;
+  return length;
+}
 
 // The code points of `text`: UTF-8 when all of it decodes, Latin-1 otherwise.
 std::vector<char32_t> CodePoints(std::string_view text) {
   std::vector<char32_t> points;
   for (std::size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80                   ? 1
-                         : byte >= 0xC2 && byte < 0xE0 ? 2
-                         : byte >= 0xE0 && byte < 0xF0 ? 3
-                         : byte >= 0xF0 && byte < 0xF5 ? 4
-                                                       : 0;
-    if (length == 0 || i + length > text.size()) {
+    char32_t point = 0;
+    std::size_t length = Utf8SequenceAt(text, i, &point);
+    if (length == 0) {
       points.clear();
-      break;
-    }
-    char32_t point = length == 1 ? byte : byte & (0x7Fu >> length);
-    bool valid = true;
-    for (std::size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      valid = valid && (next & 0xC0) == 0x80;
-      point = (point << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are no UTF-8.
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!valid || point < kLeast[length] || (point >= 0xD800 && point < 0xE000) ||
-        point > 0x10FFFF) {
-      points.clear();
+      for (char c : text) {
+        points.push_back(static_cast<unsigned char>(c));
+      }
       break;
     }
     points.push_back(point);
     i += length;
   }
-  if (points.empty() && !text.empty()) {
-    for (char c : text) {
-      points.push_back(static_cast<unsigned char>(c));
-    }
-  }
   return points;
+}
+
+// Code points that show nothing, or move text around, on a terminal: C0 and
+// C1 controls, DEL, the byte-order mark and the invisible format characters.
+bool ShowsNothing(char32_t point) {
+  return point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0xAD ||
+         (point >= 0x200B && point <= 0x200F) || (point >= 0x2028 && point <= 0x202E) ||
+         (point >= 0x2060 && point <= 0x206F) || point == 0xFEFF;
 }
 
 void AppendUtf8(std::string& out, char32_t point) {
@@ -69,19 +89,56 @@ void AppendHexByte(std::string& out, std::string_view prefix, unsigned value) {
   out += kDigits[value & 0xF];
 }
 
+// Appends the printable form of the character at text[i]; returns where the
+// next one starts.
+std::size_t AppendPrintable(std::string& out, std::string_view text, std::size_t i) {
+  char32_t point = 0;
+  std::size_t length = Utf8SequenceAt(text, i, &point);
+  if (length == 0 || ShowsNothing(point)) {
+    length = std::max<std::size_t>(length, 1);
+    for (std::size_t k = 0; k < length; ++k) {
+      AppendHexByte(out, "\\x", static_cast<unsigned char>(text[i + k]));
+    }
+  } else {
+    out.append(text.substr(i, length));
+  }
+  return i + length;
+}
+
 }  // namespace
 
 std::string Printable(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      AppendHexByte(out, "\\x", byte);
-    } else {
-      out += c;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    i = AppendPrintable(out, text, i);
   }
   return out;
+}
+
+std::string CommentLine(std::string_view quoted, std::string_view rest) {
+  // The ";" counts as the first character that a comment removes.
+  const std::size_t room = description::kCommentReach - 1;
+  std::string line = "; ";
+  std::string shown = Printable(quoted);
+  if (2 + shown.size() + rest.size() > room + 1) {
+    constexpr std::string_view kCut = "...";
+    std::size_t budget = room + 1 - 2 - rest.size() - kCut.size();
+    shown.clear();
+    std::string unit;
+    for (std::size_t i = 0; i < quoted.size();) {
+      unit.clear();
+      i = AppendPrintable(unit, quoted, i);
+      if (shown.size() + unit.size() > budget) {
+        break;
+      }
+      shown += unit;
+    }
+    shown += kCut;
+  }
+  line += shown;
+  line += rest;
+  line += '\n';
+  return line;
 }
 
 std::string EscapeJson(std::string_view text) {

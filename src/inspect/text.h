@@ -8,8 +8,17 @@
 
 namespace chantab::inspect {
 
-// `text` for a message: bytes below 32 and 127 become \xNN, the rest stays.
+// `text` for a message or a comment, one rule everywhere: valid UTF-8 stays
+// as it is, except for characters that show nothing (control characters, the
+// byte-order mark, invisible format characters), whose bytes become \xNN, as
+// does every byte that is no part of valid UTF-8.
 std::string Printable(std::string_view text);
+
+// A comment line of a description file, with its line end: "; ", then
+// `quoted` made printable, then `rest`. `quoted` is shortened, ending in
+// "...", so that the whole comment stays inside the compiler's reach and no
+// text of it counts again. `rest` must be short, plain text.
+std::string CommentLine(std::string_view quoted, std::string_view rest = {});
 
 // `text` as the inside of a JSON string, or as XML text. Output is UTF-8:
 // valid UTF-8 stays as it is, and in any other text each byte of 128 or more
