@@ -55,11 +55,40 @@ std::string Quoted(std::string_view text) {
   return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
 
-// The token that the record rule rejected, as it stands in the line.
-std::string_view TokenAt(std::string_view line, std::size_t column) {
-  std::string_view rest = line.substr(std::min(column - 1, line.size()));
-  return description::Trim(rest.substr(0, rest.find_first_of(",;")));
+// The token that the record rule rejected at `column`, as the rule sees it:
+// in the line with its comment cut out.
+std::string_view TokenAt(const description::CleanLine& clean, std::size_t column) {
+  std::size_t index = column - 1;
+  if (clean.joined() && index >= clean.comment_column() - 1 + description::kCommentReach) {
+    index -= description::kCommentReach;
+  }
+  std::string_view rest = clean.text().substr(std::min(index, clean.text().size()));
+  return description::Trim(rest.substr(0, rest.find(',')));
 }
+
+// The column in the line as stored in the file of `column` in the line as
+// read: every CR of the stored line is dropped on reading.
+std::size_t StoredColumn(std::string_view stored, std::size_t column) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] != '\r' && ++kept == column) {
+      return i + 1;
+    }
+  }
+  return stored.size() + 1 + (column - 1 - std::min(column - 1, kept));
+}
+
+// Line and column, in the file, of bytes[offset].
+Place PlaceInFile(std::string_view bytes, std::size_t offset) {
+  std::string_view before = bytes.substr(0, offset);
+  std::size_t line_start = before.rfind('\n');
+  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+  return {static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n')) + 1,
+          offset - line_start + 1};
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kCtrlZ = '\x1a';
 
 std::string Plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
@@ -67,7 +96,28 @@ std::string Plural(std::size_t count, std::string_view word) {
 
 class Checker {
  public:
+  // `bytes` is the whole file, which the lines come from.
+  explicit Checker(std::string_view bytes) : unread_(bytes.substr(0, bytes.find(kCtrlZ))) {
+    if (bytes.starts_with(kByteOrderMark)) {
+      in_file_.push_back({1, 1, Diagnostic::Severity::kWarning,
+                          "the file starts with a UTF-8 byte-order mark; chantab reads it as "
+                          "part of the first line"});
+    }
+    std::size_t ctrl_z = bytes.find(kCtrlZ);
+    if (ctrl_z != std::string_view::npos) {
+      std::string_view after = bytes.substr(ctrl_z + 1);
+      if (std::any_of(after.begin(), after.end(),
+                      [](char c) { return !description::IsBlank(c) && c != kCtrlZ; })) {
+        Place place = PlaceInFile(bytes, ctrl_z);
+        in_file_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
+                            "Ctrl-Z ends the file for chantab: the " +
+                                Plural(after.size(), "byte") + " after it are not read"});
+      }
+    }
+  }
+
   void Take(const description::Line& line) {
+    TakeStoredLine(line.number);
     description::CleanLine clean(line.text);
     if (clean.joined()) {
       Warn({line.number, clean.comment_column() + description::kCommentReach},
@@ -84,13 +134,15 @@ class Checker {
       case description::NumberLine::Result::kIgnored:
         return;
       case description::NumberLine::Result::kConversionError: {
-        std::string_view token = TokenAt(line.text, parsed.failure_column);
+        std::string_view token = TokenAt(clean, parsed.failure_column);
         Fail(failure, token.empty() ? std::string("empty number (conversion error)")
                                     : Quoted(token) + " is not an integer (conversion error)");
+        record_pass_failed_ = true;
         return;
       }
       case description::NumberLine::Result::kTooManyNumbers:
         Fail(failure, "more than 4 numbers on a line");
+        record_pass_failed_ = true;
         return;
       case description::NumberLine::Result::kNumbers:
         TakeNumbers(line.number, parsed);
@@ -99,6 +151,9 @@ class Checker {
   }
 
   CheckResult Finish() && {
+    if (!name_fits_ || !result_.name) {
+      result_.records = 0;  // chantab stops before it creates the table
+    }
     if (!result_.name) {
       Fail(empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
            "missing table name: no \"NAME = ...\" line with a value");
@@ -112,6 +167,13 @@ class Checker {
                                           std::to_string(name_line_) + ")");
       }
     }
+    for (Diagnostic& diagnostic : result_.diagnostics) {
+      auto stored = stored_lines_.find(diagnostic.line);
+      if (stored != stored_lines_.end()) {
+        diagnostic.column = StoredColumn(stored->second, diagnostic.column);
+      }
+    }
+    result_.diagnostics.insert(result_.diagnostics.begin(), in_file_.begin(), in_file_.end());
     std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
                      [](const Diagnostic& a, const Diagnostic& b) {
                        return std::pair(a.line, a.column) < std::pair(b.line, b.column);
@@ -127,6 +189,33 @@ class Checker {
   void Warn(Place place, std::string text) {
     result_.diagnostics.push_back(
         {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text)});
+  }
+
+  // Keeps the stored form of a line that holds a CR, whose columns differ
+  // from the line as read, and warns when a CR joins text around it.
+  void TakeStoredLine(std::uint64_t number) {
+    std::size_t end = std::min(unread_.find('\n'), unread_.size());
+    std::string_view stored = unread_.substr(0, end);
+    unread_.remove_prefix(std::min(end + 1, unread_.size()));
+    if (stored.find('\r') == std::string_view::npos) {
+      return;
+    }
+    stored_lines_.emplace(number, stored);
+    std::size_t first_text = stored.find_first_not_of('\r');
+    std::size_t last_text = stored.find_last_not_of('\r');
+    std::size_t joining = 0;
+    std::size_t first_column = 0;
+    for (std::size_t i = first_text; i < last_text; ++i) {
+      if (stored[i] == '\r' && joining++ == 0) {
+        first_column = i + 1;
+      }
+    }
+    if (joining > 0) {
+      in_file_.push_back({number, first_column, Diagnostic::Severity::kWarning,
+                          "a CR without an LF ends no line: chantab drops it and joins the text "
+                          "around it (" +
+                              Plural(joining, "such CR") + " on this line)"});
+    }
   }
 
   void TakeKeyLine(std::uint64_t number, const description::CleanLine& clean,
@@ -158,16 +247,26 @@ class Checker {
     }
     result_.name = std::string(key.value);
     name_line_ = number;
+    // The compiler looks at 255 characters of the value; the message gives
+    // the length as written.
+    std::size_t length = description::Trim(text.substr(text.find('=') + 1)).size();
     if (key.value.size() > table::kMaxNameLength) {
-      Fail({number, column_of(key.value)}, "table name is " + std::to_string(key.value.size()) +
+      name_fits_ = false;
+      Fail({number, column_of(key.value)}, "table name is " + std::to_string(length) +
                                                " characters long, at most " +
                                                std::to_string(table::kMaxNameLength) + " fit");
+    } else if (std::size_t zero = key.value.find('\0'); zero != std::string_view::npos) {
+      Warn({number, column_of(key.value.substr(zero))},
+           "zero byte in the table name: the table keeps only " +
+               Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "character") +
+               " before it");
     }
   }
 
   void TakeNumbers(std::uint64_t number, const description::NumberLine& parsed) {
     std::array<std::optional<std::int32_t>, 4> given;  // by ValueClass
     std::optional<std::size_t> frequency_column;
+    std::optional<std::size_t> index_column;
     for (std::size_t i = 0; i < parsed.count; ++i) {
       std::int32_t value = parsed.values[i];
       ValueClass value_class = description::Classify(value);
@@ -182,6 +281,7 @@ class Checker {
         frequency_column = parsed.columns[i];
       }
       if (value_class == ValueClass::kRecordIndex) {
+        index_column = parsed.columns[i];
         if (std::optional<std::int32_t> size = NearestSize(value)) {
           Warn(place, std::to_string(value) + " sets the record index, not a constellation size (" +
                           std::to_string(*size) + "?)");
@@ -193,6 +293,17 @@ class Checker {
     if (!result_.name && lines_before_name_++ == 0) {
       first_line_before_name_ = {number, parsed.columns[0]};
     }
+    if (record_.frequency == 0) {
+      Warn({number, parsed.columns[0]},
+           "record " + std::to_string(record_.index) +
+               " is written with frequency 0: no line before it gives a frequency");
+    }
+    auto [first_index, new_index] = indexes_.try_emplace(record_.index, number);
+    if (!new_index) {
+      Warn({number, index_column.value_or(parsed.columns[0])},
+           "record index " + std::to_string(record_.index) + " repeats the record of line " +
+               std::to_string(first_index->second));
+    }
     if (record_.frequency != 0) {
       auto [first, inserted] =
           frequencies_.try_emplace(record_.frequency, std::pair(record_.index, number));
@@ -203,11 +314,19 @@ class Checker {
                  std::to_string(first->second.second) + ")");
       }
     }
-    ++result_.records;
+    if (!record_pass_failed_) {
+      ++result_.records;
+    }
     record_.index = table::NextIndex(record_.index);
   }
 
+  std::string_view unread_;  // the stored lines not yet taken, up to a Ctrl-Z
+  std::map<std::uint64_t, std::string_view> stored_lines_;  // lines that hold a CR
+  std::vector<Diagnostic> in_file_;                         // placed by the file's bytes already
   CheckResult result_;
+  bool name_fits_ = true;
+  bool record_pass_failed_ = false;
+  std::map<std::int32_t, std::uint64_t> indexes_;  // each record index with its first line
   std::uint64_t name_line_ = 0;
   std::vector<Place> empty_names_;
   std::size_t lines_before_name_ = 0;
@@ -225,9 +344,10 @@ std::size_t CountOf(const CheckResult& result, Diagnostic::Severity severity) {
 
 }  // namespace
 
-CheckResult CheckDescription(description::ByteSource& source) {
+CheckResult CheckDescription(std::string_view bytes) {
+  StringSource source(bytes);
   description::LineReader reader(source);
-  Checker checker;
+  Checker checker(bytes);
   do {
     checker.Take(reader.ReadLine());
   } while (!reader.AtEnd());
@@ -259,8 +379,7 @@ int RunCheck(Invocation& call) {
       failed = true;
       continue;
     }
-    StringSource source(*bytes);
-    CheckResult result = CheckDescription(source);
+    CheckResult result = CheckDescription(*bytes);
     for (const Diagnostic& diagnostic : result.diagnostics) {
       call.out << FormatDiagnostic(path, diagnostic) << "\n";
       failed = failed || diagnostic.severity == Diagnostic::Severity::kError || call.Has("werror");

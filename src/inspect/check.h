@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "description/line_reader.h"
 #include "inspect/command.h"
 
 namespace chantab::inspect {
@@ -19,20 +18,24 @@ struct Diagnostic {
   enum class Severity { kError, kWarning };
 
   std::uint64_t line;  // counted from 1
-  std::size_t column;  // counted from 1, in the line as read
+  std::size_t column;  // counted from 1, in the line as stored, a CR dropped on reading included
   Severity severity;
   std::string text;
+  // The column in the line as read, which the line rules count; the same as
+  // `column` unless a CR stands in front of it.
+  std::size_t read_column = column;
 };
 
 struct CheckResult {
   std::vector<Diagnostic> diagnostics;  // by line, then column
   std::optional<std::string> name;      // what the name pass finds
-  std::size_t records = 0;              // number lines that the record pass accepts
+  std::size_t records = 0;              // records that chantab writes
 };
 
-// Reads `source` by the compiler's line rules. Errors are what would stop the
-// compiler; warnings mark lines that compile but rarely mean what they say.
-CheckResult CheckDescription(description::ByteSource& source);
+// Reads the whole file `bytes` by the compiler's line rules. Errors are what
+// would stop the compiler; warnings mark lines that compile but rarely mean
+// what they say.
+CheckResult CheckDescription(std::string_view bytes);
 
 // "FILE:LINE:COLUMN: error: TEXT" or "...: warning: TEXT", without a line end.
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);

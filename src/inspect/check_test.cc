@@ -15,8 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 CheckResult Check(const std::string& text) {
-  StringSource source(text);
-  return CheckDescription(source);
+  return CheckDescription(text);
 }
 
 std::vector<std::string> Diagnostics(const std::string& text) {
@@ -59,7 +58,7 @@ TEST(CheckTest, ReportsOneFaultOfEachKindWithItsPlace) {
           "f.txt:11:1: error: empty number (conversion error)",
           "f.txt:12:1: warning: \"=\" without a key in front: the line is ignored"));
   EXPECT_EQ(FormatSummary("f.txt", Check(text)),
-            "f.txt: table \"Lineup\", 5 records, 3 errors, 8 warnings");
+            "f.txt: table \"Lineup\", 3 records, 3 errors, 8 warnings");
 }
 
 TEST(CheckTest, FollowsTheNamePass) {
@@ -91,6 +90,74 @@ TEST(CheckTest, FollowsTheNamePass) {
   }
   EXPECT_EQ(Check("NAME =\n  Name=Real\n").name, "Real");
   EXPECT_EQ(Check("474000\n").name, std::nullopt);
+}
+
+TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> diagnostics;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"words after a long comment come back into the token",
+       "NAME = A\n113000 ;" + std::string(254, 'c') + "5\n",
+       {"f.txt:2:1: error: \"113000 5\" is not an integer (conversion error)",
+        "f.txt:2:263: warning: text after the 255-character reach of the comment at column 8 "
+        "counts again"},
+       0},
+      {"columns count the CRs that reading drops",
+       "NAME = A\n1\r13000\r, zz\n",
+       {"f.txt:2:2: warning: a CR without an LF ends no line: chantab drops it and joins the text "
+        "around it (2 such CRs on this line)",
+        "f.txt:2:11: error: \"zz\" is not an integer (conversion error)"},
+       0},
+      {"CR-only line ends make one line",
+       "NAME = A\r113000\r121000\r",
+       {"f.txt:1:9: warning: a CR without an LF ends no line: chantab drops it and joins the text "
+        "around it (2 such CRs on this line)"},
+       0},
+      {"CRs that join nothing", "NAME = A\r\r\n\r474000\r\n", {}, 1},
+      {"byte-order mark",
+       "\xEF\xBB\xBFNAME = A\n474000\n",
+       {"f.txt:1:1: warning: the file starts with a UTF-8 byte-order mark; chantab reads it as "
+        "part of the first line",
+        "f.txt:1:1: warning: key \"\\xef\\xbb\\xbfNAME\" is not NAME: the line is ignored",
+        "f.txt:1:1: error: missing table name: no \"NAME = ...\" line with a value"},
+       0},
+      {"text after a Ctrl-Z",
+       "NAME = A\n474000\x1a\n482000\n",
+       {"f.txt:2:7: warning: Ctrl-Z ends the file for chantab: the 8 bytes after it are not read"},
+       1},
+      {"a Ctrl-Z at the end", "NAME = A\n474000\n\x1a\r\n", {}, 1},
+      {"zero byte in the name",
+       std::string("NAME = A \0.\n474000\n", 19),
+       {"f.txt:1:10: warning: zero byte in the table name: the table keeps only \"A \", the 2 "
+        "characters before it"},
+       1},
+      {"name longer than the value the compiler reads",
+       "NAME = " + std::string(300, 'n') + "\n474000\n",
+       {"f.txt:1:8: error: table name is 300 characters long, at most 64 fit"},
+       0},
+      {"record before any frequency",
+       "NAME = A\n6900, 64\n474000\n",
+       {"f.txt:2:1: warning: record 0 is written with frequency 0: no line before it gives a "
+        "frequency"},
+       2},
+      {"record index given twice",
+       "NAME = A\n113000, 5\n121000, 5\n",
+       {"f.txt:3:9: warning: record index 5 repeats the record of line 2"},
+       2},
+      {"records up to the first error",
+       "NAME = A\n474000\nzz\n482000\n",
+       {"f.txt:3:1: error: \"zz\" is not an integer (conversion error)"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Diagnostics(c.text), c.diagnostics);
+    EXPECT_EQ(Check(c.text).records, c.records);
+  }
 }
 
 TEST(CheckTest, CleanFileGivesOnlyTheSummary) {

@@ -73,8 +73,7 @@ ExplainedLine::SetFields FieldsSetBy(std::span<const std::int32_t> values) {
 class Errors {
  public:
   explicit Errors(std::string_view bytes) {
-    StringSource source(bytes);
-    for (Diagnostic& diagnostic : CheckDescription(source).diagnostics) {
+    for (Diagnostic& diagnostic : CheckDescription(bytes).diagnostics) {
       if (diagnostic.severity == Diagnostic::Severity::kError) {
         errors_.push_back(std::move(diagnostic));
       }
@@ -85,7 +84,7 @@ class Errors {
   std::string At(std::uint64_t line, std::size_t column) const {
     auto at_line = [&](const Diagnostic& d) { return d.line == line; };
     auto exact = std::find_if(errors_.begin(), errors_.end(), [&](const Diagnostic& d) {
-      return at_line(d) && d.column == column;
+      return at_line(d) && d.read_column == column;
     });
     if (exact == errors_.end()) {
       exact = std::find_if(errors_.begin(), errors_.end(), at_line);
@@ -101,7 +100,7 @@ class Errors {
       description::NumberLine parsed = description::ApplyRecordRule(text);
       bool record_rule = parsed.result != description::NumberLine::Result::kIgnored &&
                          parsed.result != description::NumberLine::Result::kNumbers &&
-                         parsed.failure_column == diagnostic.column;
+                         parsed.failure_column == diagnostic.read_column;
       if (!record_rule) {
         return &diagnostic;
       }

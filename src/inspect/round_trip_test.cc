@@ -13,6 +13,7 @@
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/decoder.h"
+#include "table/format.h"
 
 namespace chantab::inspect {
 namespace {
@@ -126,12 +127,14 @@ TEST(RoundTripTest, CheckAgreesWithTheCompilerAndDumpCompilesBack) {
     std::string description = generator.Next();
     SCOPED_TRACE(Printable(description));
     Compiled first = CompileInMemory(description);
-    StringSource source(description);
-    CheckResult check = CheckDescription(source);
+    CheckResult check = CheckDescription(description);
     bool has_error =
         std::any_of(check.diagnostics.begin(), check.diagnostics.end(),
                     [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::kError; });
     ASSERT_EQ(has_error, first.status != 0);
+    std::size_t written =
+        first.table ? (first.table->size() - table::kHeaderSize) / table::kRecordSize : 0;
+    ASSERT_EQ(check.records, written);
     if (first.status != 0) {
       continue;
     }
