@@ -181,6 +181,23 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
   return text;
 }
 
+std::vector<std::string> ReadBackNotes(const table::DecodedTable& table) {
+  std::vector<std::string> notes;
+  for (const table::ForeignByte& foreign : table.foreign_bytes) {
+    notes.push_back(PlaceOf(foreign.offset) + ": " + Hex(foreign.found) + " where chantab writes " +
+                    Hex(foreign.expected) + ": not a table chantab wrote");
+  }
+  for (std::size_t k = 0; k < table.records.size(); ++k) {
+    std::uint8_t code = table.records[k].constellation_code;
+    if (description::ConstellationSize(code) == 0) {
+      notes.push_back(PlaceOf(RecordOffset(k) + table::kConstellationOffset) +
+                      ": constellation code " + std::to_string(code) +
+                      " has no constellation size, which the listing gives as 0");
+    }
+  }
+  return notes;
+}
+
 std::string ListTable(const table::DecodedTable& table) {
   std::string text;
   for (const table::ChannelRecord& record : table.records) {
@@ -190,15 +207,24 @@ std::string ListTable(const table::DecodedTable& table) {
 }
 
 std::string TableAsJson(const table::DecodedTable& table) {
-  std::string text = "{\n  \"name\": \"" + EscapeJson(table.name) + "\",\n  \"records\": [";
+  std::string text = "{\n  \"name\": \"" + EscapeJson(table.name) + "\",\n";
+  if (!IsUtf8(table.name)) {
+    // The text above reads each byte as Latin-1, which another name in UTF-8
+    // may print the same as: the bytes themselves tell them apart.
+    text += "  \"name_hex\": \"" + HexBytes(table.name) + "\",\n";
+  }
+  text += "  \"records\": [";
   const char* separator = "\n";
   for (const table::ChannelRecord& record : table.records) {
     std::int32_t size = description::ConstellationSize(record.constellation_code);
     text += separator;
-    text += "    {\"index\": " + std::to_string(record.index) +
-            ", \"frequency_khz\": " + std::to_string(record.frequency) +
-            ", \"symbol_rate_ksps\": " + std::to_string(record.symbol_rate) +
-            ", \"constellation\": " + (size == 0 ? "null" : std::to_string(size)) + "}";
+    text +=
+        "    {\"index\": " + std::to_string(record.index) +
+        ", \"frequency_khz\": " + std::to_string(record.frequency) +
+        ", \"symbol_rate_ksps\": " + std::to_string(record.symbol_rate) + ", \"constellation\": " +
+        (size == 0 ? "null, \"constellation_code\": " + std::to_string(record.constellation_code)
+                   : std::to_string(size)) +
+        "}";
     separator = ",\n";
   }
   text += table.records.empty() ? "]\n}\n" : "\n  ]\n}\n";
@@ -224,6 +250,9 @@ int RunDump(Invocation& call) {
     }
     if (!table->whole_header) {
       return kExitProblems;
+    }
+    for (const std::string& note : ReadBackNotes(*table)) {
+      Warn(call.err, Printable(path), note);
     }
     call.out << (call.Has("json") ? TableAsJson(*table) : ListTable(*table));
     return kExitOk;

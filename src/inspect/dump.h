@@ -37,8 +37,14 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
 // compiler writes them.
 std::string ListTable(const table::DecodedTable& table);
 
+// What a listing or JSON shows without a word: each byte that chantab would
+// not have written, and each constellation code outside 2 to 6.
+std::vector<std::string> ReadBackNotes(const table::DecodedTable& table);
+
 // {"name": ..., "records": [{"index", "frequency_khz", "symbol_rate_ksps",
-// "constellation"}...]}; a constellation code outside 2 to 6 gives null.
+// "constellation"}...]}. A name that is no valid UTF-8 also gets "name_hex",
+// its bytes in hexadecimal; a constellation code outside 2 to 6 gives null
+// and "constellation_code" with the code.
 std::string TableAsJson(const table::DecodedTable& table);
 
 // The `dump` command.

@@ -137,8 +137,8 @@ TEST(DumpTest, ListsRecordsExactlyAsTheCompiler) {
   EXPECT_EQ(ListTable(table::DecodeTable(*compiled.table)), compiled.output);
 }
 
-TEST(DumpTest, WritesJson) {
-  std::string file = CompiledTable("NAME = \"Z\xFCri\"\n474000, 6900, 256\n482000, 5\n");
+TEST(DumpTest, WritesJsonFromWhichTheBytesComeBack) {
+  std::string file = CompiledTable("NAME = \"Z\xC3\xBCri\"\n474000, 6900, 256\n482000, 5\n");
   file[288 + 28] = 9;  // a code no constellation size has
   EXPECT_EQ(TableAsJson(table::DecodeTable(file)),
             "{\n"
@@ -147,11 +147,26 @@ TEST(DumpTest, WritesJson) {
             "    {\"index\": 0, \"frequency_khz\": 474000, \"symbol_rate_ksps\": 6900, "
             "\"constellation\": 256},\n"
             "    {\"index\": 5, \"frequency_khz\": 482000, \"symbol_rate_ksps\": 6900, "
-            "\"constellation\": null}\n"
+            "\"constellation\": null, \"constellation_code\": 9}\n"
             "  ]\n"
             "}\n");
+  // The Latin-1 reading of "Z\xFC" is the UTF-8 name "Z\xC3\xBC": the bytes differ.
+  EXPECT_EQ(TableAsJson(table::DecodeTable(CompiledTable("NAME = Z\xFC\n"))),
+            "{\n  \"name\": \"Z\xC3\xBC\",\n  \"name_hex\": \"5afc\",\n  \"records\": []\n}\n");
   EXPECT_EQ(TableAsJson(table::DecodeTable(CompiledTable("NAME = E\n"))),
             "{\n  \"name\": \"E\",\n  \"records\": []\n}\n");
+}
+
+TEST(DumpTest, NotesWhatAListingShowsWithoutAWord) {
+  std::string file = CompiledTable(kLineup);
+  EXPECT_THAT(ReadBackNotes(table::DecodeTable(file)), IsEmpty());
+  file[0] = 2;
+  file[324 + 28] = 1;
+  EXPECT_THAT(ReadBackNotes(table::DecodeTable(file)),
+              ElementsAre("header block A, file offset 0: 0x02 where chantab writes 0x01: not a "
+                          "table chantab wrote",
+                          "record 2, file offset 352: constellation code 1 has no constellation "
+                          "size, which the listing gives as 0"));
 }
 
 }  // namespace

@@ -141,6 +141,26 @@ std::string CommentLine(std::string_view quoted, std::string_view rest) {
   return line;
 }
 
+bool IsUtf8(std::string_view text) {
+  char32_t point = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = Utf8SequenceAt(text, i, &point);
+    if (length == 0) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string HexBytes(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    AppendHexByte(out, "", static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
 std::string EscapeJson(std::string_view text) {
   std::string out;
   for (char32_t point : CodePoints(text)) {

@@ -20,6 +20,12 @@ std::string Printable(std::string_view text);
 // text of it counts again. `rest` must be short, plain text.
 std::string CommentLine(std::string_view quoted, std::string_view rest = {});
 
+// True when all of `text` is valid UTF-8.
+bool IsUtf8(std::string_view text);
+
+// Each byte of `text` as two lower-case hexadecimal digits.
+std::string HexBytes(std::string_view text);
+
 // `text` as the inside of a JSON string, or as XML text. Output is UTF-8:
 // valid UTF-8 stays as it is, and in any other text each byte of 128 or more
 // is taken as Latin-1, since table names carry no character set.
