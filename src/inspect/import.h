@@ -24,8 +24,11 @@ struct ScanChannel {
 };
 
 struct ScanTable {
-  std::string file;   // as named on the command line
-  std::string title;  // the first comment with a letter or digit in it
+  std::string file;  // as named on the command line
+  // The provider of a "location and provider: ..." comment, or else the
+  // first comment with a letter or digit in it when it reads as a network
+  // name; empty otherwise.
+  std::string title;
   std::vector<ScanChannel> channels;
   // "FILE:LINE: warning: ...", one per entry skipped, without a line end.
   std::vector<std::string> warnings;
@@ -54,9 +57,11 @@ inline constexpr std::string_view kImportHelp =
     "carry is skipped with a warning on standard error.\n"
     "\n"
     "      --name NAME  the table name; by default the first file's first\n"
-    "                   comment, or else its file name\n"
+    "                   comment when it reads as a network name, or else\n"
+    "                   its file name\n"
     "\n"
-    "Exit status: 0 success, 1 an unreadable file, 2 a usage fault.\n";
+    "Exit status: 0 success, 1 an unreadable file or no channel to write,\n"
+    "2 a usage fault.\n";
 inline constexpr std::array<OptionSpec, 1> kImportOptions{{{"name", 0, true}}};
 int RunImport(Invocation& call);
 

@@ -97,6 +97,33 @@ TEST(ImportTest, ReadsOneLineEntries) {
                   "dir/old:7: warning: entry skipped: \"C2\" entries are not DVB-C"));
 }
 
+TEST(ImportTest, SaysWhatItSkipsInPlainWords) {
+  const std::string text =
+      "\xEF\xBB\xBF# Kabel Nord\n"
+      "DELIVERY_SYSTEM = DVBC/ANNEX_A\n"
+      "FREQUENCY = 330000000\n"
+      "[CHANNEL]\n"
+      "\tdelivery_system = dvbc/annex_ac\n"
+      "\tfrequency = 330000000\n"
+      "\tsymbol_rate = 6900000\n"
+      "\tmodulation = QAM/256\n"
+      "[CHANNEL]\n"
+      "\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n"
+      "\tFREQUENCY = -330000000\n"
+      "\tSYMBOL_RATE = 6900000\n"
+      "\tMODULATION = QAM/64\n"
+      "C \xFF\xFE 6900000 NONE QAM64\n";
+  ScanTable scan = ReadScanTable("net", text);
+  EXPECT_EQ(scan.title, "Kabel Nord");
+  EXPECT_THAT(scan.channels, ElementsAre(ScanChannel{330000, 6900, 256}));
+  EXPECT_THAT(
+      scan.warnings,
+      ElementsAre("net:2: warning: KEY = VALUE lines before any [CHANNEL] header are ignored",
+                  "net:11: warning: entry skipped: frequency -330000000 is negative",
+                  "net:14: warning: entry skipped: frequency \\xff\\xfe is not a whole "
+                  "number"));
+}
+
 TEST(ImportTest, NamesTheTableFitForANameLine) {
   struct Case {
     const char* name;
@@ -110,6 +137,12 @@ TEST(ImportTest, NamesTheTableFitForANameLine) {
        "Town Net"},
       {"file name without a comment", "C 330000000 6900000 NONE QAM256\n", "/usr/share/at-Vienna",
        "at-Vienna"},
+      {"a date names no network", "# 2008-06-22\n# Kabel\n", "de-Muenchen", "de-Muenchen"},
+      {"column heads name no network", "# freq sr fec mod\n", "dk-Aarhus", "dk-Aarhus"},
+      {"a note about the scan names no network", "# DVB-C transponder/muxes scan\n", "ch-interGGA",
+       "ch-interGGA"},
+      {"an address names no network", "# From http://example.org/tv\n", "ro-Digi", "ro-Digi"},
+      {"standard input without a name", "#,,,\n", "-", "Imported channels"},
       {"cut to 64 bytes, not inside a character",
        "# " + std::string(63, 'a') + "\xC3\xA9" + "tail\n", "x", std::string(63, 'a')},
   };

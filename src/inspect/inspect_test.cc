@@ -128,6 +128,35 @@ TEST_F(InspectTest, ImportWarnsOnStandardErrorAndPlotWritesItsFile) {
             "chantab-inspect: short.dat: the file is 3 bytes, shorter than the 252-byte header\n");
 }
 
+TEST_F(InspectTest, ImportFailsWhenNoChannelComesThrough) {
+  const std::string files[] = {"", "[CHANNEL]\n\tDELIVERY_SYSTEM = DVBT\n\tFREQUENCY = 474000000\n",
+                               std::string("\x7f"
+                                           "ELF\x02\x01\x01\0\0\0",
+                                           10)};
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes);
+    WriteFile("scan", bytes);
+    EXPECT_EQ(Inspect({"import", "scan"}), 1);
+    EXPECT_THAT(Out(), IsEmpty());
+    EXPECT_THAT(Err(), HasSubstr("chantab-inspect: import: no DVB-C channel came through, so no "
+                                 "description is written\n"));
+  }
+}
+
+TEST_F(InspectTest, ListingAndJsonWarnAboutBytesChantabWouldNotWrite) {
+  Compiled compiled = CompileInMemory("NAME = N\n474000\n");
+  ASSERT_EQ(compiled.status, 0);
+  std::string table = *compiled.table;
+  table[0] = 2;
+  WriteFile("Tavro.dat", table);
+  for (const char* option : {"--listing", "--json"}) {
+    EXPECT_EQ(Inspect({"dump", option}), 0);
+    EXPECT_EQ(Err(),
+              "chantab-inspect: Tavro.dat: warning: header block A, file offset 0: 0x02 where "
+              "chantab writes 0x01: not a table chantab wrote\n");
+  }
+}
+
 TEST_F(InspectTest, DashNamesStandardInputAndStandardOutput) {
   host_.input = "NAME = N\n474000\n";
   EXPECT_EQ(Inspect({"check", "-"}), 0);
