@@ -18,7 +18,17 @@
 namespace chantab::inspect {
 namespace {
 
-constexpr std::int64_t kHalfBlock = 4000;  // kHz: an 8 MHz channel around its frequency
+// A cable channel occupies its symbol rate times 1 + roll-off, and cable
+// uses a roll-off of 0.15; a record whose symbol rate no line can give is
+// drawn as a usual 8 MHz channel.
+constexpr std::int64_t kRollOffPercent = 15;
+constexpr std::int64_t kUsualWidth = 8000;  // kHz
+// Frequencies drawn on the band: from the lowest a line can give up to the
+// top of the widest cable band; others are marked at the band's edge, so
+// that one stray record does not squeeze the rest.
+constexpr std::int64_t kHighestDrawn = 1800000;  // kHz
+constexpr double kTitleFont = 22;
+constexpr double kSmallestTitleFont = 11;
 constexpr double kLeft = 60;
 constexpr double kRight = kPlotWidth - 40;
 constexpr double kBandTop = 90;
@@ -39,6 +49,7 @@ constexpr std::array<Swatch, 5> kSwatches{{{16, "#fde725", "#000000"},
 constexpr Swatch kOtherSwatch{0, "#9e9e9e", "#000000"};
 constexpr const char* kOverlapColour = "#d62728";
 constexpr const char* kBandColour = "#eeeeee";
+constexpr const char* kOutOfRangeColour = "#f28e2b";
 
 const Swatch& SwatchOf(std::uint8_t code) {
   std::int32_t size = description::ConstellationSize(code);
@@ -69,6 +80,66 @@ std::string Megahertz(std::int64_t khz) {
     text += "." + decimals;
   }
   return text;
+}
+
+// The kilohertz that a channel with `record`'s symbol rate occupies.
+std::int64_t OccupiedWidth(const table::ChannelRecord& record) {
+  if (description::Classify(record.symbol_rate) != description::ValueClass::kSymbolRate) {
+    return kUsualWidth;
+  }
+  return std::int64_t{record.symbol_rate} * (100 + kRollOffPercent) / 100;
+}
+
+bool Drawn(std::int32_t frequency) {
+  return description::Classify(frequency) == description::ValueClass::kFrequency &&
+         frequency <= kHighestDrawn;
+}
+
+// A generous guess, in ems of the bold title font, of how wide `text` (UTF-8)
+// is drawn: wide capitals count fully, so that the estimate errs wide.
+double TitleEms(std::string_view text) {
+  double ems = 0;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) == 0x80) {
+      continue;  // inside a UTF-8 sequence
+    }
+    // Measured on DejaVu Sans Bold: W 1.1 em, M and m 1.05, capitals up to
+    // 0.8, the rest up to 0.72; other scripts may reach a full em.
+    ems += c == 'W'                           ? 1.12
+           : c == 'M' || c == 'm' || c == 'w' ? 1.05
+           : byte >= 0x80                     ? 1.0
+           : c >= 'A' && c <= 'Z'             ? 0.84
+           : c == ' '                         ? 0.35
+                                              : 0.74;
+  }
+  return ems;
+}
+
+// The title as drawn, and its font size: the name (UTF-8 XML text) in
+// smaller type when it is wide, shortened with an ellipsis when even the
+// smallest is too wide.
+std::pair<std::string, double> FitTitle(const std::string& name, double room) {
+  double font = std::min(kTitleFont, room / std::max(1.0, TitleEms(name)));
+  if (font >= kSmallestTitleFont) {
+    return {name, font};
+  }
+  const std::string ellipsis = "\xE2\x80\xA6";
+  std::string shown = name;
+  while (!shown.empty() && TitleEms(shown + ellipsis) * kSmallestTitleFont > room) {
+    shown.pop_back();
+    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) {
+      shown.pop_back();
+    }
+    if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) {
+      shown.pop_back();  // the lead byte of a sequence just cut
+    }
+    if (std::size_t entity = shown.rfind('&');
+        entity != std::string::npos && shown.find(';', entity) == std::string::npos) {
+      shown.resize(entity);  // not inside "&amp;"
+    }
+  }
+  return {shown + ellipsis, kSmallestTitleFont};
 }
 
 struct Block {
@@ -223,6 +294,37 @@ void DrawBlocks(const std::vector<Block>& blocks, int lanes, const Axis& axis, S
   }
 }
 
+// A mark at the band's edge `x` for the records whose frequency lies
+// beyond it, with their indexes and frequencies in its tooltip.
+void DrawOutOfRange(const std::vector<const table::ChannelRecord*>& records, double x, Svg& svg) {
+  if (records.empty()) {
+    return;
+  }
+  constexpr std::size_t kListed = 8;
+  std::string tip;
+  for (std::size_t k = 0; k < records.size() && k < kListed; ++k) {
+    tip += (k == 0 ? "record " : ", record ") + std::to_string(records[k]->index) + " at " +
+           std::to_string(records[k]->frequency) + " kHz";
+  }
+  if (records.size() > kListed) {
+    tip += " and " + std::to_string(records.size() - kListed) + " more";
+  }
+  double tip_x = x == kLeft ? x - 14 : x + 14;
+  double y = kBandTop + kBandHeight / 2;
+  svg.Raw("<g class=\"out-of-range\"><title>" + tip + "</title>\n");
+  svg.Element("polygon", {{"points", Num(x) + "," + Num(y - 10) + " " + Num(tip_x) + "," + Num(y) +
+                                         " " + Num(x) + "," + Num(y + 10)},
+                          {"fill", kOutOfRangeColour}});
+  svg.Element("text",
+              {{"x", Num((x + tip_x) / 2)},
+               {"y", Num(y + 26)},
+               {"font-size", "12"},
+               {"text-anchor", "middle"},
+               {"fill", kOutOfRangeColour}},
+              std::to_string(records.size()));
+  svg.Raw("</g>\n");
+}
+
 void DrawAxis(const Axis& axis, Svg& svg) {
   svg.Element("line", {{"x1", Num(kLeft)},
                        {"y1", Num(kAxisY)},
@@ -274,6 +376,7 @@ void DrawLegend(Svg& svg) {
   x += 24;
   entry(kOverlapColour, "overlap", "1");
   entry(kBandColour, "gap", "1");
+  entry(kOutOfRangeColour, "out of range", "1");
 }
 
 }  // namespace
@@ -281,11 +384,17 @@ void DrawLegend(Svg& svg) {
 std::string PlotTable(const table::DecodedTable& table) {
   std::vector<Block> blocks;
   std::size_t without_frequency = 0;
+  std::vector<const table::ChannelRecord*> below;
+  std::vector<const table::ChannelRecord*> above;
   for (const table::ChannelRecord& record : table.records) {
-    if (record.frequency <= 0) {
+    if (record.frequency == 0) {
       ++without_frequency;
+    } else if (!Drawn(record.frequency)) {
+      (record.frequency < kHighestDrawn ? below : above).push_back(&record);
     } else {
-      blocks.push_back({record.frequency - kHalfBlock, record.frequency + kHalfBlock, &record});
+      std::int64_t width = OccupiedWidth(record);
+      std::int64_t low = record.frequency - width / 2;
+      blocks.push_back({low, low + width, &record});
     }
   }
   std::stable_sort(blocks.begin(), blocks.end(),
@@ -301,8 +410,18 @@ std::string PlotTable(const table::DecodedTable& table) {
     high = std::max_element(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
              return a.high < b.high;
            })->high;
-    subtitle +=
-        " from " + Megahertz(low + kHalfBlock) + " to " + Megahertz(high - kHalfBlock) + " MHz";
+    auto [lowest, highest] = std::minmax_element(
+        blocks.begin(), blocks.end(),
+        [](const Block& a, const Block& b) { return a.record->frequency < b.record->frequency; });
+    subtitle += lowest->record->frequency == highest->record->frequency
+                    ? " at " + Megahertz(lowest->record->frequency) + " MHz"
+                    : " from " + Megahertz(lowest->record->frequency) + " to " +
+                          Megahertz(highest->record->frequency) + " MHz";
+  }
+  if (std::size_t outside = below.size() + above.size(); outside > 0) {
+    subtitle += "; " + std::to_string(outside) +
+                (outside == 1 ? " record out of range is marked at the edge"
+                              : " records out of range are marked at the edge");
   }
   if (without_frequency > 0) {
     subtitle += "; " + std::to_string(without_frequency) +
@@ -320,11 +439,19 @@ std::string PlotTable(const table::DecodedTable& table) {
   std::string name = EscapeXml(table.name);
   svg.Element("title", {}, name);
   svg.Element("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
+  auto [title, title_font] = FitTitle(name, kRight - kLeft);
   svg.Element("text",
-              {{"x", Num(kLeft)}, {"y", "38"}, {"font-size", "22"}, {"font-weight", "bold"}}, name);
+              {{"x", Num(kLeft)},
+               {"y", "38"},
+               {"font-size", Num(title_font)},
+               {"font-weight", "bold"},
+               {"xml:space", "preserve"}},  // a name's inner blanks stay as they are
+              title);
   svg.Element("text", {{"x", Num(kLeft)}, {"y", "64"}, {"font-size", "14"}, {"fill", "#444444"}},
               subtitle);
   DrawBlocks(blocks, lanes, axis, svg);
+  DrawOutOfRange(below, kLeft, svg);
+  DrawOutOfRange(above, kRight, svg);
   DrawAxis(axis, svg);
   DrawLegend(svg);
   svg.Raw("</svg>\n");
