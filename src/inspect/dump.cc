@@ -264,7 +264,7 @@ int RunDump(Invocation& call) {
   if (!problems.empty()) {
     return kExitProblems;
   }
-  call.out << DescribeTable(*table, path);
+  call.out << DescribeTable(*table, path == "-" ? "standard input" : path);
   return kExitOk;
 }
 
