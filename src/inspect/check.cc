@@ -191,18 +191,20 @@ class Checker {
         {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text)});
   }
 
-  // Keeps the stored form of a line that holds a CR, whose columns differ
-  // from the line as read, and warns when a CR joins text around it.
+  // Keeps the stored form of a line whose columns differ from the line as
+  // read, where a CR stands in front of or inside the text, and warns when
+  // a CR joins text around it.
   void TakeStoredLine(std::uint64_t number) {
     std::size_t end = std::min(unread_.find('\n'), unread_.size());
     std::string_view stored = unread_.substr(0, end);
     unread_.remove_prefix(std::min(end + 1, unread_.size()));
-    if (stored.find('\r') == std::string_view::npos) {
+    std::size_t last_text = stored.find_last_not_of('\r');
+    // CRs after the text, the usual CR LF among them, move none of its columns.
+    if (last_text == std::string_view::npos || stored.find('\r') > last_text) {
       return;
     }
-    stored_lines_.emplace(number, stored);
+    stored_lines_.emplace(number, stored.substr(0, last_text + 1));
     std::size_t first_text = stored.find_first_not_of('\r');
-    std::size_t last_text = stored.find_last_not_of('\r');
     std::size_t joining = 0;
     std::size_t first_column = 0;
     for (std::size_t i = first_text; i < last_text; ++i) {

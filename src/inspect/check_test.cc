@@ -118,6 +118,10 @@ TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
         "around it (2 such CRs on this line)"},
        0},
       {"CRs that join nothing", "NAME = A\r\r\n\r474000\r\n", {}, 1},
+      {"columns after a CR at the start and CR LF ends",
+       "NAME = A\r\n\r\r 474000, zz \r\r\n",
+       {"f.txt:2:12: error: \"zz\" is not an integer (conversion error)"},
+       0},
       {"byte-order mark",
        "\xEF\xBB\xBFNAME = A\n474000\n",
        {"f.txt:1:1: warning: the file starts with a UTF-8 byte-order mark; chantab reads it as "
