@@ -6,6 +6,7 @@
 #include "description/line_rules.h"
 #include "inspect/common.h"
 #include "listing/listing_line.h"
+#include "table/constellation.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -99,8 +100,9 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
     if (record.frequency != carried.frequency &&
         Classify(record.frequency) != ValueClass::kFrequency) {
       problems.push_back(PlaceOf(offset + table::kFrequencyOffset) + ": frequency " +
-                         std::to_string(record.frequency) +
-                         " is below 50000 and not carried over: no line can set it");
+                         std::to_string(record.frequency) + " is below " +
+                         std::to_string(description::kMinFrequency) +
+                         " and not carried over: no line can set it");
     }
     if (record.index != carried.index && Classify(record.index) != ValueClass::kRecordIndex) {
       problems.push_back(PlaceOf(offset + table::kIndexOffset) + ": record index " +
@@ -110,11 +112,13 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
     if (record.symbol_rate != carried.symbol_rate &&
         Classify(record.symbol_rate) != ValueClass::kSymbolRate) {
       problems.push_back(PlaceOf(offset + table::kSymbolRateOffset) + ": symbol rate " +
-                         std::to_string(record.symbol_rate) +
-                         " is outside 1000 to 49999 and not carried over: no line can set it");
+                         std::to_string(record.symbol_rate) + " is outside " +
+                         std::to_string(description::kMinSymbolRate) + " to " +
+                         std::to_string(description::kMaxSymbolRate) +
+                         " and not carried over: no line can set it");
     }
     if (record.constellation_code != carried.constellation_code &&
-        description::ConstellationSize(record.constellation_code) == 0) {
+        table::ConstellationSize(record.constellation_code) == 0) {
       problems.push_back(PlaceOf(offset + table::kConstellationOffset) + ": constellation code " +
                          std::to_string(record.constellation_code) +
                          " is not one of 2 to 6: no line can set it");
@@ -148,7 +152,7 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
       JoinValue(line, record.symbol_rate);
     }
     if (record.constellation_code != carried.constellation_code) {
-      JoinValue(line, description::ConstellationSize(record.constellation_code));
+      JoinValue(line, table::ConstellationSize(record.constellation_code));
     }
     if (record.index != carried.index) {
       JoinValue(line, record.index);
@@ -176,7 +180,7 @@ std::string TableAsJson(const table::DecodedTable& table) {
   std::string text = "{\n  \"name\": \"" + EscapeJson(table.name) + "\",\n  \"records\": [";
   const char* separator = "\n";
   for (const table::ChannelRecord& record : table.records) {
-    std::int32_t size = description::ConstellationSize(record.constellation_code);
+    std::int32_t size = table::ConstellationSize(record.constellation_code);
     text += separator;
     text += "    {\"index\": " + std::to_string(record.index) +
             ", \"frequency_khz\": " + std::to_string(record.frequency) +

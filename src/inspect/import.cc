@@ -9,6 +9,7 @@
 #include "description/line_reader.h"
 #include "description/line_rules.h"
 #include "inspect/common.h"
+#include "table/constellation.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -75,11 +76,12 @@ Converted Thousands(std::string_view text, std::string_view what, std::string_vi
 }
 
 Converted Frequency(std::string_view hertz) {
-  return Thousands(hertz, "frequency", "Hz", 50000, 2147483647);
+  return Thousands(hertz, "frequency", "Hz", description::kMinFrequency, 2147483647);
 }
 
 Converted SymbolRate(std::string_view symbols) {
-  return Thousands(symbols, "symbol rate", "S/s", 1000, 49999);
+  return Thousands(symbols, "symbol rate", "S/s", description::kMinSymbolRate,
+                   description::kMaxSymbolRate);
 }
 
 // "QAM/256" or "QAM256" as the constellation size 256.
@@ -101,7 +103,7 @@ Converted Constellation(std::string_view modulation) {
   for (char c : digits ? size : std::string_view()) {
     value = value * 10 + (c - '0');
   }
-  if (size == modulation || !digits || !description::ConstellationCode(value)) {
+  if (size == modulation || !digits || !table::ConstellationCode(value)) {
     return {std::nullopt, shown + " has no constellation size of 16 to 256"};
   }
   return {value, {}};

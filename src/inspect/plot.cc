@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "description/classify.h"
 #include "inspect/common.h"
+#include "table/constellation.h"
 
 namespace chantab::inspect {
 namespace {
@@ -38,7 +38,7 @@ constexpr const char* kOverlapColour = "#d62728";
 constexpr const char* kBandColour = "#eeeeee";
 
 const Swatch& SwatchOf(std::uint8_t code) {
-  std::int32_t size = description::ConstellationSize(code);
+  std::int32_t size = table::ConstellationSize(code);
   for (const Swatch& swatch : kSwatches) {
     if (swatch.size == size) {
       return swatch;
