@@ -106,7 +106,11 @@ class PosixInputFile final : public InputFile {
 class PosixOutputFile final : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : fd_(fd) {}
-  ~PosixOutputFile() override { Close(); }
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
@@ -122,11 +126,16 @@ class PosixOutputFile final : public OutputFile {
     return false;
   }
 
-  void Close() override {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      fd_ = -1;
+  bool Close(OsError* error) override {
+    int result = ::close(fd_);
+    fd_ = -1;
+    // As for the input file: after EINTR the descriptor is gone, and what it
+    // held has been handed over as far as the system will say.
+    if (result < 0 && errno != EINTR) {
+      Fill(error, errno, "");
+      return false;
     }
+    return true;
   }
 
  private:
@@ -199,13 +208,13 @@ class PosixStream final : public StandardStream {
     while (!bytes.empty()) {
       ssize_t result = ::write(fd_, bytes.data(), bytes.size());
       if (result < 0) {
-        if (errno == EINTR) {
+        int number = errno;
+        if (number == EINTR) {
           continue;
         }
-        if (errno == EBADF) {  // open, but not for writing
-          *error = OsError{105, ErrorMeaning::kNoStandardOutput, ""};
-        } else {
-          Fill(error, errno, "");
+        Fill(error, number, "");
+        if (number == EBADF && error != nullptr) {  // open, but not for writing
+          error->meaning = ErrorMeaning::kNoStandardOutput;
         }
         return false;
       }

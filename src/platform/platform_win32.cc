@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/command_line.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 
 namespace chantab::platform {
@@ -106,7 +106,11 @@ class Win32InputFile final : public InputFile {
 class Win32OutputFile final : public OutputFile {
  public:
   explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
-  ~Win32OutputFile() override { Close(); }
+  ~Win32OutputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(handle_);
+    }
+  }
   Win32OutputFile(const Win32OutputFile&) = delete;
   Win32OutputFile& operator=(const Win32OutputFile&) = delete;
 
@@ -123,11 +127,14 @@ class Win32OutputFile final : public OutputFile {
     return true;
   }
 
-  void Close() override {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(handle_);
-      handle_ = INVALID_HANDLE_VALUE;
+  bool Close(OsError* error) override {
+    BOOL closed = ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!closed) {
+      Fill(error, ::GetLastError());
+      return false;
     }
+    return true;
   }
 
  private:
@@ -197,7 +204,7 @@ class Win32Stream final : public StandardStream {
     HANDLE handle = ::GetStdHandle(which_);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
       if (error != nullptr) {
-        *error = OsError{105, ErrorMeaning::kNoStandardOutput, ""};
+        *error = OsError{ERROR_INVALID_HANDLE, ErrorMeaning::kNoStandardOutput, ""};
       }
       return false;
     }

@@ -1,6 +1,7 @@
 #include "testing/fake_host.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace chantab::testing {
 namespace {
@@ -65,7 +66,13 @@ class FakeInput final : public platform::InputFile {
   bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* error) override {
     FakeHost& host = files_.host_;
     host.events.push_back("read " + path_);
-    if (const OsError* fault = Due(host.read_faults, path_, files_.Count("read " + path_))) {
+    int nth = files_.Count("read " + path_);
+    for (const FakeHost::Throw& due : host.read_throws) {
+      if (due.path == path_ && due.nth == nth) {
+        std::rethrow_exception(due.exception);
+      }
+    }
+    if (const OsError* fault = Due(host.read_faults, path_, nth)) {
       *error = *fault;
       return false;
     }
@@ -105,7 +112,11 @@ class FakeOutput final : public platform::OutputFile {
  public:
   FakeOutput(FakeHost::MemoryFiles& files, std::string path)
       : files_(files), path_(std::move(path)) {}
-  ~FakeOutput() override { Close(); }
+  ~FakeOutput() override {
+    if (open_) {
+      Release();
+    }
+  }
 
   bool Write(std::string_view bytes, OsError* error) override {
     FakeHost& host = files_.host_;
@@ -119,14 +130,22 @@ class FakeOutput final : public platform::OutputFile {
     return true;
   }
 
-  void Close() override {
-    if (open_) {
-      open_ = false;
-      files_.host_.events.push_back("close " + path_);
+  bool Close(OsError* error) override {
+    Release();
+    if (const OsError* fault =
+            Due(files_.host_.close_faults, path_, files_.Count("close " + path_))) {
+      *error = *fault;
+      return false;
     }
+    return true;
   }
 
  private:
+  void Release() {
+    open_ = false;
+    files_.host_.events.push_back("close " + path_);
+  }
+
   FakeHost::MemoryFiles& files_;
   std::string path_;
   bool open_ = true;
