@@ -59,6 +59,18 @@ void Fill(OsError* error, int number, const std::string& path) {
   }
 }
 
+// Closes `fd`, which is no longer held afterwards, whatever the result.
+bool CloseReporting(int& fd, const std::string& path, OsError* error) {
+  int result = ::close(fd);
+  fd = -1;
+  // Linux releases the descriptor even when close reports EINTR; retrying could close another.
+  if (result < 0 && errno != EINTR) {
+    Fill(error, errno, path);
+    return false;
+  }
+  return true;
+}
+
 class PosixInputFile final : public InputFile {
  public:
   PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -87,16 +99,7 @@ class PosixInputFile final : public InputFile {
     return true;
   }
 
-  bool Close(OsError* error) override {
-    int result = ::close(fd_);
-    fd_ = -1;
-    // Linux releases the descriptor even when close reports EINTR; retrying could close another.
-    if (result < 0 && errno != EINTR) {
-      Fill(error, errno, path_);
-      return false;
-    }
-    return true;
-  }
+  bool Close(OsError* error) override { return CloseReporting(fd_, path_, error); }
 
  private:
   int fd_;
@@ -126,17 +129,7 @@ class PosixOutputFile final : public OutputFile {
     return false;
   }
 
-  bool Close(OsError* error) override {
-    int result = ::close(fd_);
-    fd_ = -1;
-    // As for the input file: after EINTR the descriptor is gone, and what it
-    // held has been handed over as far as the system will say.
-    if (result < 0 && errno != EINTR) {
-      Fill(error, errno, "");
-      return false;
-    }
-    return true;
-  }
+  bool Close(OsError* error) override { return CloseReporting(fd_, "", error); }
 
  private:
   int fd_;

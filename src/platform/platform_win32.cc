@@ -62,6 +62,17 @@ bool WriteAll(HANDLE handle, std::string_view bytes, OsError* error) {
   return true;
 }
 
+// Closes `handle`, which is no longer held afterwards, whatever the result.
+bool CloseReporting(HANDLE& handle, OsError* error) {
+  BOOL closed = ::CloseHandle(handle);
+  handle = INVALID_HANDLE_VALUE;
+  if (!closed) {
+    Fill(error, ::GetLastError());
+    return false;
+  }
+  return true;
+}
+
 class Win32InputFile final : public InputFile {
  public:
   explicit Win32InputFile(HANDLE handle) : handle_(handle) {}
@@ -89,15 +100,7 @@ class Win32InputFile final : public InputFile {
     return true;
   }
 
-  bool Close(OsError* error) override {
-    BOOL closed = ::CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    if (!closed) {
-      Fill(error, ::GetLastError());
-      return false;
-    }
-    return true;
-  }
+  bool Close(OsError* error) override { return CloseReporting(handle_, error); }
 
  private:
   HANDLE handle_;
@@ -127,15 +130,7 @@ class Win32OutputFile final : public OutputFile {
     return true;
   }
 
-  bool Close(OsError* error) override {
-    BOOL closed = ::CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    if (!closed) {
-      Fill(error, ::GetLastError());
-      return false;
-    }
-    return true;
-  }
+  bool Close(OsError* error) override { return CloseReporting(handle_, error); }
 
  private:
   HANDLE handle_;

@@ -43,6 +43,14 @@ class FakeHost::MemoryFiles final : public platform::FileSystem {
   }
 
   int Count(const std::string& what) { return ++host_.counts_[what]; }
+  // False, with *error filled, when this close of `path` is to fail.
+  bool CloseSucceeds(const std::string& path, OsError* error) {
+    if (const OsError* fault = Due(host_.close_faults, path, Count("close " + path))) {
+      *error = *fault;
+      return false;
+    }
+    return true;
+  }
   void AddReader(const std::string& path) { host_.readers_.insert(path); }
   void RemoveReader(const std::string& path) { host_.readers_.erase(host_.readers_.find(path)); }
 
@@ -86,12 +94,7 @@ class FakeInput final : public platform::InputFile {
 
   bool Close(OsError* error) override {
     Release();
-    if (const OsError* fault =
-            Due(files_.host_.close_faults, path_, files_.Count("close " + path_))) {
-      *error = *fault;
-      return false;
-    }
-    return true;
+    return files_.CloseSucceeds(path_, error);
   }
 
  private:
@@ -132,12 +135,7 @@ class FakeOutput final : public platform::OutputFile {
 
   bool Close(OsError* error) override {
     Release();
-    if (const OsError* fault =
-            Due(files_.host_.close_faults, path_, files_.Count("close " + path_))) {
-      *error = *fault;
-      return false;
-    }
-    return true;
+    return files_.CloseSucceeds(path_, error);
   }
 
  private:
