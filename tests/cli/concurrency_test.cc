@@ -60,6 +60,7 @@ TEST(ConcurrencyTest, RunsStartedTogetherLeaveOneCompleteTable) {
       dir.Write("d" + std::to_string(i) + ".txt", descriptions[static_cast<std::size_t>(i)]);
     }
     std::vector<std::unique_ptr<RunningChild>> children;
+    children.reserve(kRuns);
     for (int i = 0; i < kRuns; ++i) {
       children.push_back(std::make_unique<RunningChild>(
           ChildOptions{.arguments = {"d" + std::to_string(i) + ".txt"}, .directory = dir.path()}));
@@ -115,7 +116,7 @@ TEST(ConcurrencyTest, KilledRunLeavesAPrefixEndingOnAWriteBoundary) {
 
   // Kill delays as fractions of a whole run, so that they fall inside it on
   // a fast machine and a slow one alike; the first kills before the table exists.
-  const double kFractions[] = {0.0, 0.05, 0.15, 0.3, 0.45, 0.6, 0.75, 0.9};
+  constexpr double kFractions[] = {0.0, 0.05, 0.15, 0.3, 0.45, 0.6, 0.75, 0.9};
   int mid_run = 0;
   for (double fraction : kFractions) {
     SCOPED_TRACE("killed after " + std::to_string(fraction) + " of a run");
