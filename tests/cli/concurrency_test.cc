@@ -1,8 +1,9 @@
 // Real processes racing for one "Tavro.dat", and runs killed part way: the
 // table left behind is always something a run wrote whole, or a prefix of it
-// that ends where one of its writes ended.
+// that ends where one of its writes ended (or where the system cut one, below).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -97,9 +98,14 @@ TEST(ConcurrencyTest, RunsStartedTogetherLeaveOneCompleteTable) {
 }
 
 // Whether `size` is where one of the run's writes ends: 128 and 124 bytes of
-// header, then 36 bytes a record.
+// header, then 36 bytes a record. Linux copies a write into the file a page
+// at a time and lets a kill stop it between two pages, so a record that
+// straddles a page boundary can be cut there: that is the one other place
+// the file may end.
 bool OnAWriteBoundary(std::size_t size) {
-  return size == 0 || size == 128 || (size >= kHeader && (size - kHeader) % kRecord == 0);
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return size == 0 || size == 128 || (size >= kHeader && (size - kHeader) % kRecord == 0) ||
+         size % page == 0;
 }
 
 TEST(ConcurrencyTest, KilledRunLeavesAPrefixEndingOnAWriteBoundary) {
