@@ -3,12 +3,17 @@
 #define CHANTAB_DESCRIPTION_CLASSIFY_H_
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "table/record.h"
 
 namespace chantab::description {
+
+// The thresholds of the classification; constellation sizes are in
+// table/constellation.h.
+inline constexpr std::int32_t kMinFrequency = 50000;
+inline constexpr std::int32_t kMinSymbolRate = 1000;
+inline constexpr std::int32_t kMaxSymbolRate = kMinFrequency - 1;  // 49999
 
 enum class ValueClass { kConstellation, kFrequency, kRecordIndex, kSymbolRate };
 
@@ -16,11 +21,6 @@ enum class ValueClass { kConstellation, kFrequency, kRecordIndex, kSymbolRate };
 // size; 50000 or more a frequency; below 1000 a record index; the rest
 // (1000 to 49999) a symbol rate.
 ValueClass Classify(std::int32_t value);
-
-// The code stored for a constellation size, such as 4 for 64.
-std::optional<std::uint8_t> ConstellationCode(std::int32_t size);
-// The size of a constellation code 2 to 6, such as 64 for 4; 0 for any other code.
-std::int32_t ConstellationSize(std::uint8_t code);
 
 // Sets the one field of `record` that `value` belongs to.
 void ApplyValue(std::int32_t value, table::ChannelRecord& record);

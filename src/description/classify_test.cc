@@ -30,16 +30,6 @@ TEST(ClassifyTest, ValueAloneDecidesAtEveryThreshold) {
   }
 }
 
-TEST(ClassifyTest, ConstellationCodesAndSizesMatch) {
-  const std::int32_t sizes[] = {16, 32, 64, 128, 256};
-  std::uint8_t code = 2;
-  for (std::int32_t size : sizes) {
-    EXPECT_EQ(ConstellationCode(size), code);
-    EXPECT_EQ(ConstellationSize(code), size);
-    ++code;
-  }
-}
-
 TEST(ApplyNumberLineTest, EachValueSetsItsFieldAndTheLastOfAClassWins) {
   table::ChannelRecord record;
   const std::vector<std::int32_t> first = {256, 3, 6900, 474000};

@@ -13,7 +13,7 @@ struct IntegerCase {
   std::optional<std::int32_t> value;
 };
 
-TEST(ConvertIntegerTest, AcceptsExactlyTheDocumentedForms) {
+TEST(ConvertIntegerTest, AcceptsSignedDecimalAndHexWithin32BitsOnly) {
   const IntegerCase cases[] = {
       {"0", 0},
       {"007", 7},

@@ -47,7 +47,7 @@ struct ReaderCase {
   std::vector<std::string> lines;
 };
 
-TEST(LineReaderTest, SplitsLinesAsTheFileFormatSays) {
+TEST(LineReaderTest, EndsLinesAtLfDropsCrAndStopsAtCtrlZ) {
   const ReaderCase cases[] = {
       {"empty file gives one empty line", "", {""}},
       {"LF ends a line", "a\nb\n", {"a", "b"}},

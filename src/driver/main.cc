@@ -1,13 +1,25 @@
-#include <new>
+#include <cstdio>
+#include <exception>
+#include <memory>
 
+#include "driver/checks.h"
 #include "driver/run.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  std::unique_ptr<chantab::platform::Host> host;
   try {
-    std::unique_ptr<chantab::platform::Host> host = chantab::platform::MakeNativeHost();
+    host = chantab::platform::MakeNativeHost();
     return chantab::RunChantab(chantab::platform::NativeArguments(argc, argv), *host);
-  } catch (const std::bad_alloc&) {
-    return 1;  // not even the report could be built
+  } catch (const std::exception& failure) {
+    if (host) {
+      return chantab::ReportEscaped(&failure, *host);
+    }
+    std::fprintf(stderr, "%s\n", failure.what());  // no host: only its making can have failed
+  } catch (...) {
+    if (host) {
+      return chantab::ReportEscaped(nullptr, *host);
+    }
   }
+  return chantab::kExitFailure;
 }

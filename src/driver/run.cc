@@ -11,10 +11,10 @@
 #include "description/line_rules.h"
 #include "driver/checks.h"
 #include "driver/command_line.h"
+#include "driver/os_failures.h"
 #include "driver/standard_output.h"
 #include "listing/listing_line.h"
 #include "report/failure.h"
-#include "report/failure_texts.h"
 #include "report/report.h"
 #include "table/format.h"
 
@@ -59,7 +59,14 @@ class DescriptionFile final : public description::ByteSource {
     }
   }
 
-  void CloseQuietly() { file_.reset(); }
+  // Releases the file, if held, whatever the system says to the close.
+  void CloseQuietly() {
+    if (file_) {
+      platform::OsError ignored;
+      file_->Close(&ignored);
+      file_.reset();
+    }
+  }
 
  private:
   platform::FileSystem& files_;
@@ -89,9 +96,22 @@ class TableFile {
     }
   }
 
+  // A close that fails may have lost what the writes handed over, so it is
+  // reported like a failed write.
   void Close() {
+    platform::OsError error;
+    bool closed = file_->Close(&error);
+    file_.reset();
+    if (!closed) {
+      Raise(EWriteError("Stream write error"));
+    }
+  }
+
+  // Releases the file, if held, whatever the system says to the close.
+  void CloseQuietly() {
     if (file_) {
-      file_->Close();
+      platform::OsError ignored;
+      file_->Close(&ignored);
       file_.reset();
     }
   }
@@ -110,7 +130,7 @@ struct OpenFiles {
   OpenFiles& operator=(const OpenFiles&) = delete;
 
   void CloseQuietly() {
-    table.Close();
+    table.CloseQuietly();
     description.CloseQuietly();
   }
 
@@ -184,6 +204,27 @@ int Compile(const std::vector<std::string>& arguments, OpenFiles& files, Standar
   return kExitSuccess;
 }
 
+// The host's error stream, written in the console's code page. What the
+// system answers is ignored: a report that cannot be written is lost.
+class ErrorStream final : public ReportStream {
+ public:
+  explicit ErrorStream(platform::Host& host) : host_(host) {}
+  void Write(std::string_view bytes) override {
+    platform::OsError ignored;
+    host_.Errors().Write(host_.ToConsoleCodePage(std::string(bytes)), &ignored);
+  }
+
+ private:
+  platform::Host& host_;
+};
+
+void Report(const Exception& failure, platform::Host& host) {
+  std::string module = host.ProgramName();
+  ErrorStream stream(host);
+  WriteReport({failure.ClassName(), failure.message(), module, host.ImageOffset(failure.place())},
+              stream);
+}
+
 // Ends a run that a platform failure stopped: the files are closed in their
 // order, standard output is handed over, then the report is written.
 int Fail(const Exception& failure, OpenFiles& files, StandardOutput& out, platform::Host& host) {
@@ -191,10 +232,10 @@ int Fail(const Exception& failure, OpenFiles& files, StandardOutput& out, platfo
   try {
     out.Flush();
   } catch (const Exception& flush_failure) {
-    WriteReport(flush_failure, host);
+    Report(flush_failure, host);
     return kExitFailure;
   }
-  WriteReport(failure, host);
+  Report(failure, host);
   return kExitFailure;
 }
 
@@ -211,6 +252,9 @@ int RunChantab(const std::vector<std::string>& arguments, platform::Host& host) 
   OpenFiles files(host.Files());
   try {
     int status = Compile(CountedArguments(arguments), files, out);
+    // After a check the files are still held. The check ends the run as the
+    // end of the process would: what is held is let go without a word, the
+    // table first, and only standard output can still fail.
     files.CloseQuietly();
     // Text the system refuses at the end is a failure too: the caller asked for it.
     out.Flush();
@@ -221,7 +265,23 @@ int RunChantab(const std::vector<std::string>& arguments, platform::Host& host) 
     return Fail(OutOfMemory(), files, out, host);
   } catch (const std::length_error&) {  // a line longer than a string can hold
     return Fail(OutOfMemory(), files, out, host);
+  } catch (const std::exception& unexpected) {
+    return Fail(Exception(unexpected.what()), files, out, host);
   }
+}
+
+int ReportEscaped(const std::exception* failure, platform::Host& host) noexcept {
+  try {
+    if (const auto* known = dynamic_cast<const Exception*>(failure)) {
+      Report(*known, host);
+    } else if (dynamic_cast<const std::bad_alloc*>(failure) != nullptr) {
+      Report(EOutOfMemory("Out of memory"), host);
+    } else {
+      Report(Exception(failure != nullptr ? failure->what() : "Unknown failure"), host);
+    }
+  } catch (...) {  // not even the report could be written: the status must still come out
+  }
+  return kExitFailure;
 }
 
 }  // namespace chantab

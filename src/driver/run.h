@@ -2,6 +2,7 @@
 #ifndef CHANTAB_DRIVER_RUN_H_
 #define CHANTAB_DRIVER_RUN_H_
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ namespace chantab {
 // in the working directory, listing each record when a second argument is
 // given. Returns the exit status; reaches the system only through `host`.
 int RunChantab(const std::vector<std::string>& arguments, platform::Host& host);
+
+// The last resort for a failure that nothing below caught (null when it is no
+// std::exception): its report on the host's error stream, as far as that can
+// still be written. Returns the exit status.
+int ReportEscaped(const std::exception* failure, platform::Host& host) noexcept;
 
 }  // namespace chantab
 

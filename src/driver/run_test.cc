@@ -3,9 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "report/failure.h"
 #include "table/format.h"
 #include "testing/fake_host.h"
 
@@ -64,12 +70,12 @@ TEST_F(RunTest, WritesHeaderAndOneRecordPerNumberLine) {
   EXPECT_EQ(host_.err.text, "");
 }
 
-TEST_F(RunTest, TouchesFilesInTheFixedOrder) {
-  ASSERT_EQ(Compile("NAME = T\n1\n2\n"), 0);
+TEST_F(RunTest, TouchesFilesInTheFixedOrderAndHandsOverOutputLast) {
+  ASSERT_EQ(CompileListed("NAME = T\n1\n2\n"), 0);
   EXPECT_THAT(FileEvents(),
               ElementsAre("open d.txt", "create Tavro.dat", "write Tavro.dat 128",
                           "write Tavro.dat 124", "close d.txt", "open d.txt", "write Tavro.dat 36",
-                          "write Tavro.dat 36", "close Tavro.dat", "close d.txt"));
+                          "write Tavro.dat 36", "close Tavro.dat", "close d.txt", "write stdout"));
 }
 
 TEST_F(RunTest, ValuesCarryOverAndTheIndexCountsOn) {
@@ -203,140 +209,358 @@ TEST_F(RunTest, BufferedOutputKeepsEveryLineInOrder) {
   EXPECT_EQ(host_.out.text, expected);
 }
 
-// Platform failures.
+// Platform failures and what a check leaves to the system.
 
 const OsError kLocked{11, ErrorMeaning::kOther, "Resource temporarily unavailable"};
 const OsError kIoError{5, ErrorMeaning::kOther, "Input/output error"};
 const OsError kNoSpace{28, ErrorMeaning::kOther, "No space left on device"};
+const OsError kBrokenPipe{32, ErrorMeaning::kOther, "Broken pipe"};
 
 std::string Report(const std::string& failure_class, const std::string& message) {
   return "Exception " + failure_class + " in module chantab at 0040A1B2.\r\n" + message +
          "\r\n\r\n";
 }
 
-TEST_F(RunTest, MissingDescriptionFileIsReported) {
-  host_.files[kTable] = kOld;
-  EXPECT_EQ(RunChantab({"missing.txt"}, host_), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "File not found."));
-  EXPECT_THAT(host_.err.writes, ElementsAre(::testing::_, "\r\n"));
-  EXPECT_EQ(host_.out.text, "");
-  EXPECT_EQ(Table(), kOld);
+using Arrange = std::function<void(testing::FakeHost&)>;
+
+template <class Failure>
+void ThrowOnRead(testing::FakeHost& host, int nth, Failure failure) {
+  host.read_throws.push_back({"d.txt", nth, std::make_exception_ptr(failure)});
 }
 
-TEST_F(RunTest, DescriptionHeldByAnotherProgramIsReported) {
-  host_.open_faults.push_back({"d.txt", 1, kLocked});
-  EXPECT_EQ(Compile("NAME = T\n1\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 11."));
-  EXPECT_EQ(host_.File(kTable), std::nullopt);
+struct FaultCase {
+  const char* name;
+  Arrange arrange;
+  std::string description;  // of d.txt, which the run compiles unless `arrange` names another
+  std::string out;
+  std::string err;
+  int status;
+  std::optional<std::string> table;  // Tavro.dat afterwards; nullopt: none
+  // The last events of the run, reads left out: the files are let go before
+  // standard output is handed over, and the report comes last.
+  std::vector<std::string> last_events;
+  std::vector<std::string> arguments = {"d.txt"};
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST_F(RunTest, ReadFailureInTheNamePassLeavesNoTable) {
-  host_.read_faults.push_back({"d.txt", 1, kIoError});
-  EXPECT_EQ(Compile("NAME = T\n1\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 5."));
-  EXPECT_EQ(host_.File(kTable), std::nullopt);
-  EXPECT_THAT(FileEvents(),
-              ElementsAre("open d.txt", "close d.txt", "write stderr", "write stderr"));
-}
+class FaultsTest : public RunTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_F(RunTest, DescriptionNamedLikeTheTableCannotBeReplacedByIt) {
-  host_.files[kTable] = "NAME = Self\n474000\n";
-  EXPECT_EQ(RunChantab({kTable}, host_), 1);
-  EXPECT_EQ(host_.err.text,
-            Report("EFCreateError",
-                   "Cannot create file \"/work/Tavro.dat\". Resource temporarily unavailable."));
-  EXPECT_EQ(Table(), "NAME = Self\n474000\n");
-}
-
-TEST_F(RunTest, CreationFailureWithoutSystemTextEndsInPeriodAndSpace) {
-  host_.create_fault = OsError{1234, ErrorMeaning::kOther, ""};
-  EXPECT_EQ(Compile("NAME = T\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EFCreateError", "Cannot create file \"/work/Tavro.dat\". ."));
-}
-
-TEST_F(RunTest, FailedReopenLeavesTheHeaderClosedBeforeTheReport) {
-  host_.open_faults.push_back({"d.txt", 2, OsError{13, ErrorMeaning::kAccessDenied, ""}});
-  EXPECT_EQ(Compile("NAME = T\n1\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "File access denied."));
-  EXPECT_EQ(Table(), Header("T"));
-  EXPECT_THAT(FileEvents(), ElementsAre("open d.txt", "create Tavro.dat", "write Tavro.dat 128",
-                                        "write Tavro.dat 124", "close d.txt", "open d.txt",
-                                        "close Tavro.dat", "write stderr", "write stderr"));
-}
-
-TEST_F(RunTest, ReadFailureInTheRecordPassKeepsEarlierRecords) {
-  host_.read_chunk = 16;
-  // One read for the name pass; the record pass reads "NAME = T\n474000\n", then fails.
-  host_.read_faults.push_back({"d.txt", 3, kIoError});
-  EXPECT_EQ(CompileListed("NAME = T\n474000\n482000\n490000\n"), 1);
-  EXPECT_EQ(Table(), Header("T") + Record({474000, 0, 6875, 4}));
-  EXPECT_EQ(host_.out.text + host_.err.text,
-            "Record: 0000, 474000, 06875, 64\r\n" + Report("EInOutError", "I/O error 5."));
+TEST_P(FaultsTest, EndAsTheToolSaysAndLetGoOfFilesFirst) {
+  const FaultCase& c = GetParam();
+  host_.files["d.txt"] = c.description;
+  if (c.arrange) {
+    c.arrange(host_);
+  }
+  EXPECT_EQ(RunChantab(c.arguments, host_), c.status);
+  EXPECT_EQ(host_.out.text, c.out);
+  EXPECT_EQ(host_.err.text, c.err);
+  if (!c.err.empty()) {  // the text in one write, then its own CR LF
+    EXPECT_THAT(host_.err.writes, ElementsAre(::testing::_, "\r\n"));
+  }
+  EXPECT_EQ(host_.File(kTable), c.table);
   std::vector<std::string> events = FileEvents();
-  EXPECT_THAT(std::vector(events.end() - 5, events.end()),
-              ElementsAre("close Tavro.dat", "close d.txt", "write stdout", "write stderr",
-                          "write stderr"));
+  ASSERT_GE(events.size(), c.last_events.size());
+  EXPECT_EQ(
+      std::vector(events.end() - static_cast<std::ptrdiff_t>(c.last_events.size()), events.end()),
+      c.last_events);
 }
 
-TEST_F(RunTest, FailedCloseOfTheDescriptionIsReported) {
-  host_.close_faults.push_back({"d.txt", 2, kIoError});
-  EXPECT_EQ(Compile("NAME = T\n1\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 5."));
-  EXPECT_EQ(Table(), Header("T") + Record({0, 1, 6875, 4}));
+const std::string kThreeLines = "NAME = T\n474000\n482000\n490000\n";
+const std::string kListedFirst = "Record: 0000, 474000, 06875, 64\r\n";
+const std::string kRecord0 = Record({474000, 0, 6875, 4});
+const std::string kRecord1 = Record({482000, 1, 6875, 4});
+const std::string kRecord2 = Record({490000, 2, 6875, 4});
+const std::vector<std::string> kReport = {"write stderr", "write stderr"};
+
+std::vector<std::string> Then(std::vector<std::string> first,
+                              const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
 }
 
-TEST_F(RunTest, FailedTableWriteIsNoSuccess) {
-  host_.write_fault = testing::FakeHost::Fault{kTable, 4, kNoSpace};
-  EXPECT_EQ(Compile("NAME = T\n474000\n482000\n490000\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EWriteError", "Stream write error."));
-  EXPECT_EQ(Table(), Header("T") + Record({474000, 0, 6875, 4}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    AllFaults, FaultsTest,
+    ::testing::Values(
+        FaultCase{"missing_description",
+                  [](testing::FakeHost& host) { host.files[kTable] = kOld; },
+                  "",
+                  "",
+                  "Exception EInOutError in module chantab at 0040A1B2.\r\nFile not found.\r\n"
+                  "\r\n",
+                  1,
+                  kOld,
+                  {"open missing.txt", "write stderr", "write stderr"},
+                  {"missing.txt"}},
+        FaultCase{"description_held_by_another_program",
+                  [](testing::FakeHost& host) { host.open_faults.push_back({"d.txt", 1, kLocked}); },
+                  "NAME = T\n1\n",
+                  "",
+                  Report("EInOutError", "I/O error 11."),
+                  1,
+                  std::nullopt,
+                  Then({"open d.txt"}, kReport)},
+        FaultCase{"read_failure_in_the_name_pass",
+                  [](testing::FakeHost& host) { host.read_faults.push_back({"d.txt", 1, kIoError}); },
+                  "NAME = T\n1\n",
+                  "",
+                  Report("EInOutError", "I/O error 5."),
+                  1,
+                  std::nullopt,
+                  Then({"open d.txt", "close d.txt"}, kReport)},
+        FaultCase{"description_named_like_the_table",
+                  [](testing::FakeHost& host) { host.files[kTable] = "NAME = Self\n474000\n"; },
+                  "",
+                  "",
+                  Report("EFCreateError",
+                         "Cannot create file \"/work/Tavro.dat\". Resource temporarily unavailable."),
+                  1,
+                  "NAME = Self\n474000\n",
+                  Then({"open Tavro.dat", "create Tavro.dat", "close Tavro.dat"}, kReport),
+                  {kTable}},
+        FaultCase{"creation_failure_without_system_text",
+                  [](testing::FakeHost& host) {
+                    host.create_fault = OsError{1234, ErrorMeaning::kOther, ""};
+                  },
+                  "NAME = T\n",
+                  "",
+                  Report("EFCreateError", "Cannot create file \"/work/Tavro.dat\". ."),
+                  1,
+                  std::nullopt,
+                  Then({"create Tavro.dat", "close d.txt"}, kReport)},
+        FaultCase{"failed_reopen",
+                  [](testing::FakeHost& host) {
+                    host.open_faults.push_back(
+                        {"d.txt", 2, OsError{13, ErrorMeaning::kAccessDenied, ""}});
+                  },
+                  "NAME = T\n1\n",
+                  "",
+                  Report("EInOutError", "File access denied."),
+                  1,
+                  Header("T"),
+                  Then({"open d.txt", "create Tavro.dat", "write Tavro.dat 128",
+                        "write Tavro.dat 124", "close d.txt", "open d.txt", "close Tavro.dat"},
+                       kReport)},
+        FaultCase{"read_failure_in_the_record_pass",
+                  [](testing::FakeHost& host) {
+                    host.read_chunk = 16;
+                    // One read for the name pass; the record pass reads
+                    // "NAME = T\n474000\n", then fails.
+                    host.read_faults.push_back({"d.txt", 3, kIoError});
+                  },
+                  kThreeLines,
+                  kListedFirst,
+                  Report("EInOutError", "I/O error 5."),
+                  1,
+                  Header("T") + kRecord0,
+                  Then({"write Tavro.dat 36", "close Tavro.dat", "close d.txt", "write stdout"},
+                       kReport),
+                  {"d.txt", "x"}},
+        FaultCase{"failed_close_of_the_description",
+                  [](testing::FakeHost& host) {
+                    host.close_faults.push_back({"d.txt", 2, kIoError});
+                  },
+                  "NAME = T\n1\n",
+                  "",
+                  Report("EInOutError", "I/O error 5."),
+                  1,
+                  Header("T") + Record({0, 1, 6875, 4}),
+                  Then({"close Tavro.dat", "close d.txt"}, kReport)},
+        FaultCase{"failed_table_write",
+                  [](testing::FakeHost& host) {
+                    host.write_fault = testing::FakeHost::Fault{kTable, 4, kNoSpace};
+                  },
+                  kThreeLines,
+                  "",
+                  Report("EWriteError", "Stream write error."),
+                  1,
+                  Header("T") + kRecord0,
+                  Then({"write Tavro.dat 36", "close Tavro.dat", "close d.txt"}, kReport)},
+        FaultCase{"failed_table_close",
+                  [](testing::FakeHost& host) {
+                    host.close_faults.push_back({kTable, 1, kNoSpace});
+                  },
+                  kThreeLines,
+                  kListedFirst + "Record: 0001, 482000, 06875, 64\r\n"
+                                 "Record: 0002, 490000, 06875, 64\r\n",
+                  Report("EWriteError", "Stream write error."),
+                  1,
+                  Header("T") + kRecord0 + kRecord1 + kRecord2,
+                  Then({"write Tavro.dat 36", "close Tavro.dat", "close d.txt", "write stdout"},
+                       kReport),
+                  {"d.txt", "x"}},
+        FaultCase{"failed_table_close_after_another_failure_stays_quiet",
+                  [](testing::FakeHost& host) {
+                    host.read_chunk = 16;
+                    host.read_faults.push_back({"d.txt", 3, kIoError});
+                    host.close_faults.push_back({kTable, 1, kNoSpace});
+                    host.close_faults.push_back({"d.txt", 2, kNoSpace});
+                  },
+                  kThreeLines,
+                  "",
+                  Report("EInOutError", "I/O error 5."),
+                  1,
+                  Header("T") + kRecord0,
+                  Then({"close Tavro.dat", "close d.txt"}, kReport)},
+        FaultCase{"console_refuses_a_line",
+                  [](testing::FakeHost& host) {
+                    host.out.kind = StandardStream::Kind::kCharacterDevice;
+                    host.out.fail = kNoSpace;
+                  },
+                  "NAME = T\n474000\n482000\n",
+                  "",
+                  Report("EInOutError", "I/O error 28."),
+                  1,
+                  Header("T"),
+                  Then({"write stdout", "close Tavro.dat", "close d.txt"}, kReport),
+                  {"d.txt", "x"}},
+        FaultCase{"missing_standard_output_at_the_first_line",
+                  [](testing::FakeHost& host) {
+                    host.out.kind = StandardStream::Kind::kMissing;
+                  },
+                  "NAME = T\n474000\n",
+                  "",
+                  Report("EInOutError", "I/O error 105."),
+                  1,
+                  Header("T"),
+                  Then({"close Tavro.dat", "close d.txt"}, kReport),
+                  {"d.txt", "x"}},
+        FaultCase{"missing_standard_output_at_a_check",
+                  [](testing::FakeHost& host) {
+                    host.out.kind = StandardStream::Kind::kMissing;
+                  },
+                  "no name here\n",
+                  "",
+                  Report("EInOutError", "I/O error 105."),
+                  1,
+                  std::nullopt,
+                  Then({"open d.txt", "close d.txt"}, kReport)},
+        FaultCase{"console_failure_replaces_the_status_of_a_check",
+                  [](testing::FakeHost& host) {
+                    host.out.kind = StandardStream::Kind::kCharacterDevice;
+                    host.out.fail = kNoSpace;
+                  },
+                  "no name\n",
+                  "",
+                  Report("EInOutError", "I/O error 28."),
+                  1,
+                  std::nullopt,
+                  Then({"write stdout", "close d.txt"}, kReport)},
+        FaultCase{"buffered_text_refused_at_the_end",
+                  [](testing::FakeHost& host) { host.out.fail = kBrokenPipe; },
+                  "NAME = T\n474000\n",
+                  "",
+                  Report("EInOutError", "I/O error 32."),
+                  1,
+                  Header("T") + kRecord0,
+                  Then({"close Tavro.dat", "close d.txt", "write stdout"}, kReport),
+                  {"d.txt", "x"}},
+        FaultCase{"refused_hand_over_is_reported_instead",
+                  [](testing::FakeHost& host) {
+                    host.out.fail = kBrokenPipe;
+                    host.write_fault = testing::FakeHost::Fault{kTable, 3, kNoSpace};
+                  },
+                  "NAME = T\n474000\n",
+                  "",
+                  Report("EInOutError", "I/O error 32."),
+                  1,
+                  Header("T"),
+                  Then({"close Tavro.dat", "close d.txt", "write stdout"}, kReport),
+                  {"d.txt", "x"}},
+        FaultCase{"line_longer_than_a_string_can_hold",
+                  [](testing::FakeHost& host) {
+                    ThrowOnRead(host, 3, std::length_error("basic_string::_M_create"));
+                  },
+                  kThreeLines,
+                  "",
+                  Report("EOutOfMemory", "Out of memory."),
+                  1,
+                  Header("T"),
+                  Then({"close Tavro.dat", "close d.txt"}, kReport)},
+        FaultCase{"memory_runs_out_in_the_name_pass",
+                  [](testing::FakeHost& host) { ThrowOnRead(host, 1, std::bad_alloc()); },
+                  kThreeLines,
+                  "",
+                  Report("EOutOfMemory", "Out of memory."),
+                  1,
+                  std::nullopt,
+                  Then({"open d.txt", "close d.txt"}, kReport)},
+        FaultCase{"unexpected_failure_still_ends_with_a_report",
+                  [](testing::FakeHost& host) {
+                    ThrowOnRead(host, 3, std::runtime_error("something unforeseen"));
+                  },
+                  kThreeLines,
+                  "",
+                  "Exception Exception in module chantab at 00000000.\r\n"
+                  "something unforeseen.\r\n\r\n",
+                  1,
+                  Header("T"),
+                  Then({"close Tavro.dat", "close d.txt"}, kReport)},
+        // A check ends the run as the end of the process would: the files are
+        // let go without a word, and the check's message and status stand.
+        FaultCase{"check_in_the_record_pass_ignores_failed_closes",
+                  [](testing::FakeHost& host) {
+                    host.close_faults.push_back({kTable, 1, kNoSpace});
+                    host.close_faults.push_back({"d.txt", 2, kIoError});
+                  },
+                  "NAME = T\n474000\n1.5\n",
+                  kListedFirst + "Conversion error\r\n",
+                  "",
+                  4,
+                  Header("T") + kRecord0,
+                  {"write Tavro.dat 36", "close Tavro.dat", "close d.txt", "write stdout"},
+                  {"d.txt", "x"}},
+        FaultCase{"check_after_the_name_pass_ignores_a_failed_close",
+                  [](testing::FakeHost& host) {
+                    host.close_faults.push_back({"d.txt", 1, kIoError});
+                  },
+                  "NAME =\n",
+                  "Missing \"Name = ...\"\r\n",
+                  "",
+                  2,
+                  std::nullopt,
+                  {"open d.txt", "close d.txt", "write stdout"}}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
-TEST_F(RunTest, ConsoleThatRefusesALineStopsTheRun) {
-  host_.out.kind = StandardStream::Kind::kCharacterDevice;
-  host_.out.fail = kNoSpace;
-  EXPECT_EQ(CompileListed("NAME = T\n474000\n482000\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 28."));
-  EXPECT_EQ(Table(), Header("T"));
-}
-
-TEST_F(RunTest, MissingStandardOutputFailsAtTheFirstLine) {
-  host_.out.kind = StandardStream::Kind::kMissing;
-  EXPECT_EQ(CompileListed("NAME = T\n474000\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 105."));
-  EXPECT_EQ(Table(), Header("T"));
-
-  EXPECT_EQ(Compile("no name here\n"), 1);
-  EXPECT_EQ(host_.err.text,
-            Report("EInOutError", "I/O error 105.") + Report("EInOutError", "I/O error 105."));
-}
-
-TEST_F(RunTest, ConsoleFailureReplacesTheStatusOfACheck) {
-  host_.out.kind = StandardStream::Kind::kCharacterDevice;
-  host_.out.fail = kNoSpace;
-  EXPECT_EQ(Compile("no name\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 28."));
-}
-
-TEST_F(RunTest, BufferedTextRefusedAtTheEndIsReported) {
-  host_.out.fail = OsError{32, ErrorMeaning::kOther, "Broken pipe"};
-  EXPECT_EQ(CompileListed("NAME = T\n474000\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 32."));
-  EXPECT_EQ(Table(), Header("T") + Record({474000, 0, 6875, 4}));
-  EXPECT_THAT(FileEvents(), ::testing::IsSupersetOf({"close Tavro.dat"}));
-}
-
-TEST_F(RunTest, RefusedHandOverBeforeTheReportIsReportedInstead) {
-  host_.out.fail = OsError{32, ErrorMeaning::kOther, "Broken pipe"};
-  host_.write_fault = testing::FakeHost::Fault{kTable, 3, kNoSpace};
-  EXPECT_EQ(CompileListed("NAME = T\n474000\n"), 1);
-  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 32."));
-}
-
-TEST_F(RunTest, ReportedPlaceIsEightUpperCaseHexDigits) {
-  EXPECT_EQ(RunChantab({"missing.txt"}, host_), 1);
-  EXPECT_EQ(host_.err.text,
-            "Exception EInOutError in module chantab at 0040A1B2.\r\nFile not found.\r\n\r\n");
+TEST_F(RunTest, LastResortReportsWhatEscapedTheRun) {
+  struct Case {
+    const char* name;
+    std::exception_ptr failure;  // null: no std::exception at all
+    std::string err;
+  };
+  EFCreateError raised("Cannot create file \"/w/Tavro.dat\". Busy");
+  raised.set_place(&raised);
+  const Case cases[] = {
+      {"unforeseen", std::make_exception_ptr(std::runtime_error("unforeseen")),
+       "Exception Exception in module chantab at 00000000.\r\nunforeseen.\r\n\r\n"},
+      {"memory", std::make_exception_ptr(std::bad_alloc()),
+       "Exception EOutOfMemory in module chantab at 00000000.\r\nOut of memory.\r\n\r\n"},
+      {"own_class", std::make_exception_ptr(raised),
+       Report("EFCreateError", "Cannot create file \"/w/Tavro.dat\". Busy.")},
+      {"no_std_exception", nullptr,
+       "Exception Exception in module chantab at 00000000.\r\nUnknown failure.\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.err.text.clear();
+    const std::exception* failure = nullptr;
+    try {
+      if (c.failure) {
+        std::rethrow_exception(c.failure);
+      }
+    } catch (const std::exception& caught) {
+      failure = &caught;
+      EXPECT_EQ(ReportEscaped(failure, host_), 1);
+    }
+    if (!c.failure) {
+      EXPECT_EQ(ReportEscaped(nullptr, host_), 1);
+    }
+    EXPECT_EQ(host_.err.text, c.err);
+  }
+  host_.err.fail = kIoError;  // a report that cannot be written changes nothing
+  EXPECT_EQ(ReportEscaped(nullptr, host_), 1);
 }
 
 }  // namespace

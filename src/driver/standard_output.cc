@@ -1,7 +1,7 @@
 #include "driver/standard_output.h"
 
+#include "driver/os_failures.h"
 #include "report/failure.h"
-#include "report/failure_texts.h"
 
 namespace chantab {
 
@@ -14,7 +14,7 @@ void StandardOutput::WriteLine(std::string_view text) {
     kind_ = stream_.GetKind();
   }
   if (*kind_ == Kind::kMissing) {
-    Raise(InOutErrorFrom(platform::OsError{105, platform::ErrorMeaning::kNoStandardOutput, ""}));
+    Raise(InOutErrorFrom(platform::OsError{0, platform::ErrorMeaning::kNoStandardOutput, ""}));
   }
   buffer_ += text;
   buffer_ += "\r\n";

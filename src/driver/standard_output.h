@@ -22,7 +22,7 @@ class StandardOutput {
   StandardOutput& operator=(const StandardOutput&) = delete;
 
   // Writes `text` and CR LF. Throws EInOutError when the system refuses text
-  // handed to it, or when there is no standard output (code 105).
+  // handed to it, or when there is no standard output.
   void WriteLine(std::string_view text);
   // Hands over whatever is buffered; throws as WriteLine does. Text that the
   // system refused is not offered again.

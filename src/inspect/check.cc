@@ -10,6 +10,7 @@
 #include "description/line_rules.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
+#include "table/constellation.h"
 #include "table/format.h"
 #include "table/record.h"
 
@@ -25,8 +26,7 @@ struct Place {
 
 // Values one off a constellation size: they set the record index instead.
 std::optional<std::int32_t> NearestSize(std::int32_t value) {
-  for (std::uint8_t code = 2; code <= 6; ++code) {
-    std::int32_t size = description::ConstellationSize(code);
+  for (std::int32_t size : table::kConstellationSizes) {
     if (value == size - 1 || value == size + 1) {
       return size;
     }

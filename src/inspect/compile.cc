@@ -40,7 +40,7 @@ class MemoryOutput final : public platform::OutputFile {
     bytes_ += bytes;
     return true;
   }
-  void Close() override {}
+  bool Close(platform::OsError* /*error*/) override { return true; }
 
  private:
   std::string& bytes_;

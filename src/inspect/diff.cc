@@ -10,6 +10,7 @@
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "listing/listing_line.h"
+#include "table/constellation.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -35,7 +36,7 @@ std::string SymbolRateText(std::int32_t symbol_rate) {
   return std::to_string(symbol_rate) + " kS/s";
 }
 std::string ConstellationText(std::uint8_t code) {
-  std::int32_t size = description::ConstellationSize(code);
+  std::int32_t size = table::ConstellationSize(code);
   return size == 0 ? "constellation code " + std::to_string(code) : std::to_string(size) + "-QAM";
 }
 
@@ -73,7 +74,7 @@ std::string RecordJson(const std::optional<table::ChannelRecord>& record) {
   if (!record) {
     return "null";
   }
-  std::int32_t size = description::ConstellationSize(record->constellation_code);
+  std::int32_t size = table::ConstellationSize(record->constellation_code);
   return "{\"index\": " + std::to_string(record->index) +
          ", \"frequency_khz\": " + std::to_string(record->frequency) +
          ", \"symbol_rate_ksps\": " + std::to_string(record->symbol_rate) +

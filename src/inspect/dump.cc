@@ -8,6 +8,7 @@
 #include "inspect/names.h"
 #include "inspect/text.h"
 #include "listing/listing_line.h"
+#include "table/constellation.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -115,8 +116,9 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
     if (record.frequency != carried.frequency &&
         Classify(record.frequency) != ValueClass::kFrequency) {
       problems.push_back(PlaceOf(offset + table::kFrequencyOffset) + ": frequency " +
-                         std::to_string(record.frequency) +
-                         " is below 50000 and not carried over: no line can set it");
+                         std::to_string(record.frequency) + " is below " +
+                         std::to_string(description::kMinFrequency) +
+                         " and not carried over: no line can set it");
     }
     if (record.index != carried.index && Classify(record.index) != ValueClass::kRecordIndex) {
       problems.push_back(PlaceOf(offset + table::kIndexOffset) + ": record index " +
@@ -126,11 +128,13 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
     if (record.symbol_rate != carried.symbol_rate &&
         Classify(record.symbol_rate) != ValueClass::kSymbolRate) {
       problems.push_back(PlaceOf(offset + table::kSymbolRateOffset) + ": symbol rate " +
-                         std::to_string(record.symbol_rate) +
-                         " is outside 1000 to 49999 and not carried over: no line can set it");
+                         std::to_string(record.symbol_rate) + " is outside " +
+                         std::to_string(description::kMinSymbolRate) + " to " +
+                         std::to_string(description::kMaxSymbolRate) +
+                         " and not carried over: no line can set it");
     }
     if (record.constellation_code != carried.constellation_code &&
-        description::ConstellationSize(record.constellation_code) == 0) {
+        table::ConstellationSize(record.constellation_code) == 0) {
       problems.push_back(PlaceOf(offset + table::kConstellationOffset) + ": constellation code " +
                          std::to_string(record.constellation_code) +
                          " is not one of 2 to 6: no line can set it");
@@ -165,7 +169,7 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
       JoinValue(line, record.symbol_rate);
     }
     if (record.constellation_code != carried.constellation_code) {
-      JoinValue(line, description::ConstellationSize(record.constellation_code));
+      JoinValue(line, table::ConstellationSize(record.constellation_code));
     }
     if (record.index != carried.index) {
       JoinValue(line, record.index);
@@ -189,7 +193,7 @@ std::vector<std::string> ReadBackNotes(const table::DecodedTable& table) {
   }
   for (std::size_t k = 0; k < table.records.size(); ++k) {
     std::uint8_t code = table.records[k].constellation_code;
-    if (description::ConstellationSize(code) == 0) {
+    if (table::ConstellationSize(code) == 0) {
       notes.push_back(PlaceOf(RecordOffset(k) + table::kConstellationOffset) +
                       ": constellation code " + std::to_string(code) +
                       " has no constellation size, which the listing gives as 0");
@@ -216,7 +220,7 @@ std::string TableAsJson(const table::DecodedTable& table) {
   text += "  \"records\": [";
   const char* separator = "\n";
   for (const table::ChannelRecord& record : table.records) {
-    std::int32_t size = description::ConstellationSize(record.constellation_code);
+    std::int32_t size = table::ConstellationSize(record.constellation_code);
     text += separator;
     text +=
         "    {\"index\": " + std::to_string(record.index) +

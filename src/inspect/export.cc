@@ -8,6 +8,7 @@
 #include "inspect/dump.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
+#include "table/constellation.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -32,7 +33,7 @@ std::optional<std::string> Unfit(const table::ChannelRecord& record) {
     return "has symbol rate " + std::to_string(record.symbol_rate) +
            " kS/s, which no description sets";
   }
-  if (description::ConstellationSize(record.constellation_code) == 0) {
+  if (table::ConstellationSize(record.constellation_code) == 0) {
     return "has constellation code " + std::to_string(record.constellation_code) +
            ", which is no constellation size";
   }
@@ -42,7 +43,7 @@ std::optional<std::string> Unfit(const table::ChannelRecord& record) {
 std::string Channel(const table::ChannelRecord& record, ScanFormat format) {
   std::string hertz = std::to_string(std::int64_t{record.frequency} * 1000);
   std::string symbols = std::to_string(std::int64_t{record.symbol_rate} * 1000);
-  std::string size = std::to_string(description::ConstellationSize(record.constellation_code));
+  std::string size = std::to_string(table::ConstellationSize(record.constellation_code));
   if (format == ScanFormat::kChannel) {
     return "C " + hertz + " " + symbols + " NONE QAM" + size + "\n";
   }

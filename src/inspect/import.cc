@@ -1,6 +1,7 @@
 #include "inspect/import.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "inspect/files.h"
 #include "inspect/names.h"
 #include "inspect/text.h"
+#include "table/constellation.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -124,11 +126,13 @@ Converted Thousands(std::string_view text, std::string_view what, std::string_vi
 }
 
 Converted Frequency(std::string_view hertz) {
-  return Thousands(hertz, "frequency", "Hz", 50000, 2147483647);
+  return Thousands(hertz, "frequency", "Hz", description::kMinFrequency,
+                   std::numeric_limits<std::int32_t>::max());
 }
 
 Converted SymbolRate(std::string_view symbols) {
-  return Thousands(symbols, "symbol rate", "S/s", 1000, 49999);
+  return Thousands(symbols, "symbol rate", "S/s", description::kMinSymbolRate,
+                   description::kMaxSymbolRate);
 }
 
 // "QAM/256" or "QAM256" as the constellation size 256.
@@ -150,7 +154,7 @@ Converted Constellation(std::string_view modulation) {
   for (char c : digits ? size : std::string_view()) {
     value = value * 10 + (c - '0');
   }
-  if (size == modulation || !digits || !description::ConstellationCode(value)) {
+  if (size == modulation || !digits || !table::ConstellationCode(value)) {
     return {std::nullopt, shown + " has no constellation size of 16 to 256"};
   }
   return {value, {}};

@@ -13,6 +13,7 @@
 #include "inspect/dump.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
+#include "table/constellation.h"
 #include "table/format.h"
 
 namespace chantab::inspect {
@@ -52,7 +53,7 @@ constexpr const char* kBandColour = "#eeeeee";
 constexpr const char* kOutOfRangeColour = "#f28e2b";
 
 const Swatch& SwatchOf(std::uint8_t code) {
-  std::int32_t size = description::ConstellationSize(code);
+  std::int32_t size = table::ConstellationSize(code);
   for (const Swatch& swatch : kSwatches) {
     if (swatch.size == size) {
       return swatch;

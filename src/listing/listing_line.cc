@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "description/classify.h"
+#include "table/constellation.h"
 
 namespace chantab::listing {
 namespace {
@@ -41,7 +41,7 @@ std::string ListingLine(const table::ChannelRecord& record) {
   line += ", ";
   AppendPadded(line, record.symbol_rate, 5);
   line += ", ";
-  AppendPadded(line, description::ConstellationSize(record.constellation_code), 0);
+  AppendPadded(line, table::ConstellationSize(record.constellation_code), 0);
   return line;
 }
 

@@ -7,7 +7,7 @@
 namespace chantab::listing {
 namespace {
 
-TEST(ListingLineTest, MatchesEveryWorkedExample) {
+TEST(ListingLineTest, PadsEachFieldToItsWidthAfterTheSign) {
   struct Case {
     table::ChannelRecord record;  // frequency, index, symbol rate, code
     const char* line;
@@ -22,6 +22,7 @@ TEST(ListingLineTest, MatchesEveryWorkedExample) {
       {{-1, -999, -12, 2}, "Record: -0999, -000001, -00012, 16"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     EXPECT_EQ(ListingLine(c.record), c.line);
   }
 }

@@ -43,11 +43,14 @@ class InputFile {
 
 class OutputFile {
  public:
-  virtual ~OutputFile() = default;  // closes if still open
+  virtual ~OutputFile() = default;  // closes quietly if still open
   // Hands `bytes` to the system in one call, unbuffered. False when the call
   // fails or takes fewer bytes than given.
   virtual bool Write(std::string_view bytes, OsError* error) = 0;
-  virtual void Close() = 0;  // closing reports nothing
+  // False when the system reports a failure at the close: on some file
+  // systems that is the first word of bytes that never reached the disk.
+  // The file is released either way.
+  virtual bool Close(OsError* error) = 0;
 };
 
 class FileSystem {

@@ -60,6 +60,18 @@ void Fill(OsError* error, int number, const std::string& path) {
   }
 }
 
+// Closes `fd`, which is no longer held afterwards, whatever the result.
+bool CloseReporting(int& fd, const std::string& path, OsError* error) {
+  int result = ::close(fd);
+  fd = -1;
+  // Linux releases the descriptor even when close reports EINTR; retrying could close another.
+  if (result < 0 && errno != EINTR) {
+    Fill(error, errno, path);
+    return false;
+  }
+  return true;
+}
+
 class PosixInputFile final : public InputFile {
  public:
   // `owned`: closing releases the descriptor; standard input's stays open.
@@ -91,18 +103,11 @@ class PosixInputFile final : public InputFile {
   }
 
   bool Close(OsError* error) override {
-    if (!owned_) {
+    if (!owned_) {  // standard input stays open for the process
       fd_ = -1;
       return true;
     }
-    int result = ::close(fd_);
-    fd_ = -1;
-    // Linux releases the descriptor even when close reports EINTR; retrying could close another.
-    if (result < 0 && errno != EINTR) {
-      Fill(error, errno, path_);
-      return false;
-    }
-    return true;
+    return CloseReporting(fd_, path_, error);
   }
 
   std::optional<std::uint64_t> Size() override {
@@ -122,7 +127,11 @@ class PosixInputFile final : public InputFile {
 class PosixOutputFile final : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : fd_(fd) {}
-  ~PosixOutputFile() override { Close(); }
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
@@ -138,12 +147,7 @@ class PosixOutputFile final : public OutputFile {
     return false;
   }
 
-  void Close() override {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
+  bool Close(OsError* error) override { return CloseReporting(fd_, "", error); }
 
  private:
   int fd_;
@@ -250,13 +254,13 @@ class PosixStream final : public StandardStream {
     while (!bytes.empty()) {
       ssize_t result = ::write(fd_, bytes.data(), bytes.size());
       if (result < 0) {
-        if (errno == EINTR) {
+        int number = errno;
+        if (number == EINTR) {
           continue;
         }
-        if (errno == EBADF) {  // open, but not for writing
-          *error = OsError{105, ErrorMeaning::kNoStandardOutput, ""};
-        } else {
-          Fill(error, errno, "");
+        Fill(error, number, "");
+        if (number == EBADF && error != nullptr) {  // open, but not for writing
+          error->meaning = ErrorMeaning::kNoStandardOutput;
         }
         return false;
       }

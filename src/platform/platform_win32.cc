@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/command_line.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 
 namespace chantab::platform {
@@ -62,6 +62,17 @@ bool WriteAll(HANDLE handle, std::string_view bytes, OsError* error) {
   return true;
 }
 
+// Closes `handle`, which is no longer held afterwards, whatever the result.
+bool CloseReporting(HANDLE& handle, OsError* error) {
+  BOOL closed = ::CloseHandle(handle);
+  handle = INVALID_HANDLE_VALUE;
+  if (!closed) {
+    Fill(error, ::GetLastError());
+    return false;
+  }
+  return true;
+}
+
 class Win32InputFile final : public InputFile {
  public:
   // `owned`: closing releases the handle; standard input's stays open.
@@ -91,13 +102,11 @@ class Win32InputFile final : public InputFile {
   }
 
   bool Close(OsError* error) override {
-    BOOL closed = owned_ ? ::CloseHandle(handle_) : TRUE;
-    handle_ = INVALID_HANDLE_VALUE;
-    if (!closed) {
-      Fill(error, ::GetLastError());
-      return false;
+    if (!owned_) {  // standard input stays open for the process
+      handle_ = INVALID_HANDLE_VALUE;
+      return true;
     }
-    return true;
+    return CloseReporting(handle_, error);
   }
 
   std::optional<std::uint64_t> Size() override {
@@ -116,7 +125,11 @@ class Win32InputFile final : public InputFile {
 class Win32OutputFile final : public OutputFile {
  public:
   explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
-  ~Win32OutputFile() override { Close(); }
+  ~Win32OutputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(handle_);
+    }
+  }
   Win32OutputFile(const Win32OutputFile&) = delete;
   Win32OutputFile& operator=(const Win32OutputFile&) = delete;
 
@@ -133,12 +146,7 @@ class Win32OutputFile final : public OutputFile {
     return true;
   }
 
-  void Close() override {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(handle_);
-      handle_ = INVALID_HANDLE_VALUE;
-    }
-  }
+  bool Close(OsError* error) override { return CloseReporting(handle_, error); }
 
  private:
   HANDLE handle_;
@@ -248,7 +256,7 @@ class Win32Stream final : public StandardStream {
     HANDLE handle = ::GetStdHandle(which_);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
       if (error != nullptr) {
-        *error = OsError{105, ErrorMeaning::kNoStandardOutput, ""};
+        *error = OsError{ERROR_INVALID_HANDLE, ErrorMeaning::kNoStandardOutput, ""};
       }
       return false;
     }

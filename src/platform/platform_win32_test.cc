@@ -67,7 +67,7 @@ TEST_F(Win32PlatformTest, TableIsHeldWithoutSharingAndWrittenAsBytes) {
   EXPECT_FALSE(files_.OpenForReading(table, &reading));
   EXPECT_EQ(reading.code, kSharingViolation);
 
-  held->Close();
+  EXPECT_TRUE(held->Close(&error)) << error.code;
   EXPECT_EQ(Load(table), bytes);
 }
 

@@ -4,18 +4,19 @@
 #ifndef CHANTAB_REPORT_FAILURE_H_
 #define CHANTAB_REPORT_FAILURE_H_
 
+#include <exception>
 #include <string>
 #include <utility>
 
 namespace chantab {
 
-class Exception {
+// A std::exception, so that a last-resort handler that knows nothing of
+// these classes still has the message.
+class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
-  virtual ~Exception() = default;
-  Exception(const Exception&) = default;
-  Exception& operator=(const Exception&) = default;
 
+  const char* what() const noexcept override { return message_.c_str(); }
   virtual const char* ClassName() const { return "Exception"; }
   const std::string& message() const { return message_; }
   // The code address that raised the failure; null unless raised by Raise().

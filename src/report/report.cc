@@ -4,31 +4,27 @@
 
 namespace chantab {
 
-std::string FormatReport(const Exception& failure, std::string_view module, std::uint32_t place) {
+std::string FormatReport(const ReportFields& fields) {
   char hex[9];
-  std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(place));
+  std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(fields.place));
   std::string text = "Exception ";
-  text += failure.ClassName();
+  text += fields.class_name;
   text += " in module ";
-  text += module;
+  text += fields.module;
   text += " at ";
   text += hex;
   text += ".\r\n";
-  const std::string& message = failure.message();
-  text += message;
-  if (!message.empty() && message.back() != '.') {
+  text += fields.message;
+  if (!fields.message.empty() && fields.message.back() != '.') {
     text += '.';
   }
   text += "\r\n";
   return text;
 }
 
-void WriteReport(const Exception& failure, platform::Host& host) {
-  std::string text = host.ToConsoleCodePage(
-      FormatReport(failure, host.ProgramName(), host.ImageOffset(failure.place())));
-  platform::OsError ignored;
-  host.Errors().Write(text, &ignored);
-  host.Errors().Write("\r\n", &ignored);
+void WriteReport(const ReportFields& fields, ReportStream& stream) {
+  stream.Write(FormatReport(fields));
+  stream.Write("\r\n");
 }
 
 }  // namespace chantab

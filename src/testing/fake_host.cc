@@ -1,6 +1,7 @@
 #include "testing/fake_host.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace chantab::testing {
 namespace {
@@ -46,6 +47,14 @@ class FakeHost::MemoryFiles final : public platform::FileSystem {
   }
 
   int Count(const std::string& what) { return ++host_.counts_[what]; }
+  // False, with *error filled, when this close of `path` is to fail.
+  bool CloseSucceeds(const std::string& path, OsError* error) {
+    if (const OsError* fault = Due(host_.close_faults, path, Count("close " + path))) {
+      *error = *fault;
+      return false;
+    }
+    return true;
+  }
   void AddReader(const std::string& path) { host_.readers_.insert(path); }
   void RemoveReader(const std::string& path) { host_.readers_.erase(host_.readers_.find(path)); }
 
@@ -71,7 +80,13 @@ class FakeInput final : public platform::InputFile {
   bool Read(char* buffer, std::size_t capacity, std::size_t* count, OsError* error) override {
     FakeHost& host = files_.host_;
     host.events.push_back("read " + path_);
-    if (const OsError* fault = Due(host.read_faults, path_, files_.Count("read " + path_))) {
+    int nth = files_.Count("read " + path_);
+    for (const FakeHost::Throw& due : host.read_throws) {
+      if (due.path == path_ && due.nth == nth) {
+        std::rethrow_exception(due.exception);
+      }
+    }
+    if (const OsError* fault = Due(host.read_faults, path_, nth)) {
       *error = *fault;
       return false;
     }
@@ -85,12 +100,7 @@ class FakeInput final : public platform::InputFile {
 
   bool Close(OsError* error) override {
     Release();
-    if (const OsError* fault =
-            Due(files_.host_.close_faults, path_, files_.Count("close " + path_))) {
-      *error = *fault;
-      return false;
-    }
-    return true;
+    return files_.CloseSucceeds(path_, error);
   }
 
   std::optional<std::uint64_t> Size() override { return files_.host_.files[path_].size(); }
@@ -113,7 +123,11 @@ class FakeOutput final : public platform::OutputFile {
  public:
   FakeOutput(FakeHost::MemoryFiles& files, std::string path)
       : files_(files), path_(std::move(path)) {}
-  ~FakeOutput() override { Close(); }
+  ~FakeOutput() override {
+    if (open_) {
+      Release();
+    }
+  }
 
   bool Write(std::string_view bytes, OsError* error) override {
     FakeHost& host = files_.host_;
@@ -127,14 +141,17 @@ class FakeOutput final : public platform::OutputFile {
     return true;
   }
 
-  void Close() override {
-    if (open_) {
-      open_ = false;
-      files_.host_.events.push_back("close " + path_);
-    }
+  bool Close(OsError* error) override {
+    Release();
+    return files_.CloseSucceeds(path_, error);
   }
 
  private:
+  void Release() {
+    open_ = false;
+    files_.host_.events.push_back("close " + path_);
+  }
+
   FakeHost::MemoryFiles& files_;
   std::string path_;
   bool open_ = true;

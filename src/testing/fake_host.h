@@ -4,6 +4,7 @@
 #define CHANTAB_TESTING_FAKE_HOST_H_
 
 #include <cstddef>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
@@ -75,9 +76,17 @@ class FakeHost final : public platform::Host {
   };
   std::vector<Fault> open_faults;   // the nth open of path fails
   std::vector<Fault> read_faults;   // the nth read of path fails
-  std::vector<Fault> close_faults;  // the nth close of path fails
+  std::vector<Fault> close_faults;  // the nth close of path (either kind of file) fails
   std::optional<platform::OsError> create_fault;
   std::optional<Fault> write_fault;  // the nth write to path fails
+  // The nth read of path throws `exception` instead of reading, as the
+  // standard library can (length_error, bad_alloc).
+  struct Throw {
+    std::string path;
+    int nth = 1;
+    std::exception_ptr exception;
+  };
+  std::vector<Throw> read_throws;
 
   FakeStream out{"stdout", events};
   FakeStream err{"stderr", events};

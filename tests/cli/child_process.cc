@@ -54,10 +54,9 @@ std::optional<std::string> TempDir::Read(const std::string& name) const {
   return Slurp(path_ / name);
 }
 
-ChildResult RunChild(const ChildOptions& options) {
-  TempDir streams;
-  const std::filesystem::path out_path = streams.path() / "out";
-  const std::filesystem::path err_path = streams.path() / "err";
+RunningChild::RunningChild(const ChildOptions& options) {
+  const std::filesystem::path out_path = streams_.path() / "out";
+  const std::filesystem::path err_path = streams_.path() / "err";
 
   int pipe_ends[2] = {-1, -1};
   if (options.output == Output::kClosedPipe) {
@@ -126,14 +125,36 @@ ChildResult RunChild(const ChildOptions& options) {
   if (pipe_ends[1] >= 0) {
     ::close(pipe_ends[1]);
   }
+  pid_ = child;
+}
+
+RunningChild::~RunningChild() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+void RunningChild::Signal(int signal) const {
+  if (pid_ > 0) {
+    ::kill(pid_, signal);
+  }
+}
+
+ChildResult RunningChild::Wait() {
   int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
+  ::waitpid(pid_, &wait_status, 0);
+  pid_ = -1;
 
   ChildResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  result.out = Slurp(out_path);
-  result.err = Slurp(err_path);
+  result.out = Slurp(streams_.path() / "out");
+  result.err = Slurp(streams_.path() / "err");
   return result;
+}
+
+ChildResult RunChild(const ChildOptions& options) {
+  return RunningChild(options).Wait();
 }
 
 }  // namespace chantab::cli

@@ -4,6 +4,7 @@
 #define CHANTAB_TESTS_CLI_CHILD_PROCESS_H_
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
@@ -52,6 +53,23 @@ struct ChildResult {
   int status = -1;  // the exit status, or 128 + the signal that ended it
   std::string out;
   std::string err;
+};
+
+// A child started and not yet waited for, so that several can run at once
+// or one can be stopped part way.
+class RunningChild {
+ public:
+  explicit RunningChild(const ChildOptions& options);
+  ~RunningChild();  // kills and waits for a child not yet waited for
+  RunningChild(const RunningChild&) = delete;
+  RunningChild& operator=(const RunningChild&) = delete;
+
+  void Signal(int signal) const;
+  ChildResult Wait();
+
+ private:
+  TempDir streams_;
+  pid_t pid_ = -1;
 };
 
 ChildResult RunChild(const ChildOptions& options);

@@ -1,6 +1,7 @@
-// The messages that platform failures carry.
-#ifndef CHANTAB_REPORT_FAILURE_TEXTS_H_
-#define CHANTAB_REPORT_FAILURE_TEXTS_H_
+// The failures that the run raises for what the system refused, built from
+// the system's answer.
+#ifndef CHANTAB_DRIVER_OS_FAILURES_H_
+#define CHANTAB_DRIVER_OS_FAILURES_H_
 
 #include <string>
 #include <string_view>
@@ -10,10 +11,9 @@
 
 namespace chantab {
 
-// The message of an input/output error code, such as "File not found" for 2.
-std::string InOutErrorMessage(int code);
-
-// The input/output failure for a failed system call, coded by what it means.
+// The input/output failure for a failed system call, coded by what it means:
+// 2 to 5 for the meanings that have a message, 105 for a missing standard
+// output, and the system's own number otherwise.
 EInOutError InOutErrorFrom(const platform::OsError& error);
 
 // `text` without its trailing periods, spaces and control characters.
@@ -24,4 +24,4 @@ EFCreateError CreateError(std::string_view full_path, const platform::OsError& e
 
 }  // namespace chantab
 
-#endif  // CHANTAB_REPORT_FAILURE_TEXTS_H_
+#endif  // CHANTAB_DRIVER_OS_FAILURES_H_

@@ -1,29 +1,19 @@
-#include <string>
+#include "driver/os_failures.h"
 
-#include "report/failure_texts.h"
+#include <string>
+#include <utility>
+
+#include "report/in_out_error_message.h"
 
 namespace chantab {
 
-std::string InOutErrorMessage(int code) {
-  switch (code) {
-    case 2:
-      return "File not found";
-    case 3:
-      return "Invalid filename";
-    case 4:
-      return "Too many open files";
-    case 5:
-      return "File access denied";
-    case 100:
-      return "Read beyond end of file";
-    case 101:
-      return "Disk full";
-    case 106:
-      return "Invalid numeric input";
-    default:
-      return "I/O error " + std::to_string(code);
-  }
-}
+namespace {
+
+// The code of the tool's own input/output layer for a process without a
+// usable standard output; no system gives it.
+constexpr int kNoStandardOutputCode = 105;
+
+}  // namespace
 
 EInOutError InOutErrorFrom(const platform::OsError& error) {
   using platform::ErrorMeaning;
@@ -42,7 +32,7 @@ EInOutError InOutErrorFrom(const platform::OsError& error) {
       code = 5;
       break;
     case ErrorMeaning::kNoStandardOutput:
-      code = 105;
+      code = kNoStandardOutputCode;
       break;
     case ErrorMeaning::kOther:
       // The system's number may collide with one of the codes above (EIO is

@@ -1,0 +1,177 @@
+// The POSIX host against the real system, in a folder of its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace chantab::platform {
+namespace {
+
+class PosixPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/chantab-platform-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    host_ = MakeNativeHost();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Put(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+  }
+  std::string Content(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  FileSystem& Files() { return host_->Files(); }
+
+  std::string dir_;
+  std::unique_ptr<Host> host_;
+};
+
+TEST_F(PosixPlatformTest, MissingFileAndMissingDirectoryMeanDifferentThings) {
+  Put("plain.txt", "x");
+  struct Case {
+    const char* name;
+    ErrorMeaning meaning;
+  };
+  const Case cases[] = {
+      {"missing.txt", ErrorMeaning::kFileNotFound},      // ENOENT, folder there
+      {"no-folder/d.txt", ErrorMeaning::kPathNotFound},  // ENOENT, folder missing
+      {"plain.txt/d.txt", ErrorMeaning::kPathNotFound},  // ENOTDIR
+      {"no-folder/deeper/d.txt", ErrorMeaning::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OsError error;
+    EXPECT_EQ(Files().OpenForReading(Path(c.name), &error), nullptr);
+    EXPECT_EQ(error.meaning, c.meaning);
+    EXPECT_NE(error.code, 0);
+    EXPECT_FALSE(error.text.empty());
+  }
+}
+
+TEST_F(PosixPlatformTest, FullPathJoinsTheWorkingDirectory) {
+  std::string cwd = std::filesystem::current_path().string();
+  std::string expected = cwd + (cwd.ends_with('/') ? "" : "/") + "Tavro.dat";
+  EXPECT_EQ(Files().FullPath("Tavro.dat"), expected);
+  EXPECT_EQ(Files().FullPath(Path("Tavro.dat")), Path("Tavro.dat"));
+}
+
+TEST_F(PosixPlatformTest, TableIsWrittenAsGivenAndEmptiedOnlyOnceHeld) {
+  Put("Tavro.dat", "an older and longer table");
+  OsError error;
+  std::unique_ptr<OutputFile> table = Files().CreateExclusive(Path("Tavro.dat"), &error);
+  ASSERT_NE(table, nullptr) << error.text;
+  EXPECT_EQ(Content("Tavro.dat"), "");
+  ASSERT_TRUE(table->Write(std::string("\x01\x00\n\r\n", 5), &error));
+  ASSERT_TRUE(table->Write("abc", &error));
+  EXPECT_TRUE(table->Close(&error));
+  EXPECT_EQ(Content("Tavro.dat"), std::string("\x01\x00\n\r\nabc", 8));
+}
+
+TEST_F(PosixPlatformTest, HeldTableKeepsOthersOutAndItsContent) {
+  OsError error;
+  std::unique_ptr<OutputFile> first = Files().CreateExclusive(Path("Tavro.dat"), &error);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Write("first run", &error));
+
+  error = OsError{};
+  EXPECT_EQ(Files().CreateExclusive(Path("Tavro.dat"), &error), nullptr);
+  EXPECT_EQ(error.meaning, ErrorMeaning::kOther);
+  EXPECT_NE(error.code, 0);
+  EXPECT_EQ(Content("Tavro.dat"), "first run");  // not emptied by the refused creation
+
+  error = OsError{};
+  EXPECT_EQ(Files().OpenForReading(Path("Tavro.dat"), &error), nullptr);
+  EXPECT_NE(error.code, 0);
+
+  ASSERT_TRUE(first->Close(&error));
+  std::unique_ptr<OutputFile> second = Files().CreateExclusive(Path("Tavro.dat"), &error);
+  EXPECT_NE(second, nullptr);
+}
+
+TEST_F(PosixPlatformTest, ReadersShareButKeepTheTableCreationOut) {
+  Put("Tavro.dat", "NAME = Self\n");
+  OsError error;
+  std::unique_ptr<InputFile> reader = Files().OpenForReading(Path("Tavro.dat"), &error);
+  ASSERT_NE(reader, nullptr);
+  std::unique_ptr<InputFile> another = Files().OpenForReading(Path("Tavro.dat"), &error);
+  EXPECT_NE(another, nullptr);
+
+  EXPECT_EQ(Files().CreateExclusive(Path("Tavro.dat"), &error), nullptr);
+  EXPECT_EQ(Content("Tavro.dat"), "NAME = Self\n");
+
+  char buffer[64];
+  std::size_t count = 0;
+  ASSERT_TRUE(reader->Read(buffer, sizeof buffer, &count, &error));
+  EXPECT_EQ(std::string(buffer, count), "NAME = Self\n");
+  ASSERT_TRUE(reader->Read(buffer, sizeof buffer, &count, &error));
+  EXPECT_EQ(count, 0u);
+}
+
+// Runs `body` in a child process with standard output as `prepare` leaves it,
+// and gives the child's exit status. The test's own streams stay untouched.
+template <class Body>
+int InChild(int (*prepare)(), Body body) {
+  ::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::_exit(prepare() != 0 ? 100 : body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+int CloseOutput() {
+  return ::close(STDOUT_FILENO);
+}
+int ReadOnlyOutput() {
+  int fd = ::open("/dev/null", O_RDONLY);
+  return fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 ? 1 : 0;
+}
+
+// 0 when the host sees no usable standard output, a small number for what went otherwise.
+int ExpectNoStandardOutput(bool closed) {
+  std::unique_ptr<Host> host = MakeNativeHost();
+  StandardStream& out = host->Output();
+  if (closed && out.GetKind() != StandardStream::Kind::kMissing) {
+    return 1;
+  }
+  OsError error;
+  if (out.Write("text\r\n", &error)) {
+    return 2;
+  }
+  if (error.meaning != ErrorMeaning::kNoStandardOutput) {
+    return 3;
+  }
+  // A file opened now must not take the closed descriptor's place.
+  int fd = ::open("/dev/null", O_RDONLY);
+  return fd == STDOUT_FILENO ? 4 : 0;
+}
+
+TEST(PosixStandardOutputTest, ClosedOrUnwritableOutputIsNoStandardOutput) {
+  EXPECT_EQ(InChild(CloseOutput, [] { return ExpectNoStandardOutput(true); }), 0);
+  EXPECT_EQ(InChild(ReadOnlyOutput, [] { return ExpectNoStandardOutput(false); }), 0);
+}
+
+}  // namespace
+}  // namespace chantab::platform
