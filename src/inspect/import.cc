@@ -245,18 +245,23 @@ class ScanReader {
     Warn(line, "entry skipped: " + std::string(why));
   }
 
+  // A converted value and the line it stands on (0: the entry's own line).
+  struct ValueAt {
+    Converted value;
+    std::uint64_t line;
+  };
+
   // Adds the channel, or skips the entry at the first value it cannot carry.
-  void Add(std::uint64_t line, std::initializer_list<std::pair<Converted, std::uint64_t>> values) {
-    std::int32_t parts[3] = {};
-    int k = 0;
-    for (const auto& [converted, place] : values) {
-      if (!converted.value) {
-        Skip(place == 0 ? line : place, converted.why);
+  void Add(std::uint64_t line, const ValueAt& frequency, const ValueAt& symbol_rate,
+           const ValueAt& constellation) {
+    for (const ValueAt* field : {&frequency, &symbol_rate, &constellation}) {
+      if (!field->value.value) {
+        Skip(field->line == 0 ? line : field->line, field->value.why);
         return;
       }
-      parts[k++] = *converted.value;
     }
-    scan_.channels.push_back({parts[0], parts[1], parts[2]});
+    scan_.channels.push_back(
+        {*frequency.value.value, *symbol_rate.value.value, *constellation.value.value});
   }
 
   void FinishBlock() {
@@ -285,9 +290,9 @@ class ScanReader {
     const Field& frequency = block.fields.find("FREQUENCY")->second;
     const Field& symbol_rate = block.fields.find("SYMBOL_RATE")->second;
     const Field& modulation = block.fields.find("MODULATION")->second;
-    Add(block.line, {{Frequency(frequency.value), frequency.line},
-                     {SymbolRate(symbol_rate.value), symbol_rate.line},
-                     {Constellation(modulation.value), modulation.line}});
+    Add(block.line, {Frequency(frequency.value), frequency.line},
+        {SymbolRate(symbol_rate.value), symbol_rate.line},
+        {Constellation(modulation.value), modulation.line});
   }
 
   // One-line entries: "C FREQUENCY SYMBOL_RATE FEC MODULATION".
@@ -304,8 +309,7 @@ class ScanReader {
       Skip(number, "a C entry needs frequency, symbol rate, FEC and modulation");
       return;
     }
-    Add(number,
-        {{Frequency(words[1]), 0}, {SymbolRate(words[2]), 0}, {Constellation(words[4]), 0}});
+    Add(number, {Frequency(words[1]), 0}, {SymbolRate(words[2]), 0}, {Constellation(words[4]), 0});
   }
 
   ScanTable scan_;

@@ -13,6 +13,7 @@
 namespace chantab::inspect {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -49,23 +50,33 @@ TEST_F(InspectTest, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST_F(InspectTest, UsageFaultsExitWithTwoAndSayWhyOnStandardError) {
-  const std::vector<std::vector<std::string>> faults = {
-      {},
-      {"compile"},
-      {"check"},
-      {"check", "--strict", "a.txt"},
-      {"dump", "a", "b"},
-      {"dump", "--listing", "--json"},
-      {"dump", "--json=yes"},
-      {"import", "--name", "a;b", "x"},
-      {"import", "x", "--name"},
-      {"plot", "-o"},
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string first_line;  // of standard error
   };
-  for (const std::vector<std::string>& arguments : faults) {
-    SCOPED_TRACE(arguments.empty() ? "" : arguments.front());
-    EXPECT_EQ(Inspect(arguments), 2);
+  const Case cases[] = {
+      {{}, "Usage: chantab-inspect COMMAND [OPTION]... [ARGUMENT]..."},
+      {{"compile"}, "chantab-inspect: unknown command 'compile'"},
+      {{"check"}, "chantab-inspect: check: no description file given"},
+      {{"check", "--strict", "a.txt"}, "chantab-inspect: check: unknown option '--strict'"},
+      {{"dump", "a", "b"}, "chantab-inspect: dump: more than one table given"},
+      {{"dump", "--listing", "--json"},
+       "chantab-inspect: dump: --listing and --json exclude each other"},
+      {{"dump", "--json=yes"}, "chantab-inspect: dump: option '--json' takes no value"},
+      {{"import", "--name", "a;b", "x"},
+       "chantab-inspect: import: --name: the table name holds ;, which no NAME line can carry"},
+      {{"import", "x", "--name"}, "chantab-inspect: import: option '--name' needs a value"},
+      {{"plot", "-o"}, "chantab-inspect: plot: option '-o' needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    EXPECT_EQ(Inspect(c.arguments), 2);
     EXPECT_THAT(Out(), IsEmpty());
-    EXPECT_THAT(Err(), HasSubstr("chantab-inspect"));
+    EXPECT_EQ(Err().substr(0, Err().find('\n')), c.first_line);
+    if (!c.arguments.empty()) {
+      std::string command = c.arguments[0] == "compile" ? "" : " " + c.arguments[0];
+      EXPECT_THAT(Err(), EndsWith("\nTry 'chantab-inspect" + command + " --help'.\n"));
+    }
   }
 }
 
