@@ -4,10 +4,12 @@
 // two programs take turns sample by sample (each goes first every other
 // time), and the ratio is taken within each pair of samples, which ran under
 // the same load from the rest of the machine. Printed: the median time of one
-// run of each, the median and the quartiles of the paired ratios, and the peak
-// resident memory of each (the largest over all runs) and their ratio. Every
-// run must succeed and leave a table of the expected size, or the figures mean
-// nothing. The programs run in the working directory and write "Tavro.dat" there.
+// run of each; the median and the quartiles of the paired ratios; the median
+// paired ratio of processor time (user and system), which other work on the
+// machine moves less than the wall time; the peak resident memory of each (the
+// largest over all runs) and their ratio. Every run must succeed and leave a
+// table of the expected size, or the figures mean nothing. The programs run in
+// the working directory and write "Tavro.dat" there.
 //
 //   side_by_side LABEL SAMPLES RUNS RECORDS LISTING(0|1) DESCRIPTION TOOL FLOOR
 #include <fcntl.h>
@@ -27,6 +29,7 @@ namespace {
 
 struct Sample {
   double seconds;
+  double cpu_seconds;  // user and system time of the child
   long peak_kib;
 };
 
@@ -67,7 +70,10 @@ Sample RunOnce(const std::vector<std::string>& command, bool listing) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     Die(command[0] + " did not succeed");
   }
-  return Sample{elapsed.count(), usage.ru_maxrss};
+  auto cpu = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return Sample{elapsed.count(), cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss};
 }
 
 void ExpectTableOf(long records, const std::string& program) {
@@ -107,11 +113,13 @@ struct Program {
   const char* who;
   bool checks_listing;            // the floor's listing lines are not the tool's
   std::vector<double> seconds{};  // per run, one entry a sample
+  std::vector<double> cpu_seconds{};
   long peak_kib = 0;
 };
 
 void RunSample(Program& program, int runs, long records, bool listing) {
   double total = 0;
+  double cpu_total = 0;
   for (int run = 0; run < runs; ++run) {
     Sample sample = RunOnce(program.command, listing);
     ExpectTableOf(records, program.who);
@@ -119,9 +127,11 @@ void RunSample(Program& program, int runs, long records, bool listing) {
       ExpectListingOf(records);
     }
     total += sample.seconds;
+    cpu_total += sample.cpu_seconds;
     program.peak_kib = std::max(program.peak_kib, sample.peak_kib);
   }
   program.seconds.push_back(total / static_cast<double>(runs));
+  program.cpu_seconds.push_back(cpu_total / static_cast<double>(runs));
 }
 
 }  // namespace
@@ -155,14 +165,16 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> ratios;
+  std::vector<double> cpu_ratios;
   for (std::size_t i = 0; i < tool.seconds.size(); ++i) {
     ratios.push_back(tool.seconds[i] / floor.seconds[i]);
+    cpu_ratios.push_back(tool.cpu_seconds[i] / floor.cpu_seconds[i]);
   }
-  std::printf("%-13s %9ld  %-4s %4d x %-4d %10.3f %10.3f  %6.3f  %6.3f-%-6.3f %8ld %8ld  %5.2f\n",
-              label.c_str(), records, listing ? "file" : "off", samples, runs,
-              Quantile(tool.seconds, 0.5) * 1e3, Quantile(floor.seconds, 0.5) * 1e3,
-              Quantile(ratios, 0.5), Quantile(ratios, 0.25), Quantile(ratios, 0.75), tool.peak_kib,
-              floor.peak_kib,
-              static_cast<double>(tool.peak_kib) / static_cast<double>(floor.peak_kib));
+  std::printf(
+      "%-9s %7ld %-4s %2d x %-4d %8.3f %8.3f  %5.3f  %5.3f-%-5.3f  %5.3f  %6ld %6ld  %4.2f\n",
+      label.c_str(), records, listing ? "file" : "off", samples, runs,
+      Quantile(tool.seconds, 0.5) * 1e3, Quantile(floor.seconds, 0.5) * 1e3, Quantile(ratios, 0.5),
+      Quantile(ratios, 0.25), Quantile(ratios, 0.75), Quantile(cpu_ratios, 0.5), tool.peak_kib,
+      floor.peak_kib, static_cast<double>(tool.peak_kib) / static_cast<double>(floor.peak_kib));
   return 0;
 }
