@@ -3,7 +3,8 @@
 // locks "Tavro.dat", writes 128 and 124 bytes, then 36 bytes per record, each
 // in one call; with the listing it also writes a typical listing line per
 // record through a buffer as large as the tool's. The record count comes from
-// the command line, so nothing is parsed.
+// the command line, so nothing is parsed. It uses nothing of the C++ run-time,
+// so that its start is the least a program of this machine pays.
 //
 //   chantab_floor RECORDS DESCRIPTION [LISTING]
 #include <fcntl.h>
@@ -12,15 +13,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstring>
 
 namespace {
 
 constexpr std::size_t kReadBlock = std::size_t{64} * 1024;  // the tool's line reader block
 constexpr std::size_t kOutputBuffer = 4096;                 // the tool's standard output buffer
-constexpr std::string_view kListingLine = "Record: 0042, 474000, 06900, 256\r\n";
+constexpr char kListingLine[] = "Record: 0042, 474000, 06900, 256\r\n";
+constexpr std::size_t kListingLength = sizeof kListingLine - 1;
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -29,17 +29,17 @@ void Check(bool ok, const char* what) {
   }
 }
 
-void ReadWhole(const char* path, std::vector<char>& block) {
+void ReadWhole(const char* path, char* block) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   Check(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0, path);
   ssize_t count;
-  while ((count = ::read(fd, block.data(), block.size())) > 0) {
+  while ((count = ::read(fd, block, kReadBlock)) > 0) {
   }
   Check(count == 0 && ::close(fd) == 0, path);
 }
 
-void Write(int fd, std::string_view bytes) {
-  Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
+void Write(int fd, const char* bytes, std::size_t size) {
+  Check(::write(fd, bytes, size) == static_cast<ssize_t>(size), "write");
 }
 
 }  // namespace
@@ -51,33 +51,39 @@ int main(int argc, char** argv) {
   }
   const long records = std::atol(argv[1]);
   const bool listing = argc >= 4;
-  std::vector<char> block(kReadBlock);
+  // The tool allocates its read block too.
+  char* block = static_cast<char*>(std::malloc(kReadBlock));
+  Check(block != nullptr, "malloc");
 
   ReadWhole(argv[2], block);
   int table = ::open("Tavro.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   Check(table >= 0 && ::flock(table, LOCK_EX | LOCK_NB) == 0 && ::ftruncate(table, 0) == 0,
         "Tavro.dat");
-  const std::string header_a(128, '\1');
-  const std::string header_b(124, '\2');
-  Write(table, header_a);
-  Write(table, header_b);
+  char header[128];
+  std::memset(header, 1, sizeof header);
+  Write(table, header, 128);
+  Write(table, header, 124);
   ReadWhole(argv[2], block);
 
-  const std::string record(36, '\3');
-  std::string output;
+  char record[36];
+  std::memset(record, 3, sizeof record);
+  char output[kOutputBuffer + kListingLength];
+  std::size_t pending = 0;
   for (long i = 0; i < records; ++i) {
     if (listing) {
-      output += kListingLine;
-      if (output.size() >= kOutputBuffer) {
-        Write(STDOUT_FILENO, output);
-        output.clear();
+      std::memcpy(output + pending, kListingLine, kListingLength);
+      pending += kListingLength;
+      if (pending >= kOutputBuffer) {
+        Write(STDOUT_FILENO, output, pending);
+        pending = 0;
       }
     }
-    Write(table, record);
+    Write(table, record, sizeof record);
   }
-  if (!output.empty()) {
-    Write(STDOUT_FILENO, output);
+  if (pending > 0) {
+    Write(STDOUT_FILENO, output, pending);
   }
   Check(::close(table) == 0, "Tavro.dat");
+  std::free(block);
   return 0;
 }

@@ -1,11 +1,17 @@
-// Times the tool against the floor on one description file, alternating them
-// run by run, and prints one row: the median wall times, the median of the
-// per-round ratios and the peak resident memory of each (the largest over the
-// runs). Every run must succeed and leave a table of the expected size, or the
-// figures mean nothing.
-// The programs run in the working directory and write "Tavro.dat" there.
+// Times the tool against the floor on one description file and prints one
+// row. A sample is RUNS runs of one program in a row, timed as a whole: a run
+// of a few milliseconds alone is lost in the noise of starting a process. The
+// two programs take turns sample by sample (each goes first every other
+// time), and the ratio is taken within each pair of samples, which ran under
+// the same load from the rest of the machine. Printed: the median time of one
+// run of each; the median and the quartiles of the paired ratios; the median
+// paired ratio of processor time (user and system), which other work on the
+// machine moves less than the wall time; the peak resident memory of each (the
+// largest over all runs) and their ratio. Every run must succeed and leave a
+// table of the expected size, or the figures mean nothing. The programs run in
+// the working directory and write "Tavro.dat" there.
 //
-//   side_by_side RUNS RECORDS LISTING(0|1) DESCRIPTION TOOL FLOOR
+//   side_by_side LABEL SAMPLES RUNS RECORDS LISTING(0|1) DESCRIPTION TOOL FLOOR
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +29,7 @@ namespace {
 
 struct Sample {
   double seconds;
+  double cpu_seconds;  // user and system time of the child
   long peak_kib;
 };
 
@@ -63,7 +70,10 @@ Sample RunOnce(const std::vector<std::string>& command, bool listing) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     Die(command[0] + " did not succeed");
   }
-  return Sample{elapsed.count(), usage.ru_maxrss};
+  auto cpu = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return Sample{elapsed.count(), cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss};
 }
 
 void ExpectTableOf(long records, const std::string& program) {
@@ -89,63 +99,82 @@ void ExpectListingOf(long records) {
   }
 }
 
-double Median(std::vector<double> values) {
+// The value below which `fraction` of the values lie, between neighbours.
+double Quantile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
-  std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  double at = fraction * static_cast<double>(values.size() - 1);
+  auto below = static_cast<std::size_t>(at);
+  std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+struct Program {
+  std::vector<std::string> command;
+  const char* who;
+  bool checks_listing;            // the floor's listing lines are not the tool's
+  std::vector<double> seconds{};  // per run, one entry a sample
+  std::vector<double> cpu_seconds{};
+  long peak_kib = 0;
+};
+
+void RunSample(Program& program, int runs, long records, bool listing) {
+  double total = 0;
+  double cpu_total = 0;
+  for (int run = 0; run < runs; ++run) {
+    Sample sample = RunOnce(program.command, listing);
+    ExpectTableOf(records, program.who);
+    if (listing && program.checks_listing) {
+      ExpectListingOf(records);
+    }
+    total += sample.seconds;
+    cpu_total += sample.cpu_seconds;
+    program.peak_kib = std::max(program.peak_kib, sample.peak_kib);
+  }
+  program.seconds.push_back(total / static_cast<double>(runs));
+  program.cpu_seconds.push_back(cpu_total / static_cast<double>(runs));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    Die("usage: side_by_side RUNS RECORDS LISTING(0|1) DESCRIPTION TOOL FLOOR");
+  if (argc != 9) {
+    Die("usage: side_by_side LABEL SAMPLES RUNS RECORDS LISTING(0|1) DESCRIPTION TOOL FLOOR");
   }
-  const int runs = std::atoi(argv[1]);
-  const long records = std::atol(argv[2]);
-  const bool listing = std::atoi(argv[3]) != 0;
-  const std::string description = argv[4];
+  const std::string label = argv[1];
+  const int samples = std::atoi(argv[2]);
+  const int runs = std::atoi(argv[3]);
+  const long records = std::atol(argv[4]);
+  const bool listing = std::atoi(argv[5]) != 0;
+  const std::string description = argv[6];
+  if (samples < 1 || runs < 1) {
+    Die("SAMPLES and RUNS must be at least 1");
+  }
 
-  std::vector<std::string> tool{argv[5], description};
-  std::vector<std::string> floor{argv[6], std::to_string(records), description};
+  Program tool{{argv[7], description}, "the tool", true};
+  Program floor{{argv[8], std::to_string(records), description}, "the floor", false};
   if (listing) {
-    tool.push_back("list");
-    floor.push_back("list");
+    tool.command.push_back("list");
+    floor.command.push_back("list");
+  }
+  for (int sample = 0; sample < samples; ++sample) {
+    // Each goes first every other time, so neither always finds a warmer cache.
+    Program& first = sample % 2 == 0 ? tool : floor;
+    Program& second = sample % 2 == 0 ? floor : tool;
+    RunSample(first, runs, records, listing);
+    RunSample(second, runs, records, listing);
   }
 
-  std::vector<double> tool_seconds;
-  std::vector<double> floor_seconds;
-  long tool_peak = 0;
-  long floor_peak = 0;
-  for (int run = 0; run < runs; ++run) {
-    // Each takes the first turn every other run, so neither always finds a warmer cache.
-    for (int turn = 0; turn < 2; ++turn) {
-      if ((run + turn) % 2 == 0) {
-        Sample sample = RunOnce(tool, listing);
-        ExpectTableOf(records, "the tool");
-        if (listing) {
-          ExpectListingOf(records);
-        }
-        tool_seconds.push_back(sample.seconds);
-        tool_peak = std::max(tool_peak, sample.peak_kib);
-      } else {
-        Sample sample = RunOnce(floor, listing);
-        ExpectTableOf(records, "the floor");
-        floor_seconds.push_back(sample.seconds);
-        floor_peak = std::max(floor_peak, sample.peak_kib);
-      }
-    }
-  }
-
-  // The ratio is taken within each round, where both ran under the same load
-  // from the rest of the machine, and the median of those is printed.
   std::vector<double> ratios;
-  for (std::size_t i = 0; i < tool_seconds.size(); ++i) {
-    ratios.push_back(tool_seconds[i] / floor_seconds[i]);
+  std::vector<double> cpu_ratios;
+  for (std::size_t i = 0; i < tool.seconds.size(); ++i) {
+    ratios.push_back(tool.seconds[i] / floor.seconds[i]);
+    cpu_ratios.push_back(tool.cpu_seconds[i] / floor.cpu_seconds[i]);
   }
-  double tool_median = Median(tool_seconds);
-  double floor_median = Median(floor_seconds);
-  std::printf("%9ld  %-7s  %9.2f  %9.2f  %10.3f  %12ld  %13ld\n", records, listing ? "file" : "off",
-              tool_median * 1e3, floor_median * 1e3, Median(ratios), tool_peak, floor_peak);
+  std::printf(
+      "%-9s %7ld %-4s %2d x %-4d %8.3f %8.3f  %5.3f  %5.3f-%-5.3f  %5.3f  %6ld %6ld  %4.2f\n",
+      label.c_str(), records, listing ? "file" : "off", samples, runs,
+      Quantile(tool.seconds, 0.5) * 1e3, Quantile(floor.seconds, 0.5) * 1e3, Quantile(ratios, 0.5),
+      Quantile(ratios, 0.25), Quantile(ratios, 0.75), Quantile(cpu_ratios, 0.5), tool.peak_kib,
+      floor.peak_kib, static_cast<double>(tool.peak_kib) / static_cast<double>(floor.peak_kib));
   return 0;
 }

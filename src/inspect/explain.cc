@@ -26,8 +26,12 @@ constexpr std::string_view kDim = "\x1b[2m";
 constexpr std::string_view kRed = "\x1b[31m";
 constexpr std::string_view kReset = "\x1b[0m";
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "\"" + temporary.
 std::string Quoted(std::string_view text) {
-  return "\"" + Printable(text) + "\"";
+  std::string quoted(1, '"');
+  quoted += Printable(text);
+  quoted += '"';
+  return quoted;
 }
 
 std::string WhyIgnored(std::string_view text, std::uint64_t name_line) {

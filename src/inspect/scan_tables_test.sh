@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Every DVB-C file of Debian's dtv-scan-tables, through the real programs:
 # import, compile with chantab, and dump back to the scan table's channels
-# and to a description that compiles to the same bytes.
+# and to a description that compiles to the same bytes. An entry the importer
+# skips with a warning is reported, not failed: a new release of the tables
+# may bring entries that no table can carry. What fails is a file that does
+# not import, compile or round-trip.
 # Usage: scan_tables_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
 chantab=$1
@@ -18,14 +21,17 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # The channels of a scan table as "kHz kS/s size", read here with awk, apart
-# from the importer.
+# from the importer; an entry with a line in SKIPPED (line numbers, blank
+# separated) is left out.
 expected_channels() {
-  awk '
+  awk -v skipped="$2" '
+    BEGIN { split(skipped, lines, " "); for (i in lines) skip_line[lines[i]] = 1 }
     function flush() {
-      if (frequency != "") printf "%d %d %d\n", frequency / 1000, rate / 1000, size
-      frequency = ""
+      if (frequency != "" && !skip) printf "%d %d %d\n", frequency / 1000, rate / 1000, size
+      frequency = ""; skip = 0
     }
     /^\[/ { flush() }
+    FNR in skip_line { skip = 1 }
     /^[ \t]*FREQUENCY[ \t]*=/ { frequency = $3 }
     /^[ \t]*SYMBOL_RATE[ \t]*=/ { rate = $3 }
     /^[ \t]*MODULATION[ \t]*=/ { size = substr($3, 5) }
@@ -37,15 +43,25 @@ expected_channels() {
 files=0
 channels=0
 failures=0
+skipped_entries=0
 for file in "${directories[0]}"/* "${directories[1]}"/*; do
   name=$(basename "$(dirname "$file")")/$(basename "$file")
-  if ! "$inspect" import "$file" >imported.txt 2>warnings.txt || [[ -s warnings.txt ]]; then
+  if ! "$inspect" import "$file" >imported.txt 2>warnings.txt; then
     echo "FAIL $name: import"; cat warnings.txt; failures=$((failures + 1)); continue
+  fi
+  # Only the importer's skip warnings may come; anything else on its error stream fails.
+  if grep -v ': warning: entry skipped: ' warnings.txt; then
+    echo "FAIL $name: unexpected import messages"; failures=$((failures + 1)); continue
+  fi
+  skipped_lines=$(sed -n 's/^[^:]*:\([0-9]*\): warning: entry skipped: .*/\1/p' warnings.txt | tr '\n' ' ')
+  if [[ -s warnings.txt ]]; then
+    echo "WARNING $name:"; sed 's/^/  /' warnings.txt
+    skipped_entries=$((skipped_entries + $(wc -l <warnings.txt)))
   fi
   if ! "$chantab" imported.txt >/dev/null; then
     echo "FAIL $name: chantab"; failures=$((failures + 1)); continue
   fi
-  expected_channels "$file" >expected.txt
+  expected_channels "$file" "$skipped_lines" >expected.txt
   "$inspect" dump --listing | tr -d '\r' |
     awk -F', ' '{ printf "%d %d %d\n", $2, $3, $4 }' >listed.txt
   if ! diff -u expected.txt listed.txt; then
@@ -61,5 +77,5 @@ for file in "${directories[0]}"/* "${directories[1]}"/*; do
 done
 
 echo "$files scan tables, $channels channels: imported, compiled and dumped back"
-echo "$files passed, $failures failed"
+echo "$files passed, $failures failed, $skipped_entries entries skipped with a warning"
 ((failures == 0 && files > 0))

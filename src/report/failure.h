@@ -78,7 +78,9 @@ class EOutOfMemory : public EHeapException {
 // Throws `failure`, recording the caller's code address as the failing place.
 template <class Failure>
 [[noreturn]] [[gnu::noinline]] void Raise(Failure failure) {
-  failure.set_place(__builtin_return_address(0));
+  // The call never returns, so the byte after it may already belong to other
+  // code; one byte back lies inside the call, in the function that raised.
+  failure.set_place(static_cast<const char*>(__builtin_return_address(0)) - 1);
   throw failure;
 }
 
