@@ -3,9 +3,9 @@
 namespace chantab::inspect {
 
 const std::string& Invocation::Value(std::string_view option) const {
-  static const std::string kNone;
+  static const std::string none;
   auto found = options.find(option);
-  return found != options.end() ? found->second : kNone;
+  return found != options.end() ? found->second : none;
 }
 
 int UsageFault(std::string_view command, std::string_view text, std::ostream& err) {
