@@ -370,9 +370,10 @@ std::string DescribeScans(std::string_view name, const std::vector<ScanTable>& s
       "NAME = " +
       std::string(name) + "\n";
   for (const ScanTable& scan : scans) {
-    text +=
-        "\n" + CommentLine(scan.file, ": " + std::to_string(scan.channels.size()) +
-                                          (scan.channels.size() == 1 ? " channel" : " channels"));
+    // Appended apart: GCC 12 warns falsely (-Wrestrict) on "\n" + temporary at -O3.
+    text += '\n';
+    text += CommentLine(scan.file, ": " + std::to_string(scan.channels.size()) +
+                                       (scan.channels.size() == 1 ? " channel" : " channels"));
     for (const ScanChannel& channel : scan.channels) {
       text += std::to_string(channel.frequency) + ", " + std::to_string(channel.symbol_rate) +
               ", " + std::to_string(channel.constellation) + "\n";
