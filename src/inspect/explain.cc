@@ -100,7 +100,7 @@ class Errors {
   // pass's, when it found no name.
   const Diagnostic* NamePassError(const std::vector<ExplainedLine>& lines) const {
     for (const Diagnostic& diagnostic : errors_) {
-      const std::string& text = lines[diagnostic.line - 1].text;
+      const std::string& text = lines[static_cast<std::size_t>(diagnostic.line - 1)].text;
       description::NumberLine parsed = description::ApplyRecordRule(text);
       bool record_rule = parsed.result != description::NumberLine::Result::kIgnored &&
                          parsed.result != description::NumberLine::Result::kNumbers &&
@@ -248,7 +248,7 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
 
   if (!name_line) {  // check puts the missing name where a NAME line lacks its value
     if (const Diagnostic* missing = errors.NamePassError(lines)) {
-      ExplainedLine& line = lines[missing->line - 1];
+      ExplainedLine& line = lines[static_cast<std::size_t>(missing->line - 1)];
       line.kind = Kind::kStop;
       line.what = missing->text;
     }
