@@ -76,6 +76,7 @@ ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format) {
       continue;
     }
     result.text += Channel(record, format);
+    ++result.channels;
   }
   return result;
 }
@@ -102,6 +103,12 @@ int RunExport(Invocation& call) {
   ScanExport exported = ExportTable(*table, format);
   for (const std::string& warning : exported.warnings) {
     Warn(call.err, Printable(path), warning);
+  }
+  // A scan table without a channel makes a tuner scan nothing: no success.
+  if (exported.channels == 0) {
+    Complain(call.err, "export",
+             "no record of " + Printable(path) + " is a channel, so no scan table is written");
+    return kExitProblems;
   }
   call.out << exported.text;
   return kExitOk;

@@ -4,6 +4,7 @@
 #define CHANTAB_INSPECT_EXPORT_H_
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ enum class ScanFormat {
 
 struct ScanExport {
   std::string text;
+  std::size_t channels = 0;  // records written as channels
   // One per record skipped, naming it, without a line end.
   std::vector<std::string> warnings;
 };
@@ -49,7 +51,8 @@ inline constexpr std::string_view kExportHelp =
     "\n"
     "      --format FORMAT  dvbv5 or channel\n"
     "\n"
-    "Exit status: 0 success, 1 an unreadable table, 2 a usage fault.\n";
+    "Exit status: 0 success, 1 an unreadable table or one without any channel,\n"
+    "2 a usage fault.\n";
 inline constexpr std::array<OptionSpec, 1> kExportOptions{{{"format", 0, true}}};
 int RunExport(Invocation& call);
 

@@ -115,6 +115,12 @@ TEST(ExportCommandTest, ReadsTavroDatByDefaultAndWarnsOnStandardError) {
             "chantab-inspect: export: --format is dvbv5 or channel, not 'zap'\n"
             "Try 'chantab-inspect export --help'.\n");
   host.err.text.clear();
+  host.files["empty.dat"] = CompiledTable("NAME = Net\n; no channel yet\n");
+  EXPECT_EQ(RunInspect({"export", "empty.dat"}, host), 1);
+  EXPECT_EQ(host.err.text,
+            "chantab-inspect: export: no record of empty.dat is a channel, so no scan table is "
+            "written\n");
+  host.err.text.clear();
   EXPECT_EQ(RunInspect({"export", "other.dat"}, host), 1);
   EXPECT_EQ(host.err.text, "chantab-inspect: other.dat: No such file or directory\n");
 }
