@@ -21,6 +21,23 @@
 namespace chantab {
 namespace {
 
+// Closes `file` and lets it go; false when the system says the close failed.
+template <class File>
+bool Release(std::unique_ptr<File>& file, platform::OsError* error) {
+  bool closed = file->Close(error);
+  file.reset();
+  return closed;
+}
+
+// Lets `file` go, if held, whatever the system says to the close.
+template <class File>
+void ReleaseQuietly(std::unique_ptr<File>& file) {
+  if (file) {
+    platform::OsError ignored;
+    Release(file, &ignored);
+  }
+}
+
 // The description file, held from the first open to the end of the run.
 class DescriptionFile final : public description::ByteSource {
  public:
@@ -52,21 +69,12 @@ class DescriptionFile final : public description::ByteSource {
 
   void Close() {
     platform::OsError error;
-    bool closed = file_->Close(&error);
-    file_.reset();
-    if (!closed) {
+    if (!Release(file_, &error)) {
       Raise(InOutErrorFrom(error));
     }
   }
 
-  // Releases the file, if held, whatever the system says to the close.
-  void CloseQuietly() {
-    if (file_) {
-      platform::OsError ignored;
-      file_->Close(&ignored);
-      file_.reset();
-    }
-  }
+  void CloseQuietly() { ReleaseQuietly(file_); }
 
  private:
   platform::FileSystem& files_;
@@ -100,21 +108,12 @@ class TableFile {
   // reported like a failed write.
   void Close() {
     platform::OsError error;
-    bool closed = file_->Close(&error);
-    file_.reset();
-    if (!closed) {
+    if (!Release(file_, &error)) {
       Raise(EWriteError("Stream write error"));
     }
   }
 
-  // Releases the file, if held, whatever the system says to the close.
-  void CloseQuietly() {
-    if (file_) {
-      platform::OsError ignored;
-      file_->Close(&ignored);
-      file_.reset();
-    }
-  }
+  void CloseQuietly() { ReleaseQuietly(file_); }
 
  private:
   platform::FileSystem& files_;

@@ -90,10 +90,6 @@ Place PlaceInFile(std::string_view bytes, std::size_t offset) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kCtrlZ = '\x1a';
 
-std::string Plural(std::size_t count, std::string_view word) {
-  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
-}
-
 class Checker {
  public:
   // `bytes` is the whole file, which the lines come from.

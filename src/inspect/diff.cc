@@ -66,10 +66,6 @@ std::string FieldChanges(const table::ChannelRecord& before, const table::Channe
   return text;
 }
 
-std::string Plural(std::size_t count, std::string_view word) {
-  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
-}
-
 std::string RecordJson(const std::optional<table::ChannelRecord>& record) {
   if (!record) {
     return "null";

@@ -242,17 +242,11 @@ int RunDump(Invocation& call) {
   if (call.Has("listing") && call.Has("json")) {
     return UsageFault("dump", "--listing and --json exclude each other", call.err);
   }
-  std::string path = call.operands.empty() ? std::string(table::kFileName) : call.operands[0];
-  std::optional<table::DecodedTable> table = LoadTable(call, path);
-  if (!table) {
-    return kExitProblems;
-  }
+  std::string path = TablePath(call);
   if (call.Has("listing") || call.Has("json")) {
     // Any table of whole records can be listed; stray bytes are only noted.
-    for (const std::string& problem : ShapeProblems(*table)) {
-      (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
-    }
-    if (!table->whole_header) {
+    std::optional<table::DecodedTable> table = LoadRecords(call, path);
+    if (!table) {
       return kExitProblems;
     }
     for (const std::string& note : ReadBackNotes(*table)) {
@@ -260,6 +254,10 @@ int RunDump(Invocation& call) {
     }
     call.out << (call.Has("json") ? TableAsJson(*table) : ListTable(*table));
     return kExitOk;
+  }
+  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  if (!table) {
+    return kExitProblems;
   }
   std::vector<std::string> problems = InexpressibleParts(*table);
   for (const std::string& problem : problems) {

@@ -95,7 +95,7 @@ int RunExport(Invocation& call) {
                         call.err);
     }
   }
-  std::string path = call.operands.empty() ? std::string(table::kFileName) : call.operands[0];
+  std::string path = TablePath(call);
   std::optional<table::DecodedTable> table = LoadRecords(call, path);
   if (!table) {
     return kExitProblems;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "inspect/text.h"
+#include "table/format.h"
 
 namespace chantab::inspect {
 namespace {
@@ -67,6 +68,10 @@ std::optional<std::string> ReadInput(Invocation& call, const std::string& path) 
     return std::nullopt;
   }
   return content;
+}
+
+std::string TablePath(const Invocation& call) {
+  return call.operands.empty() ? std::string(table::kFileName) : call.operands.front();
 }
 
 std::optional<table::DecodedTable> LoadTable(Invocation& call, const std::string& path) {

@@ -28,6 +28,9 @@ class StringSource final : public description::ByteSource {
 // says why on call.err ("chantab-inspect: PATH: REASON") and gives nullopt.
 std::optional<std::string> ReadInput(Invocation& call, const std::string& path);
 
+// The table a command names: its one operand, or "Tavro.dat" without one.
+std::string TablePath(const Invocation& call);
+
 // The table in the file at `path` ("-": standard input), reported as ReadInput does.
 std::optional<table::DecodedTable> LoadTable(Invocation& call, const std::string& path);
 

@@ -463,7 +463,7 @@ int RunPlot(Invocation& call) {
   if (call.operands.size() > 1) {
     return UsageFault("plot", "more than one table given", call.err);
   }
-  std::string path = call.operands.empty() ? std::string(table::kFileName) : call.operands[0];
+  std::string path = TablePath(call);
   std::string target = call.Has("output") ? call.Value("output") : "-";
   if (target != "-" && path != "-" && call.host.Files().SameFile(path, target)) {
     return UsageFault("plot", "the picture would overwrite the table " + Printable(path), call.err);

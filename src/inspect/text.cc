@@ -141,6 +141,10 @@ std::string CommentLine(std::string_view quoted, std::string_view rest) {
   return line;
 }
 
+std::string Plural(std::size_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
 bool IsUtf8(std::string_view text) {
   char32_t point = 0;
   for (std::size_t i = 0; i < text.size();) {

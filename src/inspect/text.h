@@ -3,6 +3,7 @@
 #ifndef CHANTAB_INSPECT_TEXT_H_
 #define CHANTAB_INSPECT_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ std::string Printable(std::string_view text);
 // "...", so that the whole comment stays inside the compiler's reach and no
 // text of it counts again. `rest` must be short, plain text.
 std::string CommentLine(std::string_view quoted, std::string_view rest = {});
+
+// "1 record", "2 records": `count` and `word`, with an "s" unless count is 1.
+std::string Plural(std::size_t count, std::string_view word);
 
 // True when all of `text` is valid UTF-8.
 bool IsUtf8(std::string_view text);

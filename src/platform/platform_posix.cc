@@ -72,6 +72,23 @@ bool CloseReporting(int& fd, const std::string& path, OsError* error) {
   return true;
 }
 
+// Hands all of `bytes` to `fd`, in as many calls as the system needs. On
+// failure *number holds the error number (ENOSPC when a call takes nothing).
+bool WriteFully(int fd, std::string_view bytes, int* number) {
+  while (!bytes.empty()) {
+    ssize_t result = ::write(fd, bytes.data(), bytes.size());
+    if (result < 0 && errno == EINTR) {
+      continue;
+    }
+    if (result <= 0) {
+      *number = result < 0 ? errno : ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(result));
+  }
+  return true;
+}
+
 class PosixInputFile final : public InputFile {
  public:
   // `owned`: closing releases the descriptor; standard input's stays open.
@@ -208,24 +225,14 @@ class PosixFileSystem final : public FileSystem {
       Fill(error, errno, path);
       return false;
     }
-    while (!bytes.empty()) {
-      ssize_t result = ::write(fd, bytes.data(), bytes.size());
-      if (result < 0 && errno == EINTR) {
-        continue;
-      }
-      if (result <= 0) {
-        Fill(error, result < 0 ? errno : ENOSPC, path);
-        ::close(fd);
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(result));
-    }
-    // Data the system could not keep may show only at close (network file systems).
-    if (::close(fd) != 0 && errno != EINTR) {
-      Fill(error, errno, path);
+    int number = 0;
+    if (!WriteFully(fd, bytes, &number)) {
+      Fill(error, number, path);
+      ::close(fd);
       return false;
     }
-    return true;
+    // Data the system could not keep may show only at close (network file systems).
+    return CloseReporting(fd, path, error);
   }
 
   bool SameFile(const std::string& first, const std::string& second) override {
@@ -251,22 +258,15 @@ class PosixStream final : public StandardStream {
   bool IsTerminal() override { return !missing_ && ::isatty(fd_) == 1; }
 
   bool Write(std::string_view bytes, OsError* error) override {
-    while (!bytes.empty()) {
-      ssize_t result = ::write(fd_, bytes.data(), bytes.size());
-      if (result < 0) {
-        int number = errno;
-        if (number == EINTR) {
-          continue;
-        }
-        Fill(error, number, "");
-        if (number == EBADF && error != nullptr) {  // open, but not for writing
-          error->meaning = ErrorMeaning::kNoStandardOutput;
-        }
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(result));
+    int number = 0;
+    if (WriteFully(fd_, bytes, &number)) {
+      return true;
     }
-    return true;
+    Fill(error, number, "");
+    if (number == EBADF && error != nullptr) {  // open, but not for writing
+      error->meaning = ErrorMeaning::kNoStandardOutput;
+    }
+    return false;
   }
 
  private:

@@ -197,12 +197,11 @@ class Win32FileSystem final : public FileSystem {
       Fill(error, ::GetLastError());
       return false;
     }
-    bool written = WriteAll(handle, bytes, error);
-    if (!::CloseHandle(handle) && written) {
-      Fill(error, ::GetLastError());
+    if (!WriteAll(handle, bytes, error)) {
+      ::CloseHandle(handle);
       return false;
     }
-    return written;
+    return CloseReporting(handle, error);
   }
 
   bool SameFile(const std::string& first, const std::string& second) override {
