@@ -1,14 +1,45 @@
 #include "description/line_reader.h"
 
+#include <bit>
+#include <cstring>
+
 namespace chantab::description {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
 
 // LF, CR and Ctrl-Z interrupt a line. All three lie below 27, so one
-// comparison lets nearly every byte through: this loop runs over every byte.
+// comparison lets nearly every byte through.
 bool Interrupts(char c) {
   return static_cast<unsigned char>(c) <= kCtrlZ && (c == '\n' || c == '\r' || c == kCtrlZ);
+}
+
+// The first byte in [from, end) that interrupts a line, or `end`. Eight bytes
+// at a time where the machine allows: this scan passes over every byte.
+std::size_t FindInterrupt(const char* bytes, std::size_t from, std::size_t end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    // Marks, in the high bit of each byte, the bytes equal to `c`; the lowest
+    // mark is always exact, the ones above it may not be.
+    auto equal = [](std::uint64_t word, char c) {
+      std::uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
+      return (diff - kOnes) & ~diff & kHighBits;
+    };
+    while (end - from >= sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + from, sizeof word);
+      std::uint64_t marks = equal(word, '\n') | equal(word, '\r') | equal(word, kCtrlZ);
+      if (marks != 0) {
+        return from + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      }
+      from += sizeof word;
+    }
+  }
+  while (from < end && !Interrupts(bytes[from])) {
+    ++from;
+  }
+  return from;
 }
 
 }  // namespace
@@ -31,14 +62,29 @@ bool LineReader::Fill() {
 }
 
 Line LineReader::ReadLine() {
-  line_.clear();
   ++number_;
+  // Most lines lie whole in the block and end with LF or CR LF.
+  const char* block = block_.data();
+  std::size_t run = FindInterrupt(block, position_, end_);
+  if (run < end_) {
+    std::size_t start = position_;
+    if (block[run] == '\n') {
+      position_ = run + 1;
+      return Line{number_, std::string_view(block + start, run - start)};
+    }
+    if (block[run] == '\r' && run + 1 < end_ && block[run + 1] == '\n') {
+      position_ = run + 2;
+      return Line{number_, std::string_view(block + start, run - start)};
+    }
+  }
+  return ReadLineInPieces();
+}
+
+Line LineReader::ReadLineInPieces() {
+  line_.clear();
   while (position_ < end_ || Fill()) {
     const char* block = block_.data();
-    std::size_t run = position_;
-    while (run < end_ && !Interrupts(block[run])) {
-      ++run;
-    }
+    std::size_t run = FindInterrupt(block, position_, end_);
     std::string_view piece(block + position_, run - position_);
     position_ = run;
     if (run == end_) {

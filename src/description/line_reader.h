@@ -41,6 +41,8 @@ class LineReader {
 
  private:
   bool Fill();
+  // ReadLine for a line that meets a lone CR, a Ctrl-Z or the end of the block.
+  Line ReadLineInPieces();
 
   ByteSource& source_;
   std::vector<char> block_;

@@ -80,6 +80,27 @@ TEST(LineReaderTest, EndsLinesAtLfDropsCrAndStopsAtCtrlZ) {
   }
 }
 
+// Line ends are looked for several bytes at a time: each kind at every place.
+TEST(LineReaderTest, FindsEachLineEndWhereverItStands) {
+  const std::string after = "0123456789abcdef0123\n";
+  for (std::size_t at = 0; at < 20; ++at) {
+    const std::string text(at, 'x');
+    const ReaderCase cases[] = {
+        {"LF", text + "\n" + after, {text, "0123456789abcdef0123"}},
+        {"CR LF", text + "\r\n" + after, {text, "0123456789abcdef0123"}},
+        {"lone CR", text + "\r" + after, {text + "0123456789abcdef0123"}},
+        {"Ctrl-Z", text + "\x1a" + after, {text}},
+    };
+    for (const ReaderCase& c : cases) {
+      for (std::size_t chunk : {std::size_t{7}, std::size_t{4096}}) {
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(at) + " bytes, chunk " +
+                     std::to_string(chunk));
+        EXPECT_EQ(Lines(c.bytes, chunk), c.lines);
+      }
+    }
+  }
+}
+
 TEST(LineReaderTest, ReadsLinesLongerThanItsBlockWhole) {
   std::string long_line(100000, 'x');
   EXPECT_THAT(Lines(long_line + "\r\n" + long_line + "\n1\n", 4096, 16),

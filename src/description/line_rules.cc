@@ -1,5 +1,8 @@
 #include "description/line_rules.h"
 
+#include <bit>
+#include <cstring>
+
 #include "description/integer.h"
 
 namespace chantab::description {
@@ -91,7 +94,132 @@ std::optional<std::string> NameCandidate(std::string_view line) {
   return std::string(key_line->value);
 }
 
-NumberLine ApplyRecordRule(std::string_view line) {
+namespace {
+
+bool IsDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool EndsToken(char c) {
+  return IsBlank(c) || c == ',' || c == ';';
+}
+
+// Digits are read eight bytes at a time where the machine keeps the first byte
+// of a word in its low bits.
+constexpr bool kWordsAtATime = std::endian::native == std::endian::little;
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// The eight bytes from `p` on as one word; bytes at or past `end` read as 0.
+std::uint64_t WordAt(const char* p, const char* begin, const char* end) {
+  std::uint64_t word = 0;
+  const auto left = static_cast<std::size_t>(end - p);
+  if (left >= sizeof word) {
+    std::memcpy(&word, p, sizeof word);
+  } else if (static_cast<std::size_t>(end - begin) >= sizeof word) {
+    std::memcpy(&word, end - sizeof word, sizeof word);  // the line's last eight bytes,
+    word >>= 8 * (sizeof word - left);                   // moved down to start at `p`
+  } else {
+    std::memcpy(&word, p, left);
+  }
+  return word;
+}
+
+// How many decimal digits lead `word`: 0 to 8.
+unsigned LeadingDigits(std::uint64_t word) {
+  const std::uint64_t low = word & (kEachByte * 0x7F);
+  // A byte is no digit when its high bit is set, or it lies above '9' or below '0'.
+  const std::uint64_t above_nine = low + kEachByte * (0x7F - '9');
+  const std::uint64_t from_zero = low + kEachByte * (0x80 - '0');
+  const std::uint64_t others = (word | above_nine | ~from_zero) & (kEachByte * 0x80);
+  return others == 0 ? 8 : static_cast<unsigned>(std::countr_zero(others)) / 8;
+}
+
+// The value of the `count` (1 to 8) leading digits of `word`.
+std::uint32_t ValueOfDigits(std::uint64_t word, unsigned count) {
+  // Shifted up, the digits end at the last byte and zeros lead them.
+  std::uint64_t digits = (word ^ (kEachByte * '0')) << (8 * (8 - count));
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFu;    // pairs of digits
+  digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFu;  // groups of four
+  return static_cast<std::uint32_t>((digits & 0xFFFF) * 10000 + (digits >> 32));
+}
+
+// The record-pass rule for the lines people write: numbers, commas, blanks and
+// a comment within its reach, in one pass over the bytes. False leaves the
+// line to the general rule: an "=", an empty or bad token, a fifth number or
+// a comment beyond its reach.
+bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
+  constexpr std::uint64_t kMaxDecimal = 2147483647;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* p = begin;
+  for (;;) {
+    while (p != end && IsBlank(*p)) {
+      ++p;
+    }
+    if (p == end) {
+      break;
+    }
+    if (*p == ';') {
+      if (static_cast<std::size_t>(end - p) > kCommentReach) {
+        return false;
+      }
+      break;
+    }
+    if (parsed.count == NumberLine::kMaxNumbers) {
+      return false;
+    }
+    const char* token = p;
+    std::uint64_t value = 0;
+    unsigned digits = 8;
+    std::uint64_t word = 0;
+    if constexpr (kWordsAtATime) {
+      word = WordAt(p, begin, end);
+      digits = LeadingDigits(word);
+    }
+    if (digits < 8) {
+      if (digits > 0) {
+        value = ValueOfDigits(word, digits);
+        p += digits;
+      }
+    } else {
+      while (p != end && IsDecimalDigit(*p)) {
+        value = value * 10 + static_cast<unsigned>(*p - '0');
+        if (value > kMaxDecimal) {
+          return false;
+        }
+        ++p;
+      }
+    }
+    if (p != end && !EndsToken(*p)) {  // a sign or a hexadecimal prefix
+      while (p != end && !EndsToken(*p)) {
+        ++p;
+      }
+      std::optional<std::int32_t> converted =
+          ConvertInteger(std::string_view(token, static_cast<std::size_t>(p - token)));
+      if (!converted) {
+        return false;
+      }
+      value = static_cast<std::uint32_t>(*converted);
+    } else if (p == token) {
+      return false;
+    }
+    parsed.values[parsed.count] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    parsed.columns[parsed.count] = static_cast<std::size_t>(token - begin) + 1;
+    ++parsed.count;
+    while (p != end && IsBlank(*p)) {
+      ++p;
+    }
+    if (p != end && *p == ',') {
+      ++p;
+    } else if (p != end && *p != ';') {
+      return false;
+    }
+  }
+  parsed.result = parsed.count == 0 ? NumberLine::Result::kIgnored : NumberLine::Result::kNumbers;
+  return true;
+}
+
+NumberLine ApplyGeneralRecordRule(std::string_view line) {
   NumberLine parsed;
   CleanLine clean(line);
   std::string_view text = clean.text();
@@ -128,6 +256,16 @@ NumberLine ApplyRecordRule(std::string_view line) {
                   clean.ColumnOf(offset + LeadingBlanks(rest)));
   }
   parsed.result = NumberLine::Result::kNumbers;
+  return parsed;
+}
+
+}  // namespace
+
+NumberLine ApplyRecordRule(std::string_view line) {
+  NumberLine parsed;  // one object, so that it is built where the caller wants it
+  if (!ApplyCommonRecordRule(line, parsed)) {
+    parsed = ApplyGeneralRecordRule(line);
+  }
   return parsed;
 }
 

@@ -121,6 +121,40 @@ TEST(RecordRuleTest, SplitsConvertsAndRejects) {
   }
 }
 
+// Numbers are read several bytes at a time: every length of digit run, at
+// every place in lines short and long, next to every kind of neighbour.
+TEST(RecordRuleTest, ReadsDigitRunsOfEveryLengthWhereverTheyStand) {
+  using R = NumberLine::Result;
+  const std::string runs[] = {"7",        "42",        "256",        "6900",
+                              "474000",   "1234567",   "12345678",   "123456789",
+                              "2147483647", "00000000000474000", "2147483648", "99999999999"};
+  // What follows a run: an end, a separator, or a byte that spoils the token
+  // (neighbours of the digits in the byte table, and a byte with the high bit).
+  const std::string tails[] = {"", ",", " ", ";c", ",5", "/", ":", "\xb0", "\xb9", "x"};
+  for (std::size_t lead = 0; lead < 10; ++lead) {
+    for (const std::string& run : runs) {
+      for (const std::string& tail : tails) {
+        const std::string line = std::string(lead, ' ') + run + tail;
+        SCOPED_TRACE("line \"" + line + "\"");
+        const long long expected = std::stoll(run);
+        const bool fits = expected <= 2147483647;
+        const bool spoiled = tail == "/" || tail == ":" || tail[0] == '\xb0' ||
+                             tail[0] == '\xb9' || tail == "x";
+        NumberLine parsed = ApplyRecordRule(line);
+        if (!fits || spoiled) {
+          EXPECT_EQ(parsed.result, R::kConversionError);
+          EXPECT_EQ(parsed.failure_column, lead + 1);
+          continue;
+        }
+        ASSERT_EQ(parsed.result, R::kNumbers);
+        ASSERT_EQ(parsed.count, tail == ",5" ? 2u : 1u);
+        EXPECT_EQ(parsed.values[0], expected);
+        EXPECT_EQ(parsed.columns[0], lead + 1);
+      }
+    }
+  }
+}
+
 TEST(RecordRuleTest, GivesTheColumnOfEachToken) {
   NumberLine parsed = ApplyRecordRule("  474000,  6900 ,256");
   ASSERT_EQ(parsed.count, 3u);

@@ -4,6 +4,7 @@
 #define CHANTAB_TABLE_CONSTELLATION_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -15,14 +16,12 @@ inline constexpr std::uint8_t kMaxConstellationCode = 6;
 
 // The code stored for a constellation size, such as 4 for 64.
 constexpr std::optional<std::uint8_t> ConstellationCode(std::int32_t size) {
-  std::uint8_t code = kMinConstellationCode;
-  for (std::int32_t known : kConstellationSizes) {
-    if (size == known) {
-      return code;
-    }
-    ++code;
+  // The sizes are the powers of two from 16 to 256: one test instead of five.
+  if (size < kConstellationSizes.front() || size > kConstellationSizes.back() ||
+      (size & (size - 1)) != 0) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return static_cast<std::uint8_t>(std::countr_zero(static_cast<std::uint32_t>(size)) - 2);
 }
 
 // The size of a constellation code 2 to 6, such as 64 for 4; 0 for any other code.
