@@ -19,21 +19,20 @@ bool Interrupts(char c) {
 std::size_t FindInterrupt(const char* bytes, std::size_t from, std::size_t end) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    // Marks, in the high bit of each byte, the bytes equal to `c`; the lowest
-    // mark is always exact, the ones above it may not be.
-    auto equal = [](std::uint64_t word, char c) {
-      std::uint64_t diff = word ^ (kOnes * static_cast<unsigned char>(c));
-      return (diff - kOnes) & ~diff & kHighBits;
-    };
     while (end - from >= sizeof(std::uint64_t)) {
       std::uint64_t word;
       std::memcpy(&word, bytes + from, sizeof word);
-      std::uint64_t marks = equal(word, '\n') | equal(word, '\r') | equal(word, kCtrlZ);
-      if (marks != 0) {
-        return from + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      // Marks the bytes below 27 in their high bits: the lowest mark is exact.
+      std::uint64_t low = (word - kOnes * (kCtrlZ + 1)) & ~word & (kOnes * 0x80);
+      if (low == 0) {
+        from += sizeof word;
+        continue;
       }
-      from += sizeof word;
+      from += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+      if (Interrupts(bytes[from])) {
+        return from;
+      }
+      ++from;  // a tab or another control character: line content
     }
   }
   while (from < end && !Interrupts(bytes[from])) {
