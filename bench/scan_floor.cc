@@ -6,7 +6,8 @@
 // one record per number line, as the tool writes. It shows what touching the
 // bytes between the system calls costs on a machine, whatever the parser.
 //
-//   chantab_scan_floor DESCRIPTION
+//   chantab_scan_floor [RECORDS] DESCRIPTION
+// With RECORDS it takes the floor's place and fails unless it wrote as many.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -39,15 +40,18 @@ void Write(int fd, const char* bytes, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: chantab_scan_floor DESCRIPTION\n", stderr);
+  if (argc != 2 && argc != 3) {
+    std::fputs("usage: chantab_scan_floor [RECORDS] DESCRIPTION\n", stderr);
     return 2;
   }
+  const char* path = argv[argc - 1];
+  const long expected = argc == 3 ? std::atol(argv[1]) : -1;
+  long records = 0;
   // Room for one block after a line that a block end cut.
   char* block = static_cast<char*>(std::malloc(2 * kReadBlock));
   Check(block != nullptr, "malloc");
 
-  int description = OpenLocked(argv[1]);
+  int description = OpenLocked(path);
   while (::read(description, block, kReadBlock) > 0) {
   }
   int table = ::open("Tavro.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -57,15 +61,15 @@ int main(int argc, char** argv) {
   std::memset(header, 1, sizeof header);
   Write(table, header, 128);
   Write(table, header, 124);
-  Check(::close(description) == 0, argv[1]);
-  description = OpenLocked(argv[1]);
+  Check(::close(description) == 0, path);
+  description = OpenLocked(path);
 
   char record[36];
   std::memset(record, 3, sizeof record);
   std::size_t held = 0;  // bytes of a cut line kept at the front of the block
   for (;;) {
     ssize_t count = ::read(description, block + held, kReadBlock);
-    Check(count >= 0, argv[1]);
+    Check(count >= 0, path);
     const char* line = block;
     const char* end = block + held + count;
     for (;;) {
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
       if (digits) {
         record[0] = static_cast<char>(sum);
         Write(table, record, sizeof record);
+        ++records;
       }
       if (line_end == end) {
         break;
@@ -102,6 +107,11 @@ int main(int argc, char** argv) {
     std::memmove(block, line, held);
   }
   Check(::close(table) == 0 && ::close(description) == 0, "close");
+  if (expected >= 0 && records != expected) {
+    std::fprintf(stderr, "chantab_scan_floor: %ld records written, %ld expected\n", records,
+                 expected);
+    return 1;
+  }
   std::free(block);
   return 0;
 }
