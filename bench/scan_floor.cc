@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     const char* line = block;
     const char* end = block + held + count;
     for (;;) {
-      const char* line_end = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+      const char* line_end =
+          static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
       if (line_end == nullptr) {
         if (count > 0) {
           break;

@@ -125,9 +125,10 @@ TEST(RecordRuleTest, SplitsConvertsAndRejects) {
 // every place in lines short and long, next to every kind of neighbour.
 TEST(RecordRuleTest, ReadsDigitRunsOfEveryLengthWhereverTheyStand) {
   using R = NumberLine::Result;
-  const std::string runs[] = {"7",        "42",        "256",        "6900",
-                              "474000",   "1234567",   "12345678",   "123456789",
-                              "2147483647", "00000000000474000", "2147483648", "99999999999"};
+  const std::string runs[] = {
+      "7",          "42",         "256",       "6900",       "474000",
+      "1234567",    "12345678",   "123456789", "2147483647", "00000000000474000",
+      "2147483648", "99999999999"};
   // What follows a run: an end, a separator, or a byte that spoils the token
   // (neighbours of the digits in the byte table, and a byte with the high bit).
   const std::string tails[] = {"", ",", " ", ";c", ",5", "/", ":", "\xb0", "\xb9", "x"};
@@ -138,8 +139,8 @@ TEST(RecordRuleTest, ReadsDigitRunsOfEveryLengthWhereverTheyStand) {
         SCOPED_TRACE("line \"" + line + "\"");
         const long long expected = std::stoll(run);
         const bool fits = expected <= 2147483647;
-        const bool spoiled = tail == "/" || tail == ":" || tail[0] == '\xb0' ||
-                             tail[0] == '\xb9' || tail == "x";
+        const bool spoiled =
+            tail == "/" || tail == ":" || tail[0] == '\xb0' || tail[0] == '\xb9' || tail == "x";
         NumberLine parsed = ApplyRecordRule(line);
         if (!fits || spoiled) {
           EXPECT_EQ(parsed.result, R::kConversionError);
