@@ -82,14 +82,18 @@ TEST(LineReaderTest, EndsLinesAtLfDropsCrAndStopsAtCtrlZ) {
 
 // Line ends are looked for several bytes at a time: each kind at every place.
 TEST(LineReaderTest, FindsEachLineEndWhereverItStands) {
-  const std::string after = "0123456789abcdef0123\n";
+  const std::string next = "0123456789abcdef0123";
   for (std::size_t at = 0; at < 20; ++at) {
     const std::string text(at, 'x');
+    // `text`, the line end, then the next line.
+    auto bytes = [&](std::string_view line_end) {
+      return std::string(text).append(line_end).append(next).append("\n");
+    };
     const ReaderCase cases[] = {
-        {"LF", text + "\n" + after, {text, "0123456789abcdef0123"}},
-        {"CR LF", text + "\r\n" + after, {text, "0123456789abcdef0123"}},
-        {"lone CR", text + "\r" + after, {text + "0123456789abcdef0123"}},
-        {"Ctrl-Z", text + "\x1a" + after, {text}},
+        {"LF", bytes("\n"), {text, next}},
+        {"CR LF", bytes("\r\n"), {text, next}},
+        {"lone CR", bytes("\r"), {text + next}},
+        {"Ctrl-Z", bytes("\x1a"), {text}},
     };
     for (const ReaderCase& c : cases) {
       for (std::size_t chunk : {std::size_t{7}, std::size_t{4096}}) {

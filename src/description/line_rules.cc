@@ -109,7 +109,8 @@ bool EndsToken(char c) {
 constexpr bool kWordsAtATime = std::endian::native == std::endian::little;
 constexpr std::uint64_t kEachByte = 0x0101010101010101u;
 
-// The eight bytes from `p` on as one word; bytes at or past `end` read as 0.
+// The eight bytes from `p` on as one word (`p` lies before `end`); bytes at or
+// past `end` read as 0.
 std::uint64_t WordAt(const char* p, const char* begin, const char* end) {
   std::uint64_t word = 0;
   const auto left = static_cast<std::size_t>(end - p);

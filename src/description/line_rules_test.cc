@@ -135,7 +135,7 @@ TEST(RecordRuleTest, ReadsDigitRunsOfEveryLengthWhereverTheyStand) {
   for (std::size_t lead = 0; lead < 10; ++lead) {
     for (const std::string& run : runs) {
       for (const std::string& tail : tails) {
-        const std::string line = std::string(lead, ' ') + run + tail;
+        const std::string line = std::string(lead, ' ').append(run).append(tail);
         SCOPED_TRACE("line \"" + line + "\"");
         const long long expected = std::stoll(run);
         const bool fits = expected <= 2147483647;
