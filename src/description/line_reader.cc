@@ -66,14 +66,13 @@ Line LineReader::ReadLine() {
   const char* block = block_.data();
   std::size_t run = FindInterrupt(block, position_, end_);
   if (run < end_) {
-    std::size_t start = position_;
+    std::string_view text(block + position_, run - position_);
+    if (block[run] == '\r' && run + 1 < end_) {
+      ++run;  // past the CR: CR LF ends the line; a lone CR is for the slow way
+    }
     if (block[run] == '\n') {
       position_ = run + 1;
-      return Line{number_, std::string_view(block + start, run - start)};
-    }
-    if (block[run] == '\r' && run + 1 < end_ && block[run + 1] == '\n') {
-      position_ = run + 2;
-      return Line{number_, std::string_view(block + start, run - start)};
+      return Line{number_, text};
     }
   }
   return ReadLineInPieces();

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "description/integer.h"
 
@@ -149,7 +150,7 @@ std::uint32_t ValueOfDigits(std::uint64_t word, unsigned count) {
 // line to the general rule: an "=", an empty or bad token, a fifth number or
 // a comment beyond its reach.
 bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
-  constexpr std::uint64_t kMaxDecimal = 2147483647;
+  constexpr std::uint64_t kMaxDecimal = std::numeric_limits<std::int32_t>::max();
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   const char* p = begin;
@@ -191,7 +192,7 @@ bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
         ++p;
       }
     }
-    if (p != end && !EndsToken(*p)) {  // a sign or a hexadecimal prefix
+    if (p != end && !EndsToken(*p)) {  // a sign, a hexadecimal prefix, or no number
       while (p != end && !EndsToken(*p)) {
         ++p;
       }
