@@ -7,40 +7,23 @@
 // so that its start is the least a program of this machine pays.
 //
 //   chantab_floor RECORDS DESCRIPTION [LISTING]
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "floor_calls.h"
+
 namespace {
 
-constexpr std::size_t kReadBlock = std::size_t{64} * 1024;  // the tool's line reader block
-constexpr std::size_t kOutputBuffer = 4096;                 // the tool's standard output buffer
+using floor_calls::Check;
+using floor_calls::kReadBlock;
+using floor_calls::Write;
+
+constexpr std::size_t kOutputBuffer = 4096;  // the tool's standard output buffer
 constexpr char kListingLine[] = "Record: 0042, 474000, 06900, 256\r\n";
 constexpr std::size_t kListingLength = sizeof kListingLine - 1;
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::perror(what);
-    std::exit(1);
-  }
-}
-
-void ReadWhole(const char* path, char* block) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  Check(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0, path);
-  ssize_t count;
-  while ((count = ::read(fd, block, kReadBlock)) > 0) {
-  }
-  Check(count == 0 && ::close(fd) == 0, path);
-}
-
-void Write(int fd, const char* bytes, std::size_t size) {
-  Check(::write(fd, bytes, size) == static_cast<ssize_t>(size), "write");
-}
 
 }  // namespace
 
@@ -55,15 +38,9 @@ int main(int argc, char** argv) {
   char* block = static_cast<char*>(std::malloc(kReadBlock));
   Check(block != nullptr, "malloc");
 
-  ReadWhole(argv[2], block);
-  int table = ::open("Tavro.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  Check(table >= 0 && ::flock(table, LOCK_EX | LOCK_NB) == 0 && ::ftruncate(table, 0) == 0,
-        "Tavro.dat");
-  char header[128];
-  std::memset(header, 1, sizeof header);
-  Write(table, header, 128);
-  Write(table, header, 124);
-  ReadWhole(argv[2], block);
+  floor_calls::ReadWhole(argv[2], block);
+  int table = floor_calls::CreateTable();
+  floor_calls::ReadWhole(argv[2], block);
 
   char record[36];
   std::memset(record, 3, sizeof record);

@@ -8,36 +8,17 @@
 //
 //   chantab_scan_floor [RECORDS] DESCRIPTION
 // With RECORDS it takes the floor's place and fails unless it wrote as many.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "floor_calls.h"
 
-constexpr std::size_t kReadBlock = std::size_t{64} * 1024;  // the tool's line reader block
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::perror(what);
-    std::exit(1);
-  }
-}
-
-int OpenLocked(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  Check(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0, path);
-  return fd;
-}
-
-void Write(int fd, const char* bytes, std::size_t size) {
-  Check(::write(fd, bytes, size) == static_cast<ssize_t>(size), "write");
-}
-
-}  // namespace
+using floor_calls::Check;
+using floor_calls::kReadBlock;
+using floor_calls::Write;
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
@@ -51,18 +32,9 @@ int main(int argc, char** argv) {
   char* block = static_cast<char*>(std::malloc(2 * kReadBlock));
   Check(block != nullptr, "malloc");
 
-  int description = OpenLocked(path);
-  while (::read(description, block, kReadBlock) > 0) {
-  }
-  int table = ::open("Tavro.dat", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  Check(table >= 0 && ::flock(table, LOCK_EX | LOCK_NB) == 0 && ::ftruncate(table, 0) == 0,
-        "Tavro.dat");
-  char header[128];
-  std::memset(header, 1, sizeof header);
-  Write(table, header, 128);
-  Write(table, header, 124);
-  Check(::close(description) == 0, path);
-  description = OpenLocked(path);
+  floor_calls::ReadWhole(path, block);
+  int table = floor_calls::CreateTable();
+  int description = floor_calls::OpenLocked(path);
 
   char record[36];
   std::memset(record, 3, sizeof record);

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <limits>
 
 #include "description/integer.h"
 
@@ -97,10 +96,6 @@ std::optional<std::string> NameCandidate(std::string_view line) {
 
 namespace {
 
-bool IsDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool EndsToken(char c) {
   return IsBlank(c) || c == ',' || c == ';';
 }
@@ -136,7 +131,7 @@ unsigned LeadingDigits(std::uint64_t word) {
   return others == 0 ? 8 : static_cast<unsigned>(std::countr_zero(others)) / 8;
 }
 
-// The value of the `count` (1 to 8) leading digits of `word`.
+// The value of the `count` (1 to 7) leading digits of `word`.
 std::uint32_t ValueOfDigits(std::uint64_t word, unsigned count) {
   // Shifted up, the digits end at the last byte and zeros lead them.
   std::uint64_t digits = (word ^ (kEachByte * '0')) << (8 * (8 - count));
@@ -150,7 +145,6 @@ std::uint32_t ValueOfDigits(std::uint64_t word, unsigned count) {
 // line to the general rule: an "=", an empty or bad token, a fifth number or
 // a comment beyond its reach.
 bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
-  constexpr std::uint64_t kMaxDecimal = std::numeric_limits<std::int32_t>::max();
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   const char* p = begin;
@@ -171,28 +165,17 @@ bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
       return false;
     }
     const char* token = p;
-    std::uint64_t value = 0;
-    unsigned digits = 8;
-    std::uint64_t word = 0;
+    std::uint32_t value = 0;
+    unsigned digits = 8;  // 8: more digits than read here, or words not used
     if constexpr (kWordsAtATime) {
-      word = WordAt(p, begin, end);
+      std::uint64_t word = WordAt(p, begin, end);
       digits = LeadingDigits(word);
-    }
-    if (digits < 8) {
-      if (digits > 0) {
+      if (digits > 0 && digits < 8) {
         value = ValueOfDigits(word, digits);
         p += digits;
       }
-    } else {
-      while (p != end && IsDecimalDigit(*p)) {
-        value = value * 10 + static_cast<unsigned>(*p - '0');
-        if (value > kMaxDecimal) {
-          return false;
-        }
-        ++p;
-      }
     }
-    if (p != end && !EndsToken(*p)) {  // a sign, a hexadecimal prefix, or no number
+    if (digits == 8 || (p != end && !EndsToken(*p))) {  // long, signed, hexadecimal or no number
       while (p != end && !EndsToken(*p)) {
         ++p;
       }
@@ -205,7 +188,7 @@ bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
     } else if (p == token) {
       return false;
     }
-    parsed.values[parsed.count] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    parsed.values[parsed.count] = static_cast<std::int32_t>(value);
     parsed.columns[parsed.count] = static_cast<std::size_t>(token - begin) + 1;
     ++parsed.count;
     while (p != end && IsBlank(*p)) {

@@ -7,6 +7,7 @@
 
 #include "inspect/compile.h"
 #include "inspect/inspect.h"
+#include "testing/compiled_table.h"
 #include "testing/fake_host.h"
 
 namespace chantab::inspect {
@@ -16,9 +17,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 table::DecodedTable Compile(const std::string& description) {
-  Compiled compiled = CompileInMemory(description);
-  EXPECT_EQ(compiled.status, 0) << description;
-  return table::DecodeTable(compiled.table.value_or(""));
+  return table::DecodeTable(testing::CompiledTable(description));
 }
 
 TEST(DiffTest, NamesEachChangeWithItsFieldsBeforeAndAfter) {

@@ -7,6 +7,7 @@
 
 #include "inspect/compile.h"
 #include "table/format.h"
+#include "testing/compiled_table.h"
 
 namespace chantab::inspect {
 namespace {
@@ -17,11 +18,7 @@ using ::testing::IsEmpty;
 
 const char kLineup[] = "NAME = Net\n474000, 6900, 256\n482000\n; gap\n498000, 64, 7\n498000\n";
 
-std::string CompiledTable(const std::string& description) {
-  Compiled compiled = CompileInMemory(description);
-  EXPECT_EQ(compiled.status, 0);
-  return compiled.table.value_or("");
-}
+using testing::CompiledTable;
 
 void Put32(std::string& file, std::size_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "inspect/compile.h"
 #include "inspect/import.h"
 #include "inspect/inspect.h"
+#include "testing/compiled_table.h"
 #include "testing/fake_host.h"
 
 namespace chantab::inspect {
@@ -18,11 +18,7 @@ using ::testing::ElementsAre;
 // A record without a frequency first, then three channels.
 const char kLineup[] = "NAME = Net\n6900\n474000, 256\n482000, 16, 6875\n490000, 5\n";
 
-std::string CompiledTable(const std::string& description) {
-  Compiled compiled = CompileInMemory(description);
-  EXPECT_EQ(compiled.status, 0);
-  return compiled.table.value_or("");
-}
+using testing::CompiledTable;
 
 TEST(ExportTest, WritesEachChannelInBothFormatsAndSkipsRecordsWithoutFrequency) {
   table::DecodedTable table = table::DecodeTable(CompiledTable(kLineup));

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/compile.h"
+#include "testing/compiled_table.h"
 
 namespace chantab::inspect {
 namespace {
@@ -17,9 +17,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string Plot(const std::string& description) {
-  Compiled compiled = CompileInMemory(description);
-  EXPECT_EQ(compiled.status, 0);
-  return PlotTable(table::DecodeTable(compiled.table.value_or("")));
+  return PlotTable(table::DecodeTable(testing::CompiledTable(description)));
 }
 
 std::ptrdiff_t Count(const std::string& svg, const std::string& pattern) {
