@@ -1,5 +1,7 @@
 // The system calls that the floor programs share with the tool: the locked
-// opens, the whole reads, the creation of "Tavro.dat" with its header writes.
+// opens, the whole reads, the creation of "Tavro.dat" with its header writes,
+// the listing's buffered writes. No heap: the floors' buffers are static or
+// on the stack.
 #ifndef CHANTAB_BENCH_FLOOR_CALLS_H_
 #define CHANTAB_BENCH_FLOOR_CALLS_H_
 
@@ -53,6 +55,34 @@ inline int CreateTable() {
   Write(table, header, 124);
   return table;
 }
+
+// Standard output as the tool writes the listing: a typical listing line per
+// record, handed over whenever the tool's 4096-byte buffer is full.
+class Listing {
+ public:
+  void Line() {
+    std::memcpy(pending_ + size_, kLine, kLineLength);
+    size_ += kLineLength;
+    if (size_ >= kBuffer) {
+      Flush();
+    }
+  }
+
+  void Flush() {
+    if (size_ > 0) {
+      Write(STDOUT_FILENO, pending_, size_);
+      size_ = 0;
+    }
+  }
+
+ private:
+  static constexpr char kLine[] = "Record: 0042, 474000, 06900, 256\r\n";
+  static constexpr std::size_t kLineLength = sizeof kLine - 1;
+  static constexpr std::size_t kBuffer = 4096;  // the tool's standard output buffer
+
+  char pending_[kBuffer + kLineLength];
+  std::size_t size_ = 0;
+};
 
 }  // namespace floor_calls
 

@@ -3,11 +3,14 @@
 // line's digits. It makes the floor's calls in the tool's order (the record
 // pass reads a block whenever its lines run out), and writes one record for
 // each line with a digit in front of any ";". On the generated files that is
-// one record per number line, as the tool writes. It shows what touching the
-// bytes between the system calls costs on a machine, whatever the parser.
+// one record per number line, as the tool writes. With the listing it also
+// writes the floor's listing line per record, through the same buffer. It
+// shows what touching the bytes between the system calls costs on a machine,
+// whatever the parser. Like the floor, it uses no heap.
 //
-//   chantab_scan_floor [RECORDS] DESCRIPTION
-// With RECORDS it takes the floor's place and fails unless it wrote as many.
+//   chantab_scan_floor [RECORDS] DESCRIPTION [LISTING]
+// A first argument of digits only is RECORDS: given it, the program takes the
+// floor's place and fails unless it wrote as many.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,21 +19,32 @@
 
 #include "floor_calls.h"
 
+namespace {
+
 using floor_calls::Check;
 using floor_calls::kReadBlock;
 using floor_calls::Write;
 
+// Room for one block after a line that a block end cut.
+char block[2 * kReadBlock];
+
+bool AllDigits(const char* text) {
+  return *text != '\0' && std::strspn(text, "0123456789") == std::strlen(text);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fputs("usage: chantab_scan_floor [RECORDS] DESCRIPTION\n", stderr);
+  const bool counted = argc >= 3 && AllDigits(argv[1]);
+  const int first = counted ? 2 : 1;  // the description's place
+  if (argc <= first || argc > first + 2) {
+    std::fputs("usage: chantab_scan_floor [RECORDS] DESCRIPTION [LISTING]\n", stderr);
     return 2;
   }
-  const char* path = argv[argc - 1];
-  const long expected = argc == 3 ? std::atol(argv[1]) : -1;
+  const char* path = argv[first];
+  const long expected = counted ? std::atol(argv[1]) : -1;
+  const bool listing = argc == first + 2;
   long records = 0;
-  // Room for one block after a line that a block end cut.
-  char* block = static_cast<char*>(std::malloc(2 * kReadBlock));
-  Check(block != nullptr, "malloc");
 
   floor_calls::ReadWhole(path, block);
   int table = floor_calls::CreateTable();
@@ -38,6 +52,7 @@ int main(int argc, char** argv) {
 
   char record[36];
   std::memset(record, 3, sizeof record);
+  floor_calls::Listing output;
   std::size_t held = 0;  // bytes of a cut line kept at the front of the block
   for (;;) {
     ssize_t count = ::read(description, block + held, kReadBlock);
@@ -63,6 +78,9 @@ int main(int argc, char** argv) {
         }
       }
       if (digits) {
+        if (listing) {
+          output.Line();
+        }
         record[0] = static_cast<char>(sum);
         Write(table, record, sizeof record);
         ++records;
@@ -79,12 +97,12 @@ int main(int argc, char** argv) {
     Check(held < kReadBlock, "a line longer than a block");
     std::memmove(block, line, held);
   }
+  output.Flush();
   Check(::close(table) == 0 && ::close(description) == 0, "close");
   if (expected >= 0 && records != expected) {
     std::fprintf(stderr, "chantab_scan_floor: %ld records written, %ld expected\n", records,
                  expected);
     return 1;
   }
-  std::free(block);
   return 0;
 }

@@ -43,8 +43,13 @@ std::size_t FindInterrupt(const char* bytes, std::size_t from, std::size_t end) 
 
 }  // namespace
 
+// The block is not zeroed: only bytes the source wrote are ever read, and
+// zeroing would touch every page of it on each run.
 LineReader::LineReader(ByteSource& source, std::size_t block_size)
-    : source_(source), block_(block_size) {}
+    : source_(source), own_block_(new char[block_size]), block_(own_block_.get(), block_size) {}
+
+LineReader::LineReader(ByteSource& source, std::span<char> block)
+    : source_(source), block_(block) {}
 
 bool LineReader::Fill() {
   if (finished_) {

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace chantab::description {
 
@@ -28,8 +29,13 @@ struct Line {
 // the file. Memory stays bounded by the longest line, not the file.
 class LineReader {
  public:
-  // `source` must outlive the reader.
-  explicit LineReader(ByteSource& source, std::size_t block_size = std::size_t{64} * 1024);
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+
+  // `source` must outlive the reader, which reads through a block of its own.
+  explicit LineReader(ByteSource& source, std::size_t block_size = kBlockSize);
+  // Reads through `block`, which must outlive the reader; what it held before
+  // does not matter, so one block can serve reader after reader.
+  LineReader(ByteSource& source, std::span<char> block);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -45,7 +51,8 @@ class LineReader {
   Line ReadLineInPieces();
 
   ByteSource& source_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> own_block_;
+  std::span<char> block_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool finished_ = false;  // the source is exhausted or a Ctrl-Z was met

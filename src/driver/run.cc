@@ -144,8 +144,8 @@ int Stop(Check check, StandardOutput& out) {
 }
 
 // Reads lines until one gives a table name that is not empty.
-std::string NamePass(DescriptionFile& file) {
-  description::LineReader reader(file);
+std::string NamePass(DescriptionFile& file, std::span<char> block) {
+  description::LineReader reader(file, block);
   std::string name;
   do {
     description::Line line = reader.ReadLine();
@@ -161,7 +161,11 @@ int Compile(const std::vector<std::string>& arguments, OpenFiles& files, Standar
     return Stop(Check::kMissingFilename, out);
   }
   files.description.Open(arguments[0]);
-  std::string name = NamePass(files.description);
+  // One read block for both passes, allocated without zeroing: a run pays
+  // only for the pages its file fills.
+  std::unique_ptr<char[]> block(new char[description::LineReader::kBlockSize]);
+  std::span<char> block_span(block.get(), description::LineReader::kBlockSize);
+  std::string name = NamePass(files.description, block_span);
   if (name.empty()) {
     return Stop(Check::kMissingName, out);
   }
@@ -176,7 +180,7 @@ int Compile(const std::vector<std::string>& arguments, OpenFiles& files, Standar
   files.description.Reopen();
 
   const bool listing = arguments.size() >= 2;
-  description::LineReader reader(files.description);
+  description::LineReader reader(files.description, block_span);
   do {
     description::NumberLine line = description::ApplyRecordRule(reader.ReadLine().text);
     switch (line.result) {
@@ -191,7 +195,7 @@ int Compile(const std::vector<std::string>& arguments, OpenFiles& files, Standar
     }
     description::ApplyNumberLine(std::span(line.values.data(), line.count), record);
     if (listing) {
-      out.WriteLine(listing::ListingLine(record));
+      out.WriteLine(listing::ListingText(record).view());
     }
     table::RecordBytes bytes = table::EncodeRecord(record);
     files.table.Write(std::string_view(bytes.data(), bytes.size()));

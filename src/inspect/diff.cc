@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "description/classify.h"
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "listing/listing_line.h"

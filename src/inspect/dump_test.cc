@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 #include "table/format.h"
 #include "testing/compiled_table.h"
 

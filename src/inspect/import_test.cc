@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 #include "table/decoder.h"
 
 namespace chantab::inspect {

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
+#include "driver/compile_in_memory.h"
 #include "inspect/check.h"
-#include "inspect/compile.h"
 #include "inspect/dump.h"
 #include "inspect/files.h"
 #include "inspect/text.h"

@@ -7,10 +7,10 @@
 namespace chantab::listing {
 namespace {
 
-// `value` in decimal with at least `min_digits` digits; a minus sign does not
-// count toward them. Built right to left in a local buffer and appended once,
-// since this runs three times for every record listed.
-void AppendPadded(std::string& text, std::int32_t value, int min_digits) {
+// Writes `value` in decimal at `out`, with at least `min_digits` digits (a
+// minus sign does not count toward them), and returns the end. Built right to
+// left in a local buffer, since this runs three times for every record listed.
+char* AppendPadded(char* out, std::int32_t value, int min_digits) {
   char buffer[16];  // a sign, up to 10 digits, padding up to min_digits
   char* const end = buffer + sizeof buffer;
   char* first = end;
@@ -26,23 +26,35 @@ void AppendPadded(std::string& text, std::int32_t value, int min_digits) {
   if (value < 0) {
     *--first = '-';
   }
-  text.append(first, static_cast<std::size_t>(end - first));
+  while (first != end) {
+    *out++ = *first++;
+  }
+  return out;
+}
+
+char* AppendText(char* out, std::string_view text) {
+  for (char c : text) {
+    *out++ = c;
+  }
+  return out;
 }
 
 }  // namespace
 
+ListingText::ListingText(const table::ChannelRecord& record) {
+  char* out = AppendText(bytes_.data(), "Record: ");
+  out = AppendPadded(out, record.index, 4);
+  out = AppendText(out, ", ");
+  out = AppendPadded(out, record.frequency, 6);
+  out = AppendText(out, ", ");
+  out = AppendPadded(out, record.symbol_rate, 5);
+  out = AppendText(out, ", ");
+  out = AppendPadded(out, table::ConstellationSize(record.constellation_code), 0);
+  size_ = static_cast<std::size_t>(out - bytes_.data());
+}
+
 std::string ListingLine(const table::ChannelRecord& record) {
-  std::string line;
-  line.reserve(64);
-  line += "Record: ";
-  AppendPadded(line, record.index, 4);
-  line += ", ";
-  AppendPadded(line, record.frequency, 6);
-  line += ", ";
-  AppendPadded(line, record.symbol_rate, 5);
-  line += ", ";
-  AppendPadded(line, table::ConstellationSize(record.constellation_code), 0);
-  return line;
+  return std::string(ListingText(record).view());
 }
 
 }  // namespace chantab::listing

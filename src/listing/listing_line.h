@@ -2,7 +2,10 @@
 #ifndef CHANTAB_LISTING_LISTING_LINE_H_
 #define CHANTAB_LISTING_LISTING_LINE_H_
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "table/record.h"
 
@@ -10,7 +13,23 @@ namespace chantab::listing {
 
 // "Record: <index>, <frequency>, <symbol rate>, <constellation size>", the
 // numbers zero-padded to 4, 6 and 5 digits (a "-" comes in front of the
-// padding), without a line end.
+// padding), without a line end. Formatted in place: a run lists a record
+// per line of its file, so listing one must not allocate.
+class ListingText {
+ public:
+  explicit ListingText(const table::ChannelRecord& record);
+
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  // "Record: ", four numbers of at most 11 characters and three ", ".
+  static constexpr std::size_t kCapacity = 8 + 4 * 11 + 3 * 2;
+
+  std::array<char, kCapacity> bytes_;
+  std::size_t size_ = 0;
+};
+
+// The same line as a string, for callers that keep it.
 std::string ListingLine(const table::ChannelRecord& record);
 
 }  // namespace chantab::listing

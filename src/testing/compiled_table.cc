@@ -1,15 +1,20 @@
 #include "testing/compiled_table.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 
 namespace chantab::testing {
 
 std::string CompiledTable(std::string_view description) {
-  inspect::Compiled compiled = inspect::CompileInMemory(description);
-  EXPECT_EQ(compiled.status, 0) << description;
-  return compiled.table.value_or("");
+  Compiled compiled = CompileInMemory(description);
+  if (compiled.status != 0 || !compiled.table) {
+    throw std::logic_error("chantab ends with status " + std::to_string(compiled.status) +
+                           " on: " + std::string(description));
+  }
+  return std::move(*compiled.table);
 }
 
 }  // namespace chantab::testing

@@ -7,8 +7,9 @@
 
 namespace chantab::testing {
 
-// The bytes of "Tavro.dat" from `description`, which must compile (status 0);
-// a failed expectation and an empty table otherwise.
+// The bytes of "Tavro.dat" from `description`, which must compile: any other
+// status throws std::logic_error naming it and the description, which fails
+// the test that asked.
 std::string CompiledTable(std::string_view description);
 
 }  // namespace chantab::testing

@@ -1,14 +1,14 @@
 // The real compiler, run in memory: the description handed over as bytes,
 // "Tavro.dat" and the standard streams captured, nothing read from or
 // written to the disk.
-#ifndef CHANTAB_INSPECT_COMPILE_H_
-#define CHANTAB_INSPECT_COMPILE_H_
+#ifndef CHANTAB_DRIVER_COMPILE_IN_MEMORY_H_
+#define CHANTAB_DRIVER_COMPILE_IN_MEMORY_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace chantab::inspect {
+namespace chantab {
 
 struct Compiled {
   int status;                        // chantab's exit status
@@ -21,6 +21,6 @@ struct Compiled {
 // is set.
 Compiled CompileInMemory(std::string_view description, bool listing = false);
 
-}  // namespace chantab::inspect
+}  // namespace chantab
 
-#endif  // CHANTAB_INSPECT_COMPILE_H_
+#endif  // CHANTAB_DRIVER_COMPILE_IN_MEMORY_H_

@@ -1,4 +1,4 @@
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "table/format.h"
 
-namespace chantab::inspect {
+namespace chantab {
 namespace {
 
 constexpr char kDescriptionName[] = "description";
@@ -138,4 +138,4 @@ Compiled CompileInMemory(std::string_view description, bool listing) {
   return std::move(host).Result(status);
 }
 
-}  // namespace chantab::inspect
+}  // namespace chantab
