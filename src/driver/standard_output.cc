@@ -1,5 +1,8 @@
 #include "driver/standard_output.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "driver/os_failures.h"
 #include "report/failure.h"
 
@@ -16,21 +19,34 @@ void StandardOutput::WriteLine(std::string_view text) {
   if (*kind_ == Kind::kMissing) {
     Raise(InOutErrorFrom(platform::OsError{0, platform::ErrorMeaning::kNoStandardOutput, ""}));
   }
-  buffer_ += text;
-  buffer_ += "\r\n";
-  if (*kind_ == Kind::kCharacterDevice || buffer_.size() >= kBufferSize) {
+  if (text.size() + 2 > buffer_.size() - size_) {
+    // Longer than any line the tool writes: what is buffered, then the line.
+    Flush();
+    HandOver(text);
+    HandOver("\r\n");
+    return;
+  }
+  std::copy(text.begin(), text.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(size_));
+  size_ += text.size();
+  buffer_[size_++] = '\r';
+  buffer_[size_++] = '\n';
+  if (*kind_ == Kind::kCharacterDevice || size_ >= kBufferSize) {
     Flush();
   }
 }
 
 void StandardOutput::Flush() {
-  if (buffer_.empty()) {
+  if (size_ == 0) {
     return;
   }
+  std::size_t size = size_;
+  size_ = 0;
+  HandOver(std::string_view(buffer_.data(), size));
+}
+
+void StandardOutput::HandOver(std::string_view bytes) {
   platform::OsError error;
-  bool written = stream_.Write(buffer_, &error);
-  buffer_.clear();
-  if (!written) {
+  if (!stream_.Write(bytes, &error)) {
     Raise(InOutErrorFrom(error));
   }
 }

@@ -3,9 +3,9 @@
 #ifndef CHANTAB_DRIVER_STANDARD_OUTPUT_H_
 #define CHANTAB_DRIVER_STANDARD_OUTPUT_H_
 
+#include <array>
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -29,9 +29,15 @@ class StandardOutput {
   void Flush();
 
  private:
+  // Hands `bytes` over; throws as WriteLine does.
+  void HandOver(std::string_view bytes);
+
   platform::StandardStream& stream_;
   std::optional<platform::StandardStream::Kind> kind_;
-  std::string buffer_;
+  // Filled to kBufferSize or past it by a line before it is handed over; the
+  // rest is room for that line. No heap: a listing may write a million lines.
+  std::array<char, 2 * kBufferSize> buffer_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace chantab

@@ -1,55 +1,76 @@
 #include "listing/listing_line.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "table/constellation.h"
 
 namespace chantab::listing {
 namespace {
 
-// Writes `value` in decimal at `out`, with at least `min_digits` digits (a
-// minus sign does not count toward them), and returns the end. Built right to
-// left in a local buffer, since this runs three times for every record listed.
-char* AppendPadded(char* out, std::int32_t value, int min_digits) {
-  char buffer[16];  // a sign, up to 10 digits, padding up to min_digits
-  char* const end = buffer + sizeof buffer;
-  char* first = end;
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (end - first < min_digits) {
-    *--first = '0';
-  }
-  if (value < 0) {
-    *--first = '-';
-  }
-  while (first != end) {
-    *out++ = *first++;
-  }
-  return out;
-}
+constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
 
-char* AppendText(char* out, std::string_view text) {
-  for (char c : text) {
-    *out++ = c;
+// "00", "01", ... "99": two digits a step, half the divisions of one at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
-  return out;
+  return pairs;
+}();
+
+// Writes `value` in decimal at `out`, with at least `min_digits` digits (a
+// minus sign does not count toward them), and returns the count of bytes.
+// There must be room for 11 bytes at `out`; `min_digits` is at most 8.
+std::size_t WritePadded(char* out, std::int32_t value, int min_digits) {
+  char* const start = out;
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  int digits = 1;
+  while (digits < 10 && magnitude >= kPowersOfTen[digits]) {
+    ++digits;
+  }
+  char* end = out + digits;
+  if (digits < min_digits) {
+    std::memcpy(out, "00000000", 8);  // the digits overwrite all but the padding
+    end = out + min_digits;
+  }
+  char* first = end;
+  while (magnitude >= 100) {
+    first -= 2;
+    std::memcpy(first, &kDigitPairs[2 * (magnitude % 100)], 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(first, &kDigitPairs[2 * magnitude], 2);
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  return static_cast<std::size_t>(end - start);
 }
 
 }  // namespace
 
 ListingText::ListingText(const table::ChannelRecord& record) {
-  char* out = AppendText(bytes_.data(), "Record: ");
-  out = AppendPadded(out, record.index, 4);
-  out = AppendText(out, ", ");
-  out = AppendPadded(out, record.frequency, 6);
-  out = AppendText(out, ", ");
-  out = AppendPadded(out, record.symbol_rate, 5);
-  out = AppendText(out, ", ");
-  out = AppendPadded(out, table::ConstellationSize(record.constellation_code), 0);
+  char* out = bytes_.data();
+  std::memcpy(out, "Record: ", 8);
+  out += 8;
+  out += WritePadded(out, record.index, 4);
+  std::memcpy(out, ", ", 2);
+  out += 2;
+  out += WritePadded(out, record.frequency, 6);
+  std::memcpy(out, ", ", 2);
+  out += 2;
+  out += WritePadded(out, record.symbol_rate, 5);
+  std::memcpy(out, ", ", 2);
+  out += 2;
+  out += WritePadded(out, table::ConstellationSize(record.constellation_code), 0);
   size_ = static_cast<std::size_t>(out - bytes_.data());
 }
 

@@ -13,8 +13,8 @@ namespace chantab::listing {
 
 // "Record: <index>, <frequency>, <symbol rate>, <constellation size>", the
 // numbers zero-padded to 4, 6 and 5 digits (a "-" comes in front of the
-// padding), without a line end. Formatted in place: a run lists a record
-// per line of its file, so listing one must not allocate.
+// padding), without a line end. Formatted in place: a run may list a million
+// records, so a line allocates nothing.
 class ListingText {
  public:
   explicit ListingText(const table::ChannelRecord& record);
@@ -23,13 +23,11 @@ class ListingText {
 
  private:
   // "Record: ", four numbers of at most 11 characters and three ", ".
-  static constexpr std::size_t kCapacity = 8 + 4 * 11 + 3 * 2;
-
-  std::array<char, kCapacity> bytes_;
+  std::array<char, 8 + 4 * 11 + 3 * 2> bytes_;
   std::size_t size_ = 0;
 };
 
-// The same line as a string, for callers that keep it.
+// One line on its own, for callers that keep it.
 std::string ListingLine(const table::ChannelRecord& record);
 
 }  // namespace chantab::listing

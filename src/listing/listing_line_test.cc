@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace chantab::listing {
 namespace {
@@ -24,6 +27,40 @@ TEST(ListingLineTest, PadsEachFieldToItsWidthAfterTheSign) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(ListingLine(c.record), c.line);
+  }
+}
+
+// The rule read plainly: the sign, then the digits padded to `min_digits`.
+std::string Padded(std::int64_t value, std::size_t min_digits) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  if (digits.size() < min_digits) {
+    digits.insert(0, min_digits - digits.size(), '0');
+  }
+  return (value < 0 ? "-" : "") + digits;
+}
+
+TEST(ListingLineTest, EveryDigitCountInEveryField) {
+  std::vector<std::int32_t> values = {0, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (std::int64_t value : {power - 1, power, power + 1, 5 * power}) {
+      if (value <= INT32_MAX) {
+        values.push_back(static_cast<std::int32_t>(value));
+        values.push_back(static_cast<std::int32_t>(-value));
+      }
+    }
+  }
+  for (std::int32_t value : values) {
+    SCOPED_TRACE(value);
+    const table::ChannelRecord record{value, value, value, 4};
+    EXPECT_EQ(ListingLine(record), "Record: " + Padded(value, 4) + ", " + Padded(value, 6) + ", " +
+                                       Padded(value, 5) + ", 64");
+  }
+  // The constellation size of each code, and 0 for a code outside them.
+  const std::pair<std::uint8_t, const char*> sizes[] = {{0, "0"},   {1, "0"},  {2, "16"},
+                                                        {3, "32"},  {4, "64"}, {5, "128"},
+                                                        {6, "256"}, {7, "0"},  {255, "0"}};
+  for (const auto& [code, size] : sizes) {
+    EXPECT_EQ(ListingLine({1, 2, 3, code}), std::string("Record: 0002, 000001, 00003, ") + size);
   }
 }
 
