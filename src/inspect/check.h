@@ -21,6 +21,10 @@ struct Diagnostic {
   std::size_t column;  // counted from 1, in the line as stored, a CR dropped on reading included
   Severity severity;
   std::string text;
+  // How many bytes from `column` on, in the line as stored, the diagnostic is
+  // about (a token, a field, a byte); 0 when it concerns no text of the line,
+  // as a missing name.
+  std::size_t length = 0;
   // The column in the line as read, which the line rules count; the same as
   // `column` unless a CR stands in front of it.
   std::size_t read_column = column;

@@ -164,6 +164,60 @@ TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
   }
 }
 
+TEST(CheckTest, GivesEachDiagnosticTheExtentOfWhatItIsAbout) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string starts;  // the start of the diagnostic's text
+    std::uint64_t line;
+    std::size_t column;
+    std::size_t length;
+  };
+  const std::string reach(254, 'c');
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBFNAME = A\n", "the file starts", 1, 1, 3},
+      {"Ctrl-Z", "NAME = A\n474000\x1a\n482000\n", "Ctrl-Z ends", 2, 7, 1},
+      {"lone CR", "NAME = A\n1\r13000\r, 5\n", "a CR without", 2, 2, 1},
+      {"text after the comment's reach", "NAME = A\n514000 ;" + reach + ",64\n", "text after", 2,
+       263, 3},
+      {"key", "  Freq = 5\n", "key", 1, 3, 4},
+      {"\"=\" without a key", " = x\n", "\"=\" without", 1, 2, 1},
+      {"second NAME", "NAME = A\nname = B\n", "second NAME", 2, 1, 4},
+      {"NAME without a value", "NAME =\nNAME = A\n", "NAME line without", 1, 6, 1},
+      {"no NAME line", "474000\n", "missing table name", 1, 1, 0},
+      {"only an empty NAME line", "NAME = ; x\n", "missing table name", 1, 6, 1},
+      {"name too long, to its last character", "NAME = " + std::string(65, 'n') + " ; c\n",
+       "table name is", 1, 8, 65},
+      {"zero byte in the name, with what it cuts off", std::string("NAME = A \0.\n", 12),
+       "zero byte", 1, 10, 2},
+      {"token that is no integer", "NAME = A\n474000, 12a , 5\n", "\"12a\"", 2, 9, 3},
+      {"token with a CR inside, as stored", "NAME = A\n474000, 1\r2a\n", "\"12a\"", 2, 9, 4},
+      {"empty number", "NAME = A\n,5\n", "empty number", 2, 1, 0},
+      {"text after the fourth number", "NAME = A\n1,2,3,4, 5 ,6 ; c\n", "more than 4", 2, 10, 4},
+      {"second frequency on a line", "NAME = A\n482000, 490000\n", "second frequency", 2, 9, 6},
+      {"index next to a constellation size", "NAME = A\n498000, 65\n", "65 sets", 2, 9, 2},
+      {"record with frequency 0", "NAME = A\n6900, 64\n", "record 0 is written", 2, 1, 4},
+      {"repeated record index", "NAME = A\n113000, 5\n121000, +5\n", "record index 5", 3, 9, 2},
+      {"repeated frequency", "NAME = A\n490000\n 490000\n", "frequency 490000", 3, 2, 6},
+      {"repeated frequency around a comment's reach", "NAME = A\n113000\n11;" + reach + "3000\n",
+       "frequency 113000", 3, 1, 261},
+      {"number lines before the NAME line", "474000\nNAME = A\n", "1 number line", 1, 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Diagnostic> found;
+    for (const Diagnostic& diagnostic : Check(c.text).diagnostics) {
+      if (diagnostic.text.starts_with(c.starts)) {
+        found.push_back(diagnostic);
+      }
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line, c.line);
+    EXPECT_EQ(found[0].column, c.column);
+    EXPECT_EQ(found[0].length, c.length);
+  }
+}
+
 TEST(CheckTest, CleanFileGivesOnlyTheSummary) {
   const std::string text = "; Line-up\nNAME = Net\n474000, 6900, 256\n482000\n490000, 64, 7\n";
   CheckResult result = Check(text);
