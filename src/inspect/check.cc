@@ -149,17 +149,16 @@ class Checker {
       case description::NumberLine::Result::kConversionError: {
         std::string_view token = TokenAt(clean, parsed.failure_column);
         failure.length = PlaceOf(line.number, clean, token).length;
-        Fail(failure, token.empty() ? std::string("empty number (conversion error)")
+        FailRecordPass(failure, token.empty()
+                                    ? std::string("empty number (conversion error)")
                                     : Quoted(token) + " is not an integer (conversion error)");
-        record_pass_failed_ = true;
         return;
       }
       case description::NumberLine::Result::kTooManyNumbers:
         failure.length =
             PlaceOf(line.number, clean, description::Trim(RestAt(clean, parsed.failure_column)))
                 .length;
-        Fail(failure, "more than 4 numbers on a line");
-        record_pass_failed_ = true;
+        FailRecordPass(failure, "more than 4 numbers on a line");
         return;
       case description::NumberLine::Result::kNumbers:
         TakeNumbers(line.number, clean, parsed);
@@ -168,21 +167,25 @@ class Checker {
   }
 
   CheckResult Finish() && {
-    if (!name_fits_ || !result_.name) {
-      result_.records = 0;  // chantab stops before it creates the table
-    }
     if (!result_.name) {
+      name_stop_ = result_.diagnostics.size();
       Fail(empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
            "missing table name: no \"NAME = ...\" line with a value");
     } else {
       for (const Place& place : empty_names_) {
         Warn(place, "NAME line without a value is ignored");
       }
+    }
+    if (result_.name && name_fits_) {
       if (lines_before_name_ > 0) {
         Warn(first_line_before_name_, Plural(lines_before_name_, "number line") +
                                           " before the NAME line (line " +
                                           std::to_string(name_line_) + ")");
       }
+      result_.diagnostics.insert(result_.diagnostics.end(), record_warnings_.begin(),
+                                 record_warnings_.end());
+    } else {
+      result_.records = 0;  // chantab stops before it creates the table
     }
     for (Diagnostic& diagnostic : result_.diagnostics) {
       auto stored = stored_lines_.find(diagnostic.line);
@@ -195,6 +198,10 @@ class Checker {
         }
         diagnostic.column = first;
       }
+    }
+    // The name pass runs first: its stop comes before the record pass's.
+    if (std::optional<std::size_t> stop = name_stop_ ? name_stop_ : record_stop_) {
+      result_.stop = result_.diagnostics[*stop];
     }
     result_.diagnostics.insert(result_.diagnostics.begin(), in_file_.begin(), in_file_.end());
     std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
@@ -212,6 +219,23 @@ class Checker {
   void Warn(Place place, std::string text) {
     result_.diagnostics.push_back(
         {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text), place.length});
+  }
+  // An error of the record rule: chantab stops at the first unless the name
+  // pass stopped it before.
+  void FailRecordPass(Place place, std::string text) {
+    if (!record_pass_failed_) {
+      record_pass_failed_ = true;
+      record_stop_ = result_.diagnostics.size();
+    }
+    Fail(place, std::move(text));
+  }
+  // A warning about the record that a line writes: kept only if chantab
+  // writes it, which the name pass decides at the end.
+  void WarnRecord(Place place, std::string text) {
+    if (!record_pass_failed_) {
+      record_warnings_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
+                                  std::move(text), place.length});
+    }
   }
 
   // Keeps the stored form of a line whose columns differ from the line as
@@ -276,6 +300,7 @@ class Checker {
     std::size_t length = written.size();
     if (key.value.size() > table::kMaxNameLength) {
       name_fits_ = false;
+      name_stop_ = result_.diagnostics.size();
       Fail(PlaceOf(number, clean, written), "table name is " + std::to_string(length) +
                                                 " characters long, at most " +
                                                 std::to_string(table::kMaxNameLength) + " fit");
@@ -324,23 +349,24 @@ class Checker {
       first_line_before_name_ = places[0];
     }
     if (record_.frequency == 0) {
-      Warn(places[0], "record " + std::to_string(record_.index) +
-                          " is written with frequency 0: no line before it gives a frequency");
+      WarnRecord(places[0],
+                 "record " + std::to_string(record_.index) +
+                     " is written with frequency 0: no line before it gives a frequency");
     }
     auto [first_index, new_index] = indexes_.try_emplace(record_.index, number);
     if (!new_index) {
-      Warn(index_place.value_or(places[0]), "record index " + std::to_string(record_.index) +
-                                                " repeats the record of line " +
-                                                std::to_string(first_index->second));
+      WarnRecord(index_place.value_or(places[0]), "record index " + std::to_string(record_.index) +
+                                                      " repeats the record of line " +
+                                                      std::to_string(first_index->second));
     }
     if (record_.frequency != 0) {
       auto [first, inserted] =
           frequencies_.try_emplace(record_.frequency, std::pair(record_.index, number));
       if (!inserted) {
-        Warn(frequency_place.value_or(places[0]),
-             "frequency " + std::to_string(record_.frequency) + " repeats record " +
-                 std::to_string(first->second.first) + " (line " +
-                 std::to_string(first->second.second) + ")");
+        WarnRecord(frequency_place.value_or(places[0]),
+                   "frequency " + std::to_string(record_.frequency) + " repeats record " +
+                       std::to_string(first->second.first) + " (line " +
+                       std::to_string(first->second.second) + ")");
       }
     }
     if (!record_pass_failed_) {
@@ -355,6 +381,11 @@ class Checker {
   CheckResult result_;
   bool name_fits_ = true;
   bool record_pass_failed_ = false;
+  std::vector<Diagnostic> record_warnings_;  // about records up to the record pass's stop
+  // The errors of each pass where chantab stops, as indexes in
+  // result_.diagnostics.
+  std::optional<std::size_t> name_stop_;
+  std::optional<std::size_t> record_stop_;
   std::map<std::int32_t, std::uint64_t> indexes_;  // each record index with its first line
   std::uint64_t name_line_ = 0;
   std::vector<Place> empty_names_;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "inspect/compile.h"
 #include "inspect/files.h"
+#include "table/format.h"
 
 namespace chantab::inspect {
 namespace {
@@ -34,9 +36,9 @@ TEST(CheckTest, ReportsOneFaultOfEachKindWithItsPlace) {
       "name = Other\n"
       "482000, 490000\n"
       "498000, 65\n"
+      "490000\n"
       "12a, 5\n"
       "1,2,3,4,5\n"
-      "490000\n"
       "514000 ;" +
       std::string(254, 'x') +
       ",64\n"
@@ -50,15 +52,15 @@ TEST(CheckTest, ReportsOneFaultOfEachKindWithItsPlace) {
           "f.txt:4:1: warning: second NAME line is ignored: the table name comes from line 3",
           "f.txt:5:9: warning: second frequency on this line: 490000 replaces 482000",
           "f.txt:6:9: warning: 65 sets the record index, not a constellation size (64?)",
-          "f.txt:7:1: error: \"12a\" is not an integer (conversion error)",
-          "f.txt:8:9: error: more than 4 numbers on a line",
-          "f.txt:9:1: warning: frequency 490000 repeats record 1 (line 5)",
+          "f.txt:7:1: warning: frequency 490000 repeats record 1 (line 5)",
+          "f.txt:8:1: error: \"12a\" is not an integer (conversion error)",
+          "f.txt:9:9: error: more than 4 numbers on a line",
           "f.txt:10:263: warning: text after the 255-character reach of the comment at column 8 "
           "counts again",
           "f.txt:11:1: error: empty number (conversion error)",
           "f.txt:12:1: warning: \"=\" without a key in front: the line is ignored"));
   EXPECT_EQ(FormatSummary("f.txt", Check(text)),
-            "f.txt: table \"Lineup\", 3 records, 3 errors, 8 warnings");
+            "f.txt: table \"Lineup\", 4 records, 3 errors, 8 warnings");
 }
 
 TEST(CheckTest, FollowsTheNamePass) {
@@ -215,6 +217,55 @@ TEST(CheckTest, GivesEachDiagnosticTheExtentOfWhatItIsAbout) {
     EXPECT_EQ(found[0].line, c.line);
     EXPECT_EQ(found[0].column, c.column);
     EXPECT_EQ(found[0].length, c.length);
+  }
+}
+
+TEST(CheckTest, WarnsOnlyAboutRecordsChantabWrites) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> diagnostics;
+    std::size_t records;
+  };
+  const std::string long_name = "NAME = " + std::string(65, 'n') + "\n";
+  const Case cases[] = {
+      {"repeated frequency after a stop",
+       "NAME=x\n474000\n12a\n474000\n",
+       {"f.txt:3:1: error: \"12a\" is not an integer (conversion error)"},
+       1},
+      {"repeated index after a stop",
+       "NAME = A\n113000, 5\n1,2,3,4,5\n121000, 5\n",
+       {"f.txt:3:9: error: more than 4 numbers on a line"},
+       1},
+      {"record without a frequency beside a name too long",
+       long_name + "6900, 64\n",
+       {"f.txt:1:8: error: table name is 65 characters long, at most 64 fit"},
+       0},
+      {"number lines before a name too long",
+       "474000\n474000\n" + long_name,
+       {"f.txt:3:8: error: table name is 65 characters long, at most 64 fit"},
+       0},
+      {"record without a frequency and no name",
+       "6900, 64\n",
+       {"f.txt:1:1: error: missing table name: no \"NAME = ...\" line with a value"},
+       0},
+      {"line problems after a stop stay",
+       "NAME = A\nzz\n482000, 490000\n498000, 65\nyy\n",
+       {"f.txt:2:1: error: \"zz\" is not an integer (conversion error)",
+        "f.txt:3:9: warning: second frequency on this line: 490000 replaces 482000",
+        "f.txt:4:9: warning: 65 sets the record index, not a constellation size (64?)",
+        "f.txt:5:1: error: \"yy\" is not an integer (conversion error)"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Diagnostics(c.text), c.diagnostics);
+    EXPECT_EQ(Check(c.text).records, c.records);
+    Compiled compiled = CompileInMemory(c.text);
+    EXPECT_NE(compiled.status, 0);
+    EXPECT_EQ(
+        compiled.table ? (compiled.table->size() - table::kHeaderSize) / table::kRecordSize : 0,
+        c.records);
   }
 }
 
