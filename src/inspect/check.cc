@@ -92,44 +92,31 @@ std::size_t StoredColumn(std::string_view stored, std::size_t column) {
   return stored.size() + 1 + (column - 1 - std::min(column - 1, kept));
 }
 
-// Line and column, in the file, of bytes[offset].
-Place PlaceInFile(std::string_view bytes, std::size_t offset) {
-  std::string_view before = bytes.substr(0, offset);
-  std::size_t line_start = before.rfind('\n');
-  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
-  return {static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n')) + 1,
-          offset - line_start + 1};
-}
+using description::kCtrlZ;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kCtrlZ = '\x1a';
+// True when text that is not blank follows the first Ctrl-Z of `bytes`.
+bool TextAfterCtrlZ(std::string_view bytes) {
+  std::size_t ctrl_z = bytes.find(kCtrlZ);
+  return ctrl_z != std::string_view::npos &&
+         std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(ctrl_z) + 1, bytes.end(),
+                     [](char c) { return !description::IsBlank(c) && c != kCtrlZ; });
+}
 
 class Checker {
  public:
   // `bytes` is the whole file, which the lines come from.
-  explicit Checker(std::string_view bytes) : unread_(bytes.substr(0, bytes.find(kCtrlZ))) {
-    if (bytes.starts_with(kByteOrderMark)) {
+  explicit Checker(std::string_view bytes) : bytes_(bytes) {
+    if (bytes.starts_with(description::kByteOrderMark)) {
       in_file_.push_back({1, 1, Diagnostic::Severity::kWarning,
                           "the file starts with a UTF-8 byte-order mark; chantab reads it as "
                           "part of the first line",
-                          kByteOrderMark.size()});
-    }
-    std::size_t ctrl_z = bytes.find(kCtrlZ);
-    if (ctrl_z != std::string_view::npos) {
-      std::string_view after = bytes.substr(ctrl_z + 1);
-      if (std::any_of(after.begin(), after.end(),
-                      [](char c) { return !description::IsBlank(c) && c != kCtrlZ; })) {
-        Place place = PlaceInFile(bytes, ctrl_z);
-        in_file_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
-                            "Ctrl-Z ends the file for chantab: the " +
-                                Plural(after.size(), "byte") + " after it are not read",
-                            1});
-      }
+                          description::kByteOrderMark.size()});
     }
   }
 
   void Take(const description::Line& line) {
-    TakeStoredLine(line.number);
+    last_line_ = line;
+    TakeStoredLine(line);
     description::CleanLine clean(line.text);
     if (clean.joined()) {
       std::size_t back = clean.comment_column() + description::kCommentReach;
@@ -167,6 +154,9 @@ class Checker {
   }
 
   CheckResult Finish() && {
+    if (TextAfterCtrlZ(bytes_)) {
+      WarnCtrlZ();
+    }
     if (!result_.name) {
       name_stop_ = result_.diagnostics.size();
       Fail(empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
@@ -241,10 +231,10 @@ class Checker {
   // Keeps the stored form of a line whose columns differ from the line as
   // read, where a CR stands in front of or inside the text, and warns when
   // a CR joins text around it.
-  void TakeStoredLine(std::uint64_t number) {
-    std::size_t end = std::min(unread_.find('\n'), unread_.size());
-    std::string_view stored = unread_.substr(0, end);
-    unread_.remove_prefix(std::min(end + 1, unread_.size()));
+  void TakeStoredLine(const description::Line& line) {
+    const std::uint64_t number = line.number;
+    std::string_view stored = bytes_.substr(static_cast<std::size_t>(line.offset));
+    stored = stored.substr(0, stored.find_first_of(std::string_view("\n\x1a", 2)));
     std::size_t last_text = stored.find_last_not_of('\r');
     // CRs after the text, the usual CR LF among them, move none of its columns.
     if (last_text == std::string_view::npos || stored.find('\r') > last_text) {
@@ -266,6 +256,20 @@ class Checker {
                               Plural(joining, "such CR") + " on this line)",
                           1});
     }
+  }
+
+  // The Ctrl-Z stands in the last line read, or starts the line after it.
+  void WarnCtrlZ() {
+    const std::size_t ctrl_z = bytes_.find(kCtrlZ);
+    const auto start = static_cast<std::size_t>(last_line_.offset);
+    std::size_t line_end = bytes_.substr(0, ctrl_z).find('\n', start);
+    Place place = line_end == std::string_view::npos
+                      ? Place{last_line_.number, ctrl_z - start + 1, 1}
+                      : Place{last_line_.number + 1, ctrl_z - line_end, 1};
+    in_file_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
+                        "Ctrl-Z ends the file for chantab: the " +
+                            Plural(bytes_.size() - ctrl_z - 1, "byte") + " after it are not read",
+                        place.length});
   }
 
   void TakeKeyLine(std::uint64_t number, const description::CleanLine& clean,
@@ -375,7 +379,8 @@ class Checker {
     record_.index = table::NextIndex(record_.index);
   }
 
-  std::string_view unread_;  // the stored lines not yet taken, up to a Ctrl-Z
+  std::string_view bytes_;                                  // the file
+  description::Line last_line_{};                           // the last line taken
   std::map<std::uint64_t, std::string_view> stored_lines_;  // lines that hold a CR
   std::vector<Diagnostic> in_file_;                         // placed by the file's bytes already
   CheckResult result_;
