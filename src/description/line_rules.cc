@@ -137,10 +137,8 @@ std::uint32_t ValueOfDigits(std::uint64_t word, unsigned count) {
   return static_cast<std::uint32_t>((digits & 0xFFFF) * 10000 + (digits >> 32));
 }
 
-// The record-pass rule for the lines people write: numbers, commas, blanks and
-// a comment within its reach, in one pass over the bytes. False leaves the
-// line to the general rule: an "=", an empty or bad token, a fifth number or
-// a comment beyond its reach.
+}  // namespace
+
 bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
@@ -240,8 +238,6 @@ NumberLine ApplyGeneralRecordRule(std::string_view line) {
   parsed.result = NumberLine::Result::kNumbers;
   return parsed;
 }
-
-}  // namespace
 
 NumberLine ApplyRecordRule(std::string_view line) {
   NumberLine parsed;  // one object, so that it is built where the caller wants it
