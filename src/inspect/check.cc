@@ -437,6 +437,10 @@ int RunCheck(Invocation& call) {
   if (call.operands.empty()) {
     return UsageFault("check", "no description file given", call.err);
   }
+  // Standard input read a second time would look like an empty file.
+  if (std::count(call.operands.begin(), call.operands.end(), "-") > 1) {
+    return UsageFault("check", "standard input (\"-\") can be given only once", call.err);
+  }
   bool failed = false;
   for (const std::string& path : call.operands) {
     std::optional<std::string> bytes = ReadInput(call, path);

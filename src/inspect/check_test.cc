@@ -8,7 +8,9 @@
 
 #include "inspect/compile.h"
 #include "inspect/files.h"
+#include "inspect/inspect.h"
 #include "table/format.h"
+#include "testing/fake_host.h"
 
 namespace chantab::inspect {
 namespace {
@@ -275,6 +277,19 @@ TEST(CheckTest, CleanFileGivesOnlyTheSummary) {
   EXPECT_THAT(result.diagnostics, IsEmpty());
   EXPECT_EQ(FormatSummary("net.txt", result),
             "net.txt: table \"Net\", 3 records, 0 errors, 0 warnings");
+}
+
+TEST(CheckCommandTest, RefusesStandardInputTwice) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"check", "-", "-"}, {"check", "a.txt", "-", "b.txt", "-"}}) {
+    testing::FakeHost host;
+    host.input = "NAME = N\n474000\n";
+    host.files["a.txt"] = host.files["b.txt"] = host.input;
+    EXPECT_EQ(RunInspect(arguments, host), 2);
+    EXPECT_EQ(host.out.text, "");
+    EXPECT_EQ(host.err.text.substr(0, host.err.text.find('\n')),
+              "chantab-inspect: check: standard input (\"-\") can be given only once");
+  }
 }
 
 TEST(CheckTest, RepeatedFrequencyMayBeCarriedOver) {
