@@ -1,12 +1,9 @@
 #include "description/line_reader.h"
 
-#include <bit>
-#include <cstring>
+#include "description/word_at_a_time.h"
 
 namespace chantab::description {
 namespace {
-
-constexpr char kCtrlZ = '\x1a';
 
 // LF, CR and Ctrl-Z interrupt a line. All three lie below 27, so one
 // comparison lets nearly every byte through.
@@ -17,18 +14,16 @@ bool Interrupts(char c) {
 // The first byte in [from, end) that interrupts a line, or `end`. Eight bytes
 // at a time where the machine allows: this scan passes over every byte.
 std::size_t FindInterrupt(const char* bytes, std::size_t from, std::size_t end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  if constexpr (words::kUsable) {
     while (end - from >= sizeof(std::uint64_t)) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + from, sizeof word);
+      std::uint64_t word = words::Load(bytes + from);
       // Marks the bytes below 27 in their high bits: the lowest mark is exact.
-      std::uint64_t low = (word - kOnes * (kCtrlZ + 1)) & ~word & (kOnes * 0x80);
+      std::uint64_t low = (word - words::kEachByte * (kCtrlZ + 1)) & ~word & words::kHighBits;
       if (low == 0) {
         from += sizeof word;
         continue;
       }
-      from += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+      from += words::FirstMarked(low);
       if (Interrupts(bytes[from])) {
         return from;
       }
@@ -60,6 +55,7 @@ bool LineReader::Fill() {
     finished_ = true;
     return false;
   }
+  block_offset_ += end_;
   position_ = 0;
   end_ = count;
   return true;
@@ -67,6 +63,7 @@ bool LineReader::Fill() {
 
 Line LineReader::ReadLine() {
   ++number_;
+  offset_ = block_offset_ + position_;
   // Most lines lie whole in the block and end with LF or CR LF.
   const char* block = block_.data();
   std::size_t run = FindInterrupt(block, position_, end_);
@@ -77,7 +74,7 @@ Line LineReader::ReadLine() {
     }
     if (block[run] == '\n') {
       position_ = run + 1;
-      return Line{number_, text};
+      return Line{number_, text, offset_};
     }
   }
   return ReadLineInPieces();
@@ -108,12 +105,12 @@ Line LineReader::ReadLineInPieces() {
       position_ = end_;
     }
     if (line_.empty()) {
-      return Line{number_, piece};  // the line lies whole in the block: no copy
+      return Line{number_, piece, offset_};  // the line lies whole in the block: no copy
     }
     line_.append(piece);
     break;
   }
-  return Line{number_, line_};
+  return Line{number_, line_, offset_};
 }
 
 bool LineReader::AtEnd() {

@@ -20,9 +20,16 @@ class ByteSource {
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
 };
 
+// The first Ctrl-Z ends a description file.
+inline constexpr char kCtrlZ = '\x1a';
+// A UTF-8 byte-order mark gets no special treatment: it is text of the first
+// line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 struct Line {
   std::uint64_t number;   // counted from 1
   std::string_view text;  // without its line end
+  std::uint64_t offset;   // of the line's first byte in the file
 };
 
 // LF ends a line, CR LF too; every other CR is dropped. The first Ctrl-Z ends
@@ -55,7 +62,9 @@ class LineReader {
   std::span<char> block_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
-  bool finished_ = false;  // the source is exhausted or a Ctrl-Z was met
+  std::uint64_t block_offset_ = 0;  // of the block's first byte in the file
+  std::uint64_t offset_ = 0;        // of the line being read
+  bool finished_ = false;           // the source is exhausted or a Ctrl-Z was met
   std::string line_;
   std::uint64_t number_ = 0;
 };

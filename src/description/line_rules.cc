@@ -1,9 +1,9 @@
 #include "description/line_rules.h"
 
-#include <bit>
 #include <cstring>
 
 #include "description/integer.h"
+#include "description/word_at_a_time.h"
 
 namespace chantab::description {
 namespace {
@@ -100,10 +100,7 @@ bool EndsToken(char c) {
   return IsBlank(c) || c == ',' || c == ';';
 }
 
-// Digits are read eight bytes at a time where the machine keeps the first byte
-// of a word in its low bits.
-constexpr bool kWordsAtATime = std::endian::native == std::endian::little;
-constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+using words::kEachByte;
 
 // The eight bytes from `p` on as one word (`p` lies before `end`); bytes at or
 // past `end` read as 0.
@@ -111,10 +108,10 @@ std::uint64_t WordAt(const char* p, const char* begin, const char* end) {
   std::uint64_t word = 0;
   const auto left = static_cast<std::size_t>(end - p);
   if (left >= sizeof word) {
-    std::memcpy(&word, p, sizeof word);
+    word = words::Load(p);
   } else if (static_cast<std::size_t>(end - begin) >= sizeof word) {
-    std::memcpy(&word, end - sizeof word, sizeof word);  // the line's last eight bytes,
-    word >>= 8 * (sizeof word - left);                   // moved down to start at `p`
+    word = words::Load(end - sizeof word);  // the line's last eight bytes,
+    word >>= 8 * (sizeof word - left);      // moved down to start at `p`
   } else {
     std::memcpy(&word, p, left);
   }
@@ -127,8 +124,8 @@ unsigned LeadingDigits(std::uint64_t word) {
   // A byte is no digit when its high bit is set, or it lies above '9' or below '0'.
   const std::uint64_t above_nine = low + kEachByte * (0x7F - '9');
   const std::uint64_t from_zero = low + kEachByte * (0x80 - '0');
-  const std::uint64_t others = (word | above_nine | ~from_zero) & (kEachByte * 0x80);
-  return others == 0 ? 8 : static_cast<unsigned>(std::countr_zero(others)) / 8;
+  const std::uint64_t others = (word | above_nine | ~from_zero) & words::kHighBits;
+  return others == 0 ? 8 : static_cast<unsigned>(words::FirstMarked(others));
 }
 
 // The value of the `count` (1 to 7) leading digits of `word`.
@@ -140,10 +137,8 @@ std::uint32_t ValueOfDigits(std::uint64_t word, unsigned count) {
   return static_cast<std::uint32_t>((digits & 0xFFFF) * 10000 + (digits >> 32));
 }
 
-// The record-pass rule for the lines people write: numbers, commas, blanks and
-// a comment within its reach, in one pass over the bytes. False leaves the
-// line to the general rule: an "=", an empty or bad token, a fifth number or
-// a comment beyond its reach.
+}  // namespace
+
 bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
@@ -166,8 +161,8 @@ bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
     }
     const char* token = p;
     std::uint32_t value = 0;
-    unsigned digits = 8;  // 8: more digits than read here, or words not used
-    if constexpr (kWordsAtATime) {
+    unsigned digits = 8;             // 8: more digits than read here, or words not used
+    if constexpr (words::kUsable) {  // digits eight bytes at a time
       std::uint64_t word = WordAt(p, begin, end);
       digits = LeadingDigits(word);
       if (digits > 0 && digits < 8) {
@@ -243,8 +238,6 @@ NumberLine ApplyGeneralRecordRule(std::string_view line) {
   parsed.result = NumberLine::Result::kNumbers;
   return parsed;
 }
-
-}  // namespace
 
 NumberLine ApplyRecordRule(std::string_view line) {
   NumberLine parsed;  // one object, so that it is built where the caller wants it

@@ -73,6 +73,13 @@ struct NumberLine {
 };
 NumberLine ApplyRecordRule(std::string_view line);
 
+// The two ways ApplyRecordRule reads a line, which must agree wherever the
+// first one answers. The rule for the lines people write (numbers, commas,
+// blanks and a comment within its reach) in one pass over the bytes: false
+// leaves the line to the general rule, which takes every line.
+bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed);
+NumberLine ApplyGeneralRecordRule(std::string_view line);
+
 }  // namespace chantab::description
 
 #endif  // CHANTAB_DESCRIPTION_LINE_RULES_H_

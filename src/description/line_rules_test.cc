@@ -70,6 +70,22 @@ TEST(NameCandidateTest, FollowsTheNamePassRule) {
   }
 }
 
+// The one-pass rule, where it answers, gives what the general rule gives:
+// result, values, columns and failure column. True when it answered.
+bool ExpectRulesAgree(std::string_view line) {
+  NumberLine one_pass;
+  if (!ApplyCommonRecordRule(line, one_pass)) {
+    return false;
+  }
+  NumberLine general = ApplyGeneralRecordRule(line);
+  EXPECT_EQ(one_pass.result, general.result);
+  EXPECT_EQ(one_pass.count, general.count);
+  EXPECT_EQ(one_pass.values, general.values);
+  EXPECT_EQ(one_pass.columns, general.columns);
+  EXPECT_EQ(one_pass.failure_column, general.failure_column);
+  return true;
+}
+
 TEST(RecordRuleTest, SplitsConvertsAndRejects) {
   using R = NumberLine::Result;
   struct Case {
@@ -109,9 +125,19 @@ TEST(RecordRuleTest, SplitsConvertsAndRejects) {
        R::kNumbers,
        {12}},
       {std::string(3000, ' ') + "474000 , 64" + std::string(3000, ' '), R::kNumbers, {474000, 64}},
+      {"-5", R::kNumbers, {-5}},
+      {"+5", R::kNumbers, {5}},
+      {"0x1F", R::kNumbers, {31}},
+      {"x1F", R::kNumbers, {31}},
+      {"12345678", R::kNumbers, {12345678}},
+      {"0000001", R::kNumbers, {1}},
+      {"5 ;" + std::string(254, 'c') + ",6", R::kNumbers, {5, 6}},
+      {"1;" + std::string(254, 'c') + "2", R::kNumbers, {12}},
+      {"1;" + std::string(254, 'c') + " 2", R::kConversionError, {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("line \"" + c.line.substr(0, 30) + "\"");
+    ExpectRulesAgree(c.line);
     NumberLine parsed = ApplyRecordRule(c.line);
     EXPECT_EQ(parsed.result, c.result);
     EXPECT_EQ(
@@ -141,6 +167,7 @@ TEST(RecordRuleTest, ReadsDigitRunsOfEveryLengthWhereverTheyStand) {
         const bool fits = expected <= 2147483647;
         const bool spoiled =
             tail == "/" || tail == ":" || tail[0] == '\xb0' || tail[0] == '\xb9' || tail == "x";
+        ExpectRulesAgree(line);
         NumberLine parsed = ApplyRecordRule(line);
         if (!fits || spoiled) {
           EXPECT_EQ(parsed.result, R::kConversionError);
@@ -156,10 +183,24 @@ TEST(RecordRuleTest, ReadsDigitRunsOfEveryLengthWhereverTheyStand) {
   }
 }
 
+// The agreement above holds only where the one-pass rule answers: it must
+// answer for the lines people write, signs and hexadecimal included.
+TEST(RecordRuleTest, OnePassRuleTakesTheCommonLines) {
+  const std::string lines[] = {
+      "",       "  ",           "; comment", "474000",  " 474000, 6900 ,256 ; c",     "1,2,3,4,",
+      "-5, +5", "0x1F,x1F,$1f", "12345678",  "0000001", "7;" + std::string(253, 'c'),
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE("line \"" + line.substr(0, 30) + "\"");
+    EXPECT_TRUE(ExpectRulesAgree(line));
+  }
+}
+
 TEST(RecordRuleTest, GivesTheColumnOfEachToken) {
   NumberLine parsed = ApplyRecordRule("  474000,  6900 ,256");
   ASSERT_EQ(parsed.count, 3u);
   EXPECT_EQ(parsed.columns[0], 3u);
+  EXPECT_EQ(ApplyRecordRule("5 ;" + std::string(254, 'c') + ",6").columns[1], 259u);
   EXPECT_EQ(parsed.columns[1], 12u);
   EXPECT_EQ(parsed.columns[2], 18u);
 }

@@ -22,6 +22,7 @@ using description::ValueClass;
 struct Place {
   std::uint64_t line;
   std::size_t column;
+  std::size_t length = 0;  // in the line as read, like the column
 };
 
 // Values one off a constellation size: they set the record index instead.
@@ -55,15 +56,28 @@ std::string Quoted(std::string_view text) {
   return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
 
-// The token that the record rule rejected at `column`, as the rule sees it:
+// The text from `column` of the line as read on, as the record rule sees it:
 // in the line with its comment cut out.
-std::string_view TokenAt(const description::CleanLine& clean, std::size_t column) {
+std::string_view RestAt(const description::CleanLine& clean, std::size_t column) {
   std::size_t index = column - 1;
   if (clean.joined() && index >= clean.comment_column() - 1 + description::kCommentReach) {
     index -= description::kCommentReach;
   }
-  std::string_view rest = clean.text().substr(std::min(index, clean.text().size()));
+  return clean.text().substr(std::min(index, clean.text().size()));
+}
+
+// The token that the record rule took or rejected at `column`.
+std::string_view TokenAt(const description::CleanLine& clean, std::size_t column) {
+  std::string_view rest = RestAt(clean, column);
   return description::Trim(rest.substr(0, rest.find(',')));
+}
+
+// Where `part`, a piece of clean.text(), stands in the line as read.
+Place PlaceOf(std::uint64_t line, const description::CleanLine& clean, std::string_view part) {
+  const auto index = static_cast<std::size_t>(part.data() - clean.text().data());
+  std::size_t column = clean.ColumnOf(index);
+  std::size_t length = part.empty() ? 0 : clean.ColumnOf(index + part.size() - 1) + 1 - column;
+  return {line, column, length};
 }
 
 // The column in the line as stored in the file of `column` in the line as
@@ -78,45 +92,35 @@ std::size_t StoredColumn(std::string_view stored, std::size_t column) {
   return stored.size() + 1 + (column - 1 - std::min(column - 1, kept));
 }
 
-// Line and column, in the file, of bytes[offset].
-Place PlaceInFile(std::string_view bytes, std::size_t offset) {
-  std::string_view before = bytes.substr(0, offset);
-  std::size_t line_start = before.rfind('\n');
-  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
-  return {static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n')) + 1,
-          offset - line_start + 1};
-}
+using description::kCtrlZ;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kCtrlZ = '\x1a';
+// True when text that is not blank follows the first Ctrl-Z of `bytes`.
+bool TextAfterCtrlZ(std::string_view bytes) {
+  std::size_t ctrl_z = bytes.find(kCtrlZ);
+  return ctrl_z != std::string_view::npos &&
+         std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(ctrl_z) + 1, bytes.end(),
+                     [](char c) { return !description::IsBlank(c) && c != kCtrlZ; });
+}
 
 class Checker {
  public:
   // `bytes` is the whole file, which the lines come from.
-  explicit Checker(std::string_view bytes) : unread_(bytes.substr(0, bytes.find(kCtrlZ))) {
-    if (bytes.starts_with(kByteOrderMark)) {
+  explicit Checker(std::string_view bytes) : bytes_(bytes) {
+    if (bytes.starts_with(description::kByteOrderMark)) {
       in_file_.push_back({1, 1, Diagnostic::Severity::kWarning,
                           "the file starts with a UTF-8 byte-order mark; chantab reads it as "
-                          "part of the first line"});
-    }
-    std::size_t ctrl_z = bytes.find(kCtrlZ);
-    if (ctrl_z != std::string_view::npos) {
-      std::string_view after = bytes.substr(ctrl_z + 1);
-      if (std::any_of(after.begin(), after.end(),
-                      [](char c) { return !description::IsBlank(c) && c != kCtrlZ; })) {
-        Place place = PlaceInFile(bytes, ctrl_z);
-        in_file_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
-                            "Ctrl-Z ends the file for chantab: the " +
-                                Plural(after.size(), "byte") + " after it are not read"});
-      }
+                          "part of the first line",
+                          description::kByteOrderMark.size()});
     }
   }
 
   void Take(const description::Line& line) {
-    TakeStoredLine(line.number);
+    last_line_ = line;
+    TakeStoredLine(line);
     description::CleanLine clean(line.text);
     if (clean.joined()) {
-      Warn({line.number, clean.comment_column() + description::kCommentReach},
+      std::size_t back = clean.comment_column() + description::kCommentReach;
+      Warn({line.number, back, line.text.size() + 1 - back},
            "text after the 255-character reach of the comment at column " +
                std::to_string(clean.comment_column()) + " counts again");
     }
@@ -131,43 +135,63 @@ class Checker {
         return;
       case description::NumberLine::Result::kConversionError: {
         std::string_view token = TokenAt(clean, parsed.failure_column);
-        Fail(failure, token.empty() ? std::string("empty number (conversion error)")
+        failure.length = PlaceOf(line.number, clean, token).length;
+        FailRecordPass(failure, token.empty()
+                                    ? std::string("empty number (conversion error)")
                                     : Quoted(token) + " is not an integer (conversion error)");
-        record_pass_failed_ = true;
         return;
       }
       case description::NumberLine::Result::kTooManyNumbers:
-        Fail(failure, "more than 4 numbers on a line");
-        record_pass_failed_ = true;
+        failure.length =
+            PlaceOf(line.number, clean, description::Trim(RestAt(clean, parsed.failure_column)))
+                .length;
+        FailRecordPass(failure, "more than 4 numbers on a line");
         return;
       case description::NumberLine::Result::kNumbers:
-        TakeNumbers(line.number, parsed);
+        TakeNumbers(line.number, clean, parsed);
         return;
     }
   }
 
   CheckResult Finish() && {
-    if (!name_fits_ || !result_.name) {
-      result_.records = 0;  // chantab stops before it creates the table
+    if (TextAfterCtrlZ(bytes_)) {
+      WarnCtrlZ();
     }
     if (!result_.name) {
+      name_stop_ = result_.diagnostics.size();
       Fail(empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
            "missing table name: no \"NAME = ...\" line with a value");
     } else {
       for (const Place& place : empty_names_) {
         Warn(place, "NAME line without a value is ignored");
       }
+    }
+    if (result_.name && name_fits_) {
       if (lines_before_name_ > 0) {
         Warn(first_line_before_name_, Plural(lines_before_name_, "number line") +
                                           " before the NAME line (line " +
                                           std::to_string(name_line_) + ")");
       }
+      result_.diagnostics.insert(result_.diagnostics.end(), record_warnings_.begin(),
+                                 record_warnings_.end());
+    } else {
+      result_.records = 0;  // chantab stops before it creates the table
     }
     for (Diagnostic& diagnostic : result_.diagnostics) {
       auto stored = stored_lines_.find(diagnostic.line);
       if (stored != stored_lines_.end()) {
-        diagnostic.column = StoredColumn(stored->second, diagnostic.column);
+        std::size_t first = StoredColumn(stored->second, diagnostic.column);
+        if (diagnostic.length > 0) {  // from the first byte to the last, CRs between included
+          std::size_t last =
+              StoredColumn(stored->second, diagnostic.column + diagnostic.length - 1);
+          diagnostic.length = last + 1 - first;
+        }
+        diagnostic.column = first;
       }
+    }
+    // The name pass runs first: its stop comes before the record pass's.
+    if (std::optional<std::size_t> stop = name_stop_ ? name_stop_ : record_stop_) {
+      result_.stop = result_.diagnostics[*stop];
     }
     result_.diagnostics.insert(result_.diagnostics.begin(), in_file_.begin(), in_file_.end());
     std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
@@ -180,20 +204,37 @@ class Checker {
  private:
   void Fail(Place place, std::string text) {
     result_.diagnostics.push_back(
-        {place.line, place.column, Diagnostic::Severity::kError, std::move(text)});
+        {place.line, place.column, Diagnostic::Severity::kError, std::move(text), place.length});
   }
   void Warn(Place place, std::string text) {
     result_.diagnostics.push_back(
-        {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text)});
+        {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text), place.length});
+  }
+  // An error of the record rule: chantab stops at the first unless the name
+  // pass stopped it before.
+  void FailRecordPass(Place place, std::string text) {
+    if (!record_pass_failed_) {
+      record_pass_failed_ = true;
+      record_stop_ = result_.diagnostics.size();
+    }
+    Fail(place, std::move(text));
+  }
+  // A warning about the record that a line writes: kept only if chantab
+  // writes it, which the name pass decides at the end.
+  void WarnRecord(Place place, std::string text) {
+    if (!record_pass_failed_) {
+      record_warnings_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
+                                  std::move(text), place.length});
+    }
   }
 
   // Keeps the stored form of a line whose columns differ from the line as
   // read, where a CR stands in front of or inside the text, and warns when
   // a CR joins text around it.
-  void TakeStoredLine(std::uint64_t number) {
-    std::size_t end = std::min(unread_.find('\n'), unread_.size());
-    std::string_view stored = unread_.substr(0, end);
-    unread_.remove_prefix(std::min(end + 1, unread_.size()));
+  void TakeStoredLine(const description::Line& line) {
+    const std::uint64_t number = line.number;
+    std::string_view stored = bytes_.substr(static_cast<std::size_t>(line.offset));
+    stored = stored.substr(0, stored.find_first_of(std::string_view("\n\x1a", 2)));
     std::size_t last_text = stored.find_last_not_of('\r');
     // CRs after the text, the usual CR LF among them, move none of its columns.
     if (last_text == std::string_view::npos || stored.find('\r') > last_text) {
@@ -212,63 +253,83 @@ class Checker {
       in_file_.push_back({number, first_column, Diagnostic::Severity::kWarning,
                           "a CR without an LF ends no line: chantab drops it and joins the text "
                           "around it (" +
-                              Plural(joining, "such CR") + " on this line)"});
+                              Plural(joining, "such CR") + " on this line)",
+                          1});
     }
+  }
+
+  // The Ctrl-Z stands in the last line read, or starts the line after it.
+  void WarnCtrlZ() {
+    const std::size_t ctrl_z = bytes_.find(kCtrlZ);
+    const auto start = static_cast<std::size_t>(last_line_.offset);
+    std::size_t line_end = bytes_.substr(0, ctrl_z).find('\n', start);
+    Place place = line_end == std::string_view::npos
+                      ? Place{last_line_.number, ctrl_z - start + 1, 1}
+                      : Place{last_line_.number + 1, ctrl_z - line_end, 1};
+    in_file_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
+                        "Ctrl-Z ends the file for chantab: the " +
+                            Plural(bytes_.size() - ctrl_z - 1, "byte") + " after it are not read",
+                        place.length});
   }
 
   void TakeKeyLine(std::uint64_t number, const description::CleanLine& clean,
                    const description::KeyLine& key) {
     std::string_view text = clean.text();
-    auto column_of = [&](std::string_view part) {
-      return clean.ColumnOf(static_cast<std::size_t>(part.data() - text.data()));
-    };
-    std::size_t equals_column = clean.ColumnOf(text.find('='));
+    Place equals = PlaceOf(number, clean, text.substr(text.find('='), 1));
     if (!description::IsNameKey(key.key)) {
       if (key.key.empty()) {
-        Warn({number, equals_column}, "\"=\" without a key in front: the line is ignored");
+        Warn(equals, "\"=\" without a key in front: the line is ignored");
       } else {
-        Warn({number, column_of(key.key)},
+        Warn(PlaceOf(number, clean, key.key),
              "key " + Quoted(key.key) + " is not NAME: the line is ignored");
       }
       return;
     }
     if (result_.name) {
-      Warn({number, column_of(key.key)},
+      Warn(PlaceOf(number, clean, key.key),
            "second NAME line is ignored: the table name comes "
            "from line " +
                std::to_string(name_line_));
       return;
     }
     if (key.value.empty()) {
-      empty_names_.push_back({number, equals_column});
+      empty_names_.push_back(equals);
       return;
     }
     result_.name = std::string(key.value);
     name_line_ = number;
     // The compiler looks at 255 characters of the value; the message gives
     // the length as written.
-    std::size_t length = description::Trim(text.substr(text.find('=') + 1)).size();
+    std::string_view written = description::Trim(text.substr(text.find('=') + 1));
+    std::size_t length = written.size();
     if (key.value.size() > table::kMaxNameLength) {
       name_fits_ = false;
-      Fail({number, column_of(key.value)}, "table name is " + std::to_string(length) +
-                                               " characters long, at most " +
-                                               std::to_string(table::kMaxNameLength) + " fit");
+      name_stop_ = result_.diagnostics.size();
+      Fail(PlaceOf(number, clean, written), "table name is " + std::to_string(length) +
+                                                " characters long, at most " +
+                                                std::to_string(table::kMaxNameLength) + " fit");
     } else if (std::size_t zero = key.value.find('\0'); zero != std::string_view::npos) {
-      Warn({number, column_of(key.value.substr(zero))},
+      Warn(PlaceOf(number, clean, key.value.substr(zero)),
            "zero byte in the table name: the table keeps only " +
                Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "character") +
                " before it");
     }
   }
 
-  void TakeNumbers(std::uint64_t number, const description::NumberLine& parsed) {
+  void TakeNumbers(std::uint64_t number, const description::CleanLine& clean,
+                   const description::NumberLine& parsed) {
     std::array<std::optional<std::int32_t>, 4> given;  // by ValueClass
-    std::optional<std::size_t> frequency_column;
-    std::optional<std::size_t> index_column;
+    std::array<Place, description::NumberLine::kMaxNumbers> places{};
+    for (std::size_t i = 0; i < parsed.count; ++i) {
+      places[i] = {number, parsed.columns[i],
+                   PlaceOf(number, clean, TokenAt(clean, parsed.columns[i])).length};
+    }
+    std::optional<Place> frequency_place;
+    std::optional<Place> index_place;
     for (std::size_t i = 0; i < parsed.count; ++i) {
       std::int32_t value = parsed.values[i];
       ValueClass value_class = description::Classify(value);
-      Place place{number, parsed.columns[i]};
+      const Place& place = places[i];
       std::optional<std::int32_t>& earlier = given[static_cast<std::size_t>(value_class)];
       if (earlier) {
         Warn(place, "second " + std::string(ClassName(value_class)) + " on this line: " +
@@ -276,10 +337,10 @@ class Checker {
       }
       earlier = value;
       if (value_class == ValueClass::kFrequency) {
-        frequency_column = parsed.columns[i];
+        frequency_place = place;
       }
       if (value_class == ValueClass::kRecordIndex) {
-        index_column = parsed.columns[i];
+        index_place = place;
         if (std::optional<std::int32_t> size = NearestSize(value)) {
           Warn(place, std::to_string(value) + " sets the record index, not a constellation size (" +
                           std::to_string(*size) + "?)");
@@ -289,27 +350,27 @@ class Checker {
     description::ApplyNumberLine(std::span(parsed.values.data(), parsed.count), record_);
 
     if (!result_.name && lines_before_name_++ == 0) {
-      first_line_before_name_ = {number, parsed.columns[0]};
+      first_line_before_name_ = places[0];
     }
     if (record_.frequency == 0) {
-      Warn({number, parsed.columns[0]},
-           "record " + std::to_string(record_.index) +
-               " is written with frequency 0: no line before it gives a frequency");
+      WarnRecord(places[0],
+                 "record " + std::to_string(record_.index) +
+                     " is written with frequency 0: no line before it gives a frequency");
     }
     auto [first_index, new_index] = indexes_.try_emplace(record_.index, number);
     if (!new_index) {
-      Warn({number, index_column.value_or(parsed.columns[0])},
-           "record index " + std::to_string(record_.index) + " repeats the record of line " +
-               std::to_string(first_index->second));
+      WarnRecord(index_place.value_or(places[0]), "record index " + std::to_string(record_.index) +
+                                                      " repeats the record of line " +
+                                                      std::to_string(first_index->second));
     }
     if (record_.frequency != 0) {
       auto [first, inserted] =
           frequencies_.try_emplace(record_.frequency, std::pair(record_.index, number));
       if (!inserted) {
-        Warn({number, frequency_column.value_or(parsed.columns[0])},
-             "frequency " + std::to_string(record_.frequency) + " repeats record " +
-                 std::to_string(first->second.first) + " (line " +
-                 std::to_string(first->second.second) + ")");
+        WarnRecord(frequency_place.value_or(places[0]),
+                   "frequency " + std::to_string(record_.frequency) + " repeats record " +
+                       std::to_string(first->second.first) + " (line " +
+                       std::to_string(first->second.second) + ")");
       }
     }
     if (!record_pass_failed_) {
@@ -318,12 +379,18 @@ class Checker {
     record_.index = table::NextIndex(record_.index);
   }
 
-  std::string_view unread_;  // the stored lines not yet taken, up to a Ctrl-Z
+  std::string_view bytes_;                                  // the file
+  description::Line last_line_{};                           // the last line taken
   std::map<std::uint64_t, std::string_view> stored_lines_;  // lines that hold a CR
   std::vector<Diagnostic> in_file_;                         // placed by the file's bytes already
   CheckResult result_;
   bool name_fits_ = true;
   bool record_pass_failed_ = false;
+  std::vector<Diagnostic> record_warnings_;  // about records up to the record pass's stop
+  // The errors of each pass where chantab stops, as indexes in
+  // result_.diagnostics.
+  std::optional<std::size_t> name_stop_;
+  std::optional<std::size_t> record_stop_;
   std::map<std::int32_t, std::uint64_t> indexes_;  // each record index with its first line
   std::uint64_t name_line_ = 0;
   std::vector<Place> empty_names_;
@@ -369,6 +436,10 @@ std::string FormatSummary(std::string_view file, const CheckResult& result) {
 int RunCheck(Invocation& call) {
   if (call.operands.empty()) {
     return UsageFault("check", "no description file given", call.err);
+  }
+  // Standard input read a second time would look like an empty file.
+  if (std::count(call.operands.begin(), call.operands.end(), "-") > 1) {
+    return UsageFault("check", "standard input (\"-\") can be given only once", call.err);
   }
   bool failed = false;
   for (const std::string& path : call.operands) {
