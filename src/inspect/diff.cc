@@ -193,6 +193,10 @@ TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTabl
   return diff;
 }
 
+TableDiff DiffTableBytes(std::string_view before, std::string_view after) {
+  return DiffTables(table::DecodeTable(before), table::DecodeTable(after));
+}
+
 std::string FormatDiff(const TableDiff& diff) {
   if (diff.same()) {
     return {};

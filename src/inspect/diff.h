@@ -38,6 +38,9 @@ struct TableDiff {
 // order among themselves. A record left without a partner is removed or added.
 TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTable& after);
 
+// DiffTables over the tables whose bytes are `before` and `after`.
+TableDiff DiffTableBytes(std::string_view before, std::string_view after);
+
 // One line per change, each ending in "\n", then a summary line; empty when
 // the tables are the same.
 std::string FormatDiff(const TableDiff& diff);
