@@ -67,8 +67,8 @@ TEST_F(InspectTest, UsageFaultsExitWithTwoAndSayWhyOnStandardError) {
        "chantab-inspect: import: --name: the table name holds ;, which no NAME line can carry"},
       {{"import", "x", "--name"}, "chantab-inspect: import: option '--name' needs a value"},
       {{"plot", "-o"}, "chantab-inspect: plot: option '-o' needs a value"},
-      {{"plot", "--output="}, "chantab-inspect: plot: option '--output' needs a value"},
-      {{"plot", "-o", ""}, "chantab-inspect: plot: option '-o' needs a value"},
+      {{"plot", "--output="}, "chantab-inspect: plot: --output: the file name is empty"},
+      {{"plot", "-o", ""}, "chantab-inspect: plot: --output: the file name is empty"},
       {{"--version", "x"}, "chantab-inspect: '--version' takes no argument, but 'x' was given"},
       {{"--help", "dump"}, "chantab-inspect: '--help' takes no argument, but 'dump' was given"},
   };
@@ -171,7 +171,7 @@ TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
   const std::string table = *CompileInMemory("NAME = Net\n474000\n482000\n").table;
   // A description whose first byte is 01 and whose size fits a table of 1 record.
   std::string lookalike = "\x01NAME = N\n474000\n";
-  lookalike.resize(288, ';');
+  lookalike.resize(288, '\n');
   WriteFile("lookalike.txt", lookalike);
   WriteFile("cut.dat", table.substr(0, 200));
   WriteFile("stopped.txt", "NAME = Net\n113000, 69OO\n");

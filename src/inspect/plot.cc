@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "description/classify.h"
-#include "inspect/dump.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -437,7 +436,7 @@ std::string PlotTable(const table::DecodedTable& table) {
   svg.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size[0] + "\" height=\"" +
           size[1] + "\" viewBox=\"0 0 " + size[0] + " " + size[1] +
           "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n");
-  std::string name = EscapeXml(table.name);
+  std::string name = EscapeXml(Printable(table.name));
   svg.Element("title", {}, name);
   svg.Element("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
   auto [title, title_font] = FitTitle(name, kRight - kLeft);
@@ -465,6 +464,9 @@ int RunPlot(Invocation& call) {
   }
   std::string path = TablePath(call);
   std::string target = call.Has("output") ? call.Value("output") : "-";
+  if (target.empty()) {
+    return UsageFault("plot", "--output: the file name is empty", call.err);
+  }
   if (target != "-" && path != "-" && call.host.Files().SameFile(path, target)) {
     return UsageFault("plot", "the picture would overwrite the table " + Printable(path), call.err);
   }

@@ -20,7 +20,8 @@ inline constexpr int kPlotHeight = 400;
 // each other and the overlap is marked under the band; gaps show as empty
 // band. The axis holds the drawn channels; a frequency below 50 MHz or above
 // 1800 MHz is marked at the band's edge instead. The table name is the title,
-// in smaller type or shortened when it is wide, and whole in <title>.
+// in smaller type or shortened when it is wide, and whole in <title>; it
+// shows as messages show it (Printable): a byte that is no UTF-8 as \xNN.
 // Records without a frequency are counted, not drawn.
 std::string PlotTable(const table::DecodedTable& table);
 

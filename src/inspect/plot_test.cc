@@ -127,6 +127,27 @@ TEST(PlotTest, FitsTheBandToTheChannelsAndMarksTheRest) {
   }
 }
 
+// The name shows by the rule of every message: UTF-8 as it is, any other
+// byte as \xNN, never read as Latin-1.
+TEST(PlotTest, TitleShowsTheNameByTheOneEscapingRule) {
+  struct Case {
+    const char* name;
+    std::string table_name;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"latin1_byte", "N\xe9t", "N\\xe9t"},
+      {"utf8", "Kan\xc3\xa4le & Co", "Kan\xc3\xa4le &amp; Co"},
+      {"control_byte", "A\x7f" "B", "A\\x7fB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string svg = PlotRecords({{474000, 0, 6900, 6}}, c.table_name);
+    EXPECT_THAT(svg, HasSubstr("<title>" + c.title + "</title>"));
+    EXPECT_THAT(svg, HasSubstr("xml:space=\"preserve\">" + c.title + "</text>"));
+  }
+}
+
 TEST(PlotTest, WideTitlesFitAndTheFullNameStaysInTheTitleElement) {
   const std::string wide(64, 'W');
   std::string svg = PlotRecords({{474000, 0, 6900, 6}}, wide);
