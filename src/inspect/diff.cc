@@ -300,6 +300,9 @@ std::string DiffAsJson(const TableDiff& diff) {
   text += diff.name ? "{\"old\": \"" + EscapeJson((*diff.name)[0]) + "\", \"new\": \"" +
                           EscapeJson((*diff.name)[1]) + "\"}"
                     : std::string("null");
+  if (diff.other_bytes) {
+    text += ",\n  \"other_bytes_offset\": " + std::to_string(*diff.other_bytes);
+  }
   text += ",\n  \"changes\": [";
   const char* separator = "\n";
   for (const RecordChange& change : diff.changes) {
@@ -307,7 +310,8 @@ std::string DiffAsJson(const TableDiff& diff) {
     text += "    {\"change\": \"" + std::string(kKinds[static_cast<std::size_t>(change.kind)]) +
             "\", \"old\": " + RecordJson(change.before) + ", \"new\": " + RecordJson(change.after) +
             ", \"old_position\": " + PositionJson(change.old_position) +
-            ", \"new_position\": " + PositionJson(change.new_position) + "}";
+            ", \"new_position\": " + PositionJson(change.new_position) +
+            (change.kind == Kind::kChanged && change.moved ? ", \"moved\": true}" : "}");
     separator = ",\n";
   }
   text += diff.changes.empty() ? "]\n}\n" : "\n  ]\n}\n";

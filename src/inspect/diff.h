@@ -55,6 +55,9 @@ std::string FormatDiff(const TableDiff& diff);
 
 // {"same", "name": {"old", "new"} or null, "changes": [{"change", "old",
 // "new", "old_position", "new_position"}...]}, records as `dump --json` has them.
+// "change" is "removed", "changed", "added" or "moved"; a changed record that
+// also moved has "moved": true. Bytes that no field shows add
+// "other_bytes_offset", the first file offset where they differ.
 std::string DiffAsJson(const TableDiff& diff);
 
 // The `diff` command.

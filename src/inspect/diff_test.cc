@@ -192,6 +192,26 @@ TEST(DiffTest, JsonGivesBothRecordsAndTheirPositions) {
             "{\n  \"same\": true,\n  \"name\": null,\n  \"changes\": []\n}\n");
 }
 
+TEST(DiffTest, JsonShowsMovedRecordsAndOtherBytes) {
+  const std::string before = testing::CompiledTable("NAME = N\n474000\n482000\n490000\n");
+  const std::string after = testing::CompiledTable("NAME = N\n491000, 2\n474000, 0\n482000\n");
+  EXPECT_EQ(DiffAsJson(DiffTableBytes(before, after + "x")),
+            "{\n"
+            "  \"same\": false,\n"
+            "  \"name\": null,\n"
+            "  \"other_bytes_offset\": 360,\n"
+            "  \"changes\": [\n"
+            "    {\"change\": \"changed\", \"old\": {\"index\": 2, \"frequency_khz\": 490000, "
+            "\"symbol_rate_ksps\": 6875, \"constellation\": 64}, \"new\": {\"index\": 2, "
+            "\"frequency_khz\": 491000, \"symbol_rate_ksps\": 6875, \"constellation\": 64}, "
+            "\"old_position\": 2, \"new_position\": 0, \"moved\": true}\n"
+            "  ]\n"
+            "}\n");
+  EXPECT_THAT(DiffAsJson(DiffTableBytes(before, testing::CompiledTable(
+                                                    "NAME = N\n474000\n490000, 2\n482000, 1\n"))),
+              HasSubstr("{\"change\": \"moved\", \"old\": {\"index\": 1, "));
+}
+
 class DiffCommandTest : public ::testing::Test {
  protected:
   int Diff(const std::vector<std::string>& arguments) {
