@@ -64,7 +64,8 @@ TEST_F(PosixPlatformTest, MissingFileAndMissingDirectoryMeanDifferentThings) {
     EXPECT_EQ(Files().OpenForReading(Path(c.name), &error), nullptr);
     EXPECT_EQ(error.meaning, c.meaning);
     EXPECT_NE(error.code, 0);
-    EXPECT_FALSE(error.text.empty());
+    ASSERT_FALSE(error.text.empty());
+    EXPECT_GT(static_cast<unsigned char>(error.text.back()), ' ');  // trimmed
   }
 }
 
