@@ -19,6 +19,7 @@ inline constexpr std::string_view kProgram = "chantab-inspect";
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblems = 1;  // problems found, or a file failed
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitTrouble = 2;  // a command that compares, as diff(1): no answer
 
 struct OptionSpec {
   std::string_view name;  // long form, without "--"
@@ -46,6 +47,9 @@ struct Command {
   std::string_view help;     // what COMMAND --help prints
   std::span<const OptionSpec> options;
   int (*run)(Invocation& call);
+  // The status of a run that fails on the way: its output cannot be written,
+  // memory runs out.
+  int failure_status = kExitProblems;
 };
 
 // Says on `err` what is wrong with the command line and where to read more;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kSame = 0;
 constexpr int kDifferent = 1;
-constexpr int kTrouble = 2;
+constexpr int kTrouble = kExitTrouble;
 
 using Kind = RecordChange::Kind;
 
@@ -81,41 +81,54 @@ std::string PositionJson(const std::optional<std::size_t>& position) {
   return position ? std::to_string(*position) : "null";
 }
 
-// The table in `path`: read as it is, or compiled from a description.
-std::optional<table::DecodedTable> Load(Invocation& call, const std::string& path) {
-  std::optional<std::string> bytes = ReadInput(call, path);
-  if (!bytes) {
-    return std::nullopt;
+// Each byte of `file` that no field shows, by file offset: where the file
+// differs from the encoding of its own name and records, and each byte after
+// the last whole record.
+std::vector<std::pair<std::size_t, char>> OtherBytes(std::string_view file,
+                                                     const table::DecodedTable& decoded) {
+  std::string encoded = table::EncodeHeaderBlockA() + table::EncodeHeaderBlockB(decoded.name);
+  for (const table::ChannelRecord& record : decoded.records) {
+    table::RecordBytes bytes = table::EncodeRecord(record);
+    encoded.append(bytes.data(), bytes.size());
   }
-  if (LooksLikeTable(*bytes)) {
-    table::DecodedTable decoded = table::DecodeTable(*bytes);
-    if (!decoded.foreign_bytes.empty()) {
-      Warn(call.err, Printable(path),
-           "bytes that chantab does not write (first at file offset " +
-               std::to_string(decoded.foreign_bytes.front().offset) + ") are not compared");
+  std::vector<std::pair<std::size_t, char>> other;
+  for (std::size_t offset = 0; offset < file.size(); ++offset) {
+    if (offset >= encoded.size() || file[offset] != encoded[offset]) {
+      other.emplace_back(offset, file[offset]);
     }
-    return decoded;
   }
-  Compiled compiled = CompileInMemory(*bytes);
-  if (compiled.status != 0 || !compiled.table) {
-    std::string said = compiled.output + compiled.errors;
-    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
-      said.pop_back();
+  return other;
+}
+
+// Marks the fewest of `pairs` (old position, new position; sorted by the old)
+// as moved so that the rest keep their order: all but a longest increasing
+// run of new positions.
+std::vector<bool> Moved(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+  std::vector<std::size_t> tails;  // tails[n]: the pair ending the best run of n + 1
+  std::vector<std::optional<std::size_t>> previous(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    auto place = std::lower_bound(tails.begin(), tails.end(), pairs[i].second,
+                                  [&](std::size_t k, std::size_t position) {
+                                    return pairs[k].second < position;
+                                  });
+    if (place != tails.begin()) {
+      previous[i] = *(place - 1);
     }
-    Complain(call.err, Printable(path),
-             "chantab stops with status " + std::to_string(compiled.status) + ": " +
-                 Printable(said) + " ('chantab-inspect check' shows where)");
-    return std::nullopt;
+    if (place == tails.end()) {
+      tails.push_back(i);
+    } else {
+      *place = i;
+    }
   }
-  return table::DecodeTable(*compiled.table);
+  std::vector<bool> moved(pairs.size(), true);
+  for (std::optional<std::size_t> k = tails.empty() ? std::nullopt : std::optional(tails.back()); k;
+       k = previous[*k]) {
+    moved[*k] = false;
+  }
+  return moved;
 }
 
 }  // namespace
-
-bool LooksLikeTable(std::string_view bytes) {
-  return bytes.size() >= table::kHeaderSize && bytes.front() == '\x01' &&
-         (bytes.size() - table::kHeaderSize) % table::kRecordSize == 0;
-}
 
 TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTable& after) {
   TableDiff diff;
@@ -162,6 +175,19 @@ TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTabl
   }
   diff.by_position = !old_rest.empty() && !new_rest.empty();
 
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;  // old and new position
+  for (std::size_t k = 0; k < new_records.size(); ++k) {
+    if (partner[k]) {
+      pairs.emplace_back(*partner[k], k);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  std::vector<bool> moved_pair = Moved(pairs);
+  std::vector<bool> moved(new_records.size(), false);  // by new position
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    moved[pairs[i].second] = moved_pair[i];
+  }
+
   // Sorted by the old table's order; an added record follows the old record
   // matched with the new record before it.
   using Key = std::tuple<std::int64_t, int, std::size_t>;
@@ -181,8 +207,11 @@ TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTabl
     }
     std::size_t old = *partner[k];
     anchor = static_cast<std::int64_t>(old);
-    if (!(old_records[old] == new_records[k])) {
-      keyed.push_back({{anchor, 0, 0}, {Kind::kChanged, old_records[old], new_records[k], old, k}});
+    bool changed = !(old_records[old] == new_records[k]);
+    if (changed || moved[k]) {
+      keyed.push_back({{anchor, 0, 0},
+                       {changed ? Kind::kChanged : Kind::kMoved, old_records[old], new_records[k],
+                        old, k, moved[k]}});
     }
   }
   std::stable_sort(keyed.begin(), keyed.end(),
@@ -193,18 +222,45 @@ TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTabl
   return diff;
 }
 
+TableDiff DiffTableBytes(std::string_view before, std::string_view after) {
+  table::DecodedTable old_table = table::DecodeTable(before);
+  table::DecodedTable new_table = table::DecodeTable(after);
+  TableDiff diff = DiffTables(old_table, new_table);
+  std::vector<std::pair<std::size_t, char>> old_other = OtherBytes(before, old_table);
+  std::vector<std::pair<std::size_t, char>> new_other = OtherBytes(after, new_table);
+  auto [old_end, new_end] = std::mismatch(old_other.begin(), old_other.end(), new_other.begin(),
+                                          new_other.end());
+  if (old_end != old_other.end() && new_end != new_other.end()) {
+    diff.other_bytes = std::min(old_end->first, new_end->first);
+  } else if (old_end != old_other.end()) {
+    diff.other_bytes = old_end->first;
+  } else if (new_end != new_other.end()) {
+    diff.other_bytes = new_end->first;
+  }
+  return diff;
+}
+
 std::string FormatDiff(const TableDiff& diff) {
   if (diff.same()) {
     return {};
   }
   std::string text;
   if (diff.name) {
-    text +=
-        "name: \"" + Printable((*diff.name)[0]) + "\" -> \"" + Printable((*diff.name)[1]) + "\"\n";
+    text += "name: " + InQuotes((*diff.name)[0]) + " -> " + InQuotes((*diff.name)[1]) + "\n";
   }
-  std::array<std::size_t, 3> counts{};
+  if (diff.other_bytes) {
+    text += "bytes that no field shows differ, first at file offset " +
+            std::to_string(*diff.other_bytes) + "\n";
+  }
+  std::array<std::size_t, 4> counts{};
+  std::size_t moved = 0;
   for (const RecordChange& change : diff.changes) {
     ++counts[static_cast<std::size_t>(change.kind)];
+    moved += change.moved ? 1U : 0U;
+    std::string move = change.old_position && change.new_position
+                           ? "moved: position " + std::to_string(*change.old_position) + " -> " +
+                                 std::to_string(*change.new_position)
+                           : std::string();
     switch (change.kind) {
       case Kind::kRemoved:
         text += "record " + IndexText(*change.before) + " removed: " + Fields(*change.before);
@@ -219,25 +275,34 @@ std::string FormatDiff(const TableDiff& diff) {
         }
         std::string fields = FieldChanges(*change.before, *change.after);
         text += fields.empty() ? std::string() : ": " + fields;
+        text += change.moved ? "; " + move : std::string();
         break;
       }
+      case Kind::kMoved:
+        text += "record " + IndexText(*change.before) + " " + move;
+        break;
     }
     text += "\n";
   }
   text += Plural(counts[static_cast<std::size_t>(Kind::kChanged)], "record") + " changed, " +
           std::to_string(counts[static_cast<std::size_t>(Kind::kAdded)]) + " added, " +
           std::to_string(counts[static_cast<std::size_t>(Kind::kRemoved)]) + " removed" +
+          (moved > 0 ? ", " + std::to_string(moved) + " moved" : std::string()) +
           (diff.by_position ? "; repeated record indexes matched by position\n" : "\n");
   return text;
 }
 
 std::string DiffAsJson(const TableDiff& diff) {
-  static constexpr std::array<std::string_view, 3> kKinds = {"removed", "changed", "added"};
+  static constexpr std::array<std::string_view, 4> kKinds = {"removed", "changed", "added",
+                                                             "moved"};
   std::string text =
       std::string("{\n  \"same\": ") + (diff.same() ? "true" : "false") + ",\n  \"name\": ";
   text += diff.name ? "{\"old\": \"" + EscapeJson((*diff.name)[0]) + "\", \"new\": \"" +
                           EscapeJson((*diff.name)[1]) + "\"}"
                     : std::string("null");
+  if (diff.other_bytes) {
+    text += ",\n  \"other_bytes_offset\": " + std::to_string(*diff.other_bytes);
+  }
   text += ",\n  \"changes\": [";
   const char* separator = "\n";
   for (const RecordChange& change : diff.changes) {
@@ -245,7 +310,8 @@ std::string DiffAsJson(const TableDiff& diff) {
     text += "    {\"change\": \"" + std::string(kKinds[static_cast<std::size_t>(change.kind)]) +
             "\", \"old\": " + RecordJson(change.before) + ", \"new\": " + RecordJson(change.after) +
             ", \"old_position\": " + PositionJson(change.old_position) +
-            ", \"new_position\": " + PositionJson(change.new_position) + "}";
+            ", \"new_position\": " + PositionJson(change.new_position) +
+            (change.kind == Kind::kChanged && change.moved ? ", \"moved\": true}" : "}");
     separator = ",\n";
   }
   text += diff.changes.empty() ? "]\n}\n" : "\n  ]\n}\n";
@@ -261,15 +327,15 @@ int RunDiff(Invocation& call) {
     UsageFault("diff", "standard input can be only one of OLD and NEW", call.err);
     return kTrouble;
   }
-  std::optional<table::DecodedTable> before = Load(call, call.operands[0]);
+  std::optional<std::string> before = ReadTable(call, call.operands[0]);
   if (!before) {
     return kTrouble;
   }
-  std::optional<table::DecodedTable> after = Load(call, call.operands[1]);
+  std::optional<std::string> after = ReadTable(call, call.operands[1]);
   if (!after) {
     return kTrouble;
   }
-  TableDiff diff = DiffTables(*before, *after);
+  TableDiff diff = DiffTableBytes(*before, *after);
   call.out << (call.Has("json") ? DiffAsJson(diff) : FormatDiff(diff));
   return diff.same() ? kSame : kDifferent;
 }

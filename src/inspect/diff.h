@@ -17,26 +17,37 @@
 namespace chantab::inspect {
 
 struct RecordChange {
-  enum class Kind { kRemoved, kChanged, kAdded };
+  // kMoved: the same record at another place; a changed record may move too.
+  enum class Kind { kRemoved, kChanged, kAdded, kMoved };
   Kind kind;
   std::optional<table::ChannelRecord> before;  // all but kAdded
   std::optional<table::ChannelRecord> after;   // all but kRemoved
   std::optional<std::size_t> old_position;     // counted from 0 in the file
   std::optional<std::size_t> new_position;
+  bool moved = false;  // kMoved, or kChanged and out of the order of the old table
 };
 
 struct TableDiff {
   std::optional<std::array<std::string, 2>> name;  // before and after, when it changed
   std::vector<RecordChange> changes;               // in the order of the tables, old before new
   bool by_position = false;                        // some records were paired by position
+  // The first file offset where bytes that no field shows differ (bytes
+  // chantab does not write, bytes after the last whole record), if any.
+  std::optional<std::size_t> other_bytes;
 
-  bool same() const { return !name && changes.empty(); }
+  bool same() const { return !name && changes.empty() && !other_bytes; }
 };
 
 // Records are paired by record index where the index occurs at most once in
 // each table; records whose index repeats in either table are paired in file
 // order among themselves. A record left without a partner is removed or added.
+// Of the paired records, the fewest that tell the new order are moved: the
+// others keep the order they had.
 TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTable& after);
+
+// DiffTables over the tables whose bytes are `before` and `after`, and the
+// bytes that no field shows: same() only for the same bytes.
+TableDiff DiffTableBytes(std::string_view before, std::string_view after);
 
 // One line per change, each ending in "\n", then a summary line; empty when
 // the tables are the same.
@@ -44,34 +55,38 @@ std::string FormatDiff(const TableDiff& diff);
 
 // {"same", "name": {"old", "new"} or null, "changes": [{"change", "old",
 // "new", "old_position", "new_position"}...]}, records as `dump --json` has them.
+// "change" is "removed", "changed", "added" or "moved"; a changed record that
+// also moved has "moved": true. Bytes that no field shows add
+// "other_bytes_offset", the first file offset where they differ.
 std::string DiffAsJson(const TableDiff& diff);
-
-// True when `bytes` are read as a table rather than a description: the first
-// byte is 01 and the size is 252 plus a multiple of 36.
-bool LooksLikeTable(std::string_view bytes);
 
 // The `diff` command.
 inline constexpr std::string_view kDiffHelp =
     "Usage: chantab-inspect diff [--json] OLD NEW\n"
     "Prints what changes for the receivers from OLD to NEW: the table name, and\n"
-    "each record removed, changed (its fields before and after) or added:\n"
+    "each record removed, changed (its fields before and after), added or moved:\n"
     "\n"
     "  record 0101: 16-QAM -> 64-QAM\n"
+    "  record 0003 moved: position 3 -> 0\n"
     "\n"
     "OLD and NEW are each a table (Tavro.dat) or a description file, which is\n"
-    "compiled in memory by chantab's own code; nothing is written. A file whose\n"
-    "first byte is 01 and whose size is 252 plus a multiple of 36 is a table,\n"
-    "any other a description. \"-\" is standard input, for one of the two.\n"
+    "compiled in memory by chantab's own code; nothing is written. A file that\n"
+    "holds the fixed bytes of a table's header is a table, any other a\n"
+    "description. \"-\" is standard input, for one of the two.\n"
     "\n"
     "Records are matched by record index where an index occurs at most once in\n"
     "each table; records whose index repeats in either table are matched by\n"
-    "position, in file order among themselves. A table and the description it\n"
-    "was compiled from compare equal.\n"
+    "position, in file order among themselves. The order of the records is part\n"
+    "of the table: the fewest records that give the new order are shown moved.\n"
+    "Tables are the same only when their bytes are; bytes that no field shows\n"
+    "are named by their first file offset. A table and the description it was\n"
+    "compiled from compare equal.\n"
     "\n"
     "      --json  print the differences as JSON instead\n"
     "\n"
     "Exit status as diff(1): 0 the same, 1 different, 2 trouble (a usage fault,\n"
-    "a file that cannot be read, a description chantab stops on).\n";
+    "a file that cannot be read or is no table, a description chantab stops on,\n"
+    "output that cannot be written).\n";
 inline constexpr std::array<OptionSpec, 1> kDiffOptions{{{"json", 0, false}}};
 int RunDiff(Invocation& call);
 

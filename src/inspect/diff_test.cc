@@ -68,6 +68,106 @@ TEST(DiffTest, NamesEachChangeWithItsFieldsBeforeAndAfter) {
   }
 }
 
+table::DecodedTable Named(std::string name) {
+  table::DecodedTable table;
+  table.whole_header = true;
+  table.name = std::move(name);
+  return table;
+}
+
+// Two names that differ never print the same: quotes and backslashes are
+// escaped, and a byte that is no UTF-8 shows as \xNN.
+TEST(DiffTest, PrintsEveryNameSoThatDifferentNamesLookDifferent) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"latin1_against_its_escape", "N\xe9t", "N\\xe9t", "name: \"N\\xe9t\" -> \"N\\\\xe9t\"\n"},
+      {"quote_and_backslash", "A\"B\\C", "A\"B", "name: \"A\\\"B\\\\C\" -> \"A\\\"B\"\n"},
+      {"quote_inside_or_around", "\"A\" -> \"B", "A\" -> \"\"B",
+       "name: \"\\\"A\\\" -> \\\"B\" -> \"A\\\" -> \\\"\\\"B\"\n"},
+      {"utf8_stays", "Kan\xc3\xa4le", "Kanale", "name: \"Kan\xc3\xa4le\" -> \"Kanale\"\n"},
+      {"control_byte", "A\tB", "A B", "name: \"A\\x09B\" -> \"A B\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatDiff(DiffTables(Named(c.before), Named(c.after))),
+              c.line + "0 records changed, 0 added, 0 removed\n");
+  }
+}
+
+// The order of the records is part of the table: a record that changed its
+// place is shown moved, as few of them as tell the new order.
+TEST(DiffTest, ShowsRecordsThatMoved) {
+  const std::string base = "NAME = N\n474000\n482000\n490000\n498000\n";
+  struct Case {
+    const char* name;
+    std::string after;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"two_swapped", "NAME = N\n474000\n490000, 2\n482000, 1\n498000, 3\n",
+       "record 0001 moved: position 1 -> 2\n"
+       "0 records changed, 0 added, 0 removed, 1 moved\n"},
+      {"last_to_front", "NAME = N\n498000, 3\n474000, 0\n482000\n490000\n",
+       "record 0003 moved: position 3 -> 0\n"
+       "0 records changed, 0 added, 0 removed, 1 moved\n"},
+      {"moved_and_changed", "NAME = N\n498000, 3\n474000, 0\n482000, 16\n491000, 64\n",
+       "record 0001: 64-QAM -> 16-QAM\n"
+       "record 0002: 490000 kHz -> 491000 kHz\n"
+       "record 0003 moved: position 3 -> 0\n"
+       "2 records changed, 0 added, 0 removed, 1 moved\n"},
+      {"changed_while_moving", "NAME = N\n499000, 3\n474000, 0\n482000\n490000\n",
+       "record 0003: 498000 kHz -> 499000 kHz; moved: position 3 -> 0\n"
+       "1 record changed, 0 added, 0 removed, 1 moved\n"},
+      {"reversed", "NAME = N\n498000, 3\n490000, 2\n482000, 1\n474000, 0\n",
+       "record 0000 moved: position 0 -> 3\n"
+       "record 0001 moved: position 1 -> 2\n"
+       "record 0002 moved: position 2 -> 1\n"
+       "0 records changed, 0 added, 0 removed, 3 moved\n"},
+      {"removal_moves_nothing", "NAME = N\n474000\n490000, 2\n498000\n",
+       "record 0001 removed: 482000 kHz, 6875 kS/s, 64-QAM\n"
+       "0 records changed, 0 added, 1 removed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableDiff diff = DiffTables(Compile(base), Compile(c.after));
+    EXPECT_EQ(FormatDiff(diff), c.expected);
+    EXPECT_FALSE(diff.same());
+  }
+}
+
+// The same table bytes and nothing else compare the same: bytes that no
+// field shows still make two tables different.
+TEST(DiffTest, OnlyTheSameBytesAreTheSame) {
+  const std::string table = testing::CompiledTable("NAME = N\n474000\n");
+  std::string foreign = table;
+  foreign[252 + 16] = 0x41;  // a record's fixed field
+  struct Case {
+    const char* name;
+    std::string after;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"same_bytes", table, ""},
+      {"fixed_field", foreign,
+       "bytes that no field shows differ, first at file offset 268\n"
+       "0 records changed, 0 added, 0 removed\n"},
+      {"bytes_after_the_last_record", table + "xy",
+       "bytes that no field shows differ, first at file offset 288\n"
+       "0 records changed, 0 added, 0 removed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableDiff diff = DiffTableBytes(table, c.after);
+    EXPECT_EQ(FormatDiff(diff), c.expected);
+    EXPECT_EQ(diff.same(), c.expected.empty());
+  }
+}
+
 TEST(DiffTest, JsonGivesBothRecordsAndTheirPositions) {
   TableDiff diff = DiffTables(Compile("NAME = A\n474000\n482000, 16\n"),
                               Compile("NAME = \"B\"\n482000, 1, 64\n490000\n"));
@@ -92,13 +192,24 @@ TEST(DiffTest, JsonGivesBothRecordsAndTheirPositions) {
             "{\n  \"same\": true,\n  \"name\": null,\n  \"changes\": []\n}\n");
 }
 
-TEST(DiffTest, TellsATableFromADescription) {
-  std::string table = CompileInMemory("NAME = A\n474000\n").table.value_or("");
-  EXPECT_TRUE(LooksLikeTable(table));
-  EXPECT_TRUE(LooksLikeTable(table.substr(0, 252)));
-  EXPECT_FALSE(LooksLikeTable(table.substr(0, 287)));
-  EXPECT_FALSE(LooksLikeTable(table.substr(1)));
-  EXPECT_FALSE(LooksLikeTable("NAME = A\n474000\n"));
+TEST(DiffTest, JsonShowsMovedRecordsAndOtherBytes) {
+  const std::string before = testing::CompiledTable("NAME = N\n474000\n482000\n490000\n");
+  const std::string after = testing::CompiledTable("NAME = N\n491000, 2\n474000, 0\n482000\n");
+  EXPECT_EQ(DiffAsJson(DiffTableBytes(before, after + "x")),
+            "{\n"
+            "  \"same\": false,\n"
+            "  \"name\": null,\n"
+            "  \"other_bytes_offset\": 360,\n"
+            "  \"changes\": [\n"
+            "    {\"change\": \"changed\", \"old\": {\"index\": 2, \"frequency_khz\": 490000, "
+            "\"symbol_rate_ksps\": 6875, \"constellation\": 64}, \"new\": {\"index\": 2, "
+            "\"frequency_khz\": 491000, \"symbol_rate_ksps\": 6875, \"constellation\": 64}, "
+            "\"old_position\": 2, \"new_position\": 0, \"moved\": true}\n"
+            "  ]\n"
+            "}\n");
+  EXPECT_THAT(DiffAsJson(DiffTableBytes(before, testing::CompiledTable(
+                                                    "NAME = N\n474000\n490000, 2\n482000, 1\n"))),
+              HasSubstr("{\"change\": \"moved\", \"old\": {\"index\": 1, "));
 }
 
 class DiffCommandTest : public ::testing::Test {

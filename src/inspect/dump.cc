@@ -61,37 +61,6 @@ void JoinValue(std::string& line, std::int32_t value) {
 
 }  // namespace
 
-std::vector<std::string> ShapeProblems(const table::DecodedTable& table) {
-  std::vector<std::string> problems;
-  if (!table.whole_header) {
-    problems.push_back("the file is " + std::to_string(table.stray_bytes) +
-                       " bytes, shorter than the " + std::to_string(table::kHeaderSize) +
-                       "-byte header");
-  } else if (table.stray_bytes > 0) {
-    std::size_t end = RecordOffset(table.records.size());
-    problems.push_back("the file is " + std::to_string(end + table.stray_bytes) + " bytes, not " +
-                       std::to_string(table::kHeaderSize) + " plus a multiple of " +
-                       std::to_string(table::kRecordSize) + ": " +
-                       std::to_string(table.stray_bytes) + " bytes after the last whole record" +
-                       ", from file offset " + std::to_string(end));
-  }
-  return problems;
-}
-
-std::optional<table::DecodedTable> LoadRecords(Invocation& call, const std::string& path) {
-  std::optional<table::DecodedTable> table = LoadTable(call, path);
-  if (!table) {
-    return std::nullopt;
-  }
-  for (const std::string& problem : ShapeProblems(*table)) {
-    (table->whole_header ? Warn : Complain)(call.err, Printable(path), problem);
-  }
-  if (!table->whole_header) {
-    return std::nullopt;
-  }
-  return table;
-}
-
 std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
   std::vector<std::string> problems = ShapeProblems(table);
   if (!table.whole_header) {

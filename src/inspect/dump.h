@@ -14,15 +14,6 @@
 
 namespace chantab::inspect {
 
-// What keeps the table from being any table of whole records: a header cut
-// short, or bytes after the last whole record. Each text names its offset.
-std::vector<std::string> ShapeProblems(const table::DecodedTable& table);
-
-// The table at `path` for a command that reads its records: a header cut
-// short fails (said on call.err, nullopt), bytes after the last whole record
-// are only warned about.
-std::optional<table::DecodedTable> LoadRecords(Invocation& call, const std::string& path);
-
 // Everything that no description file can reproduce, each naming its record
 // (if any) and file offset; empty when DescribeTable can write the table.
 std::vector<std::string> InexpressibleParts(const table::DecodedTable& table);

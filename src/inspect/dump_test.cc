@@ -118,16 +118,6 @@ TEST(DumpTest, NamesEachPartNoDescriptionCanGive) {
   }
 }
 
-TEST(DumpTest, NamesTheShapeOfAFileThatHoldsNoWholeRecords) {
-  std::string file = CompiledTable(kLineup);
-  EXPECT_THAT(ShapeProblems(table::DecodeTable(file.substr(0, 200))),
-              ElementsAre("the file is 200 bytes, shorter than the 252-byte header"));
-  EXPECT_THAT(ShapeProblems(table::DecodeTable(file.substr(0, 252 + 36 + 3))),
-              ElementsAre("the file is 291 bytes, not 252 plus a multiple of 36: 3 bytes after "
-                          "the last whole record, from file offset 288"));
-  EXPECT_THAT(ShapeProblems(table::DecodeTable(file)), IsEmpty());
-}
-
 TEST(DumpTest, ListsRecordsExactlyAsTheCompiler) {
   Compiled compiled = CompileInMemory(kLineup, true);
   ASSERT_EQ(compiled.status, 0);

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "inspect/compile.h"
 #include "inspect/text.h"
 #include "table/format.h"
 
@@ -29,6 +30,33 @@ bool ReadToEnd(platform::InputFile& file, std::string* content, platform::OsErro
     }
   } while (count > 0);
   return true;
+}
+
+// The bytes of a table's header that no table changes: all but the name's.
+bool IsFixedHeaderByte(std::size_t offset) {
+  constexpr std::size_t kNameStart = table::kHeaderBlockASize + table::kNameOffset;
+  return offset < kNameStart || offset >= kNameStart + table::kMaxNameLength;
+}
+
+// True when `bytes` hold a character that no text file holds: a control
+// character other than TAB, LF, VT, FF, CR, the Ctrl-Z that may end a text
+// file, and the zero byte, which a NAME line may use.
+bool HoldsBinary(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    bool text = byte >= 0x20 || byte == 0 || (byte >= '\t' && byte <= '\r') || byte == 0x1A;
+    return !text || byte == 0x7F;
+  });
+}
+
+// chantab's own words for why it stopped, on one line.
+std::string StopText(const Compiled& compiled) {
+  std::string said = compiled.output + compiled.errors;
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) {
+    said.pop_back();
+  }
+  return "chantab stops with status " + std::to_string(compiled.status) + ": " + Printable(said) +
+         " ('chantab-inspect check' shows where)";
 }
 
 }  // namespace
@@ -74,12 +102,75 @@ std::string TablePath(const Invocation& call) {
   return call.operands.empty() ? std::string(table::kFileName) : call.operands.front();
 }
 
-std::optional<table::DecodedTable> LoadTable(Invocation& call, const std::string& path) {
+bool IsTable(std::string_view bytes) {
+  static const std::string kHeader = table::EncodeHeaderBlockA() + table::EncodeHeaderBlockB("");
+  std::size_t reached = 0;
+  std::size_t held = 0;
+  for (std::size_t offset = 0; offset < bytes.size() && offset < kHeader.size(); ++offset) {
+    if (IsFixedHeaderByte(offset)) {
+      ++reached;
+      held += bytes[offset] == kHeader[offset] ? 1U : 0U;
+    }
+  }
+  return reached > 0 && 4 * held >= 3 * reached;
+}
+
+std::optional<std::string> ReadTable(Invocation& call, const std::string& path) {
   std::optional<std::string> bytes = ReadInput(call, path);
   if (!bytes) {
     return std::nullopt;
   }
+  if (IsTable(*bytes)) {
+    if (bytes->size() < table::kHeaderSize) {
+      Complain(call.err, Printable(path),
+               "truncated table: " + ShapeProblems(table::DecodeTable(*bytes)).front());
+      return std::nullopt;
+    }
+    return bytes;
+  }
+  Compiled compiled = CompileInMemory(*bytes);
+  if (compiled.status == 0 && compiled.table) {
+    return std::move(compiled.table);
+  }
+  Complain(call.err, Printable(path),
+           HoldsBinary(*bytes) ? "neither a channel table nor a description" : StopText(compiled));
+  return std::nullopt;
+}
+
+std::optional<table::DecodedTable> LoadTable(Invocation& call, const std::string& path) {
+  std::optional<std::string> bytes = ReadTable(call, path);
+  if (!bytes) {
+    return std::nullopt;
+  }
   return table::DecodeTable(*bytes);
+}
+
+std::vector<std::string> ShapeProblems(const table::DecodedTable& table) {
+  std::vector<std::string> problems;
+  if (!table.whole_header) {
+    problems.push_back("the file is " + std::to_string(table.stray_bytes) +
+                       " bytes, shorter than the " + std::to_string(table::kHeaderSize) +
+                       "-byte header");
+  } else if (table.stray_bytes > 0) {
+    std::size_t end = table::kHeaderSize + table.records.size() * table::kRecordSize;
+    problems.push_back("the file is " + std::to_string(end + table.stray_bytes) + " bytes, not " +
+                       std::to_string(table::kHeaderSize) + " plus a multiple of " +
+                       std::to_string(table::kRecordSize) + ": " +
+                       std::to_string(table.stray_bytes) + " bytes after the last whole record" +
+                       ", from file offset " + std::to_string(end));
+  }
+  return problems;
+}
+
+std::optional<table::DecodedTable> LoadRecords(Invocation& call, const std::string& path) {
+  std::optional<table::DecodedTable> table = LoadTable(call, path);
+  if (!table) {
+    return std::nullopt;
+  }
+  for (const std::string& problem : ShapeProblems(*table)) {
+    Warn(call.err, Printable(path), problem);
+  }
+  return table;
 }
 
 bool WriteOutput(Invocation& call, const std::string& path, std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "description/line_reader.h"
 #include "inspect/command.h"
@@ -31,8 +32,30 @@ std::optional<std::string> ReadInput(Invocation& call, const std::string& path);
 // The table a command names: its one operand, or "Tavro.dat" without one.
 std::string TablePath(const Invocation& call);
 
-// The table in the file at `path` ("-": standard input), reported as ReadInput does.
+// True when `bytes` are read as a table, whole or cut short, rather than as a
+// description: at least 3 in 4 of the header's fixed bytes (all but the name)
+// that the file reaches hold the values every table has. A table with a
+// stray byte in its header stays a table; a description never holds them,
+// whatever its first byte and its size.
+bool IsTable(std::string_view bytes);
+
+// The bytes of the table that a TABLE operand gives: a table file as it is,
+// or a description, compiled in memory by chantab's own code. Every command
+// that takes a TABLE reads it here. A file that cannot be read, a table cut
+// short inside its header, a description chantab stops on and a file that
+// is neither fail: said in one line on call.err, nullopt.
+std::optional<std::string> ReadTable(Invocation& call, const std::string& path);
+
+// The table that ReadTable gives, decoded.
 std::optional<table::DecodedTable> LoadTable(Invocation& call, const std::string& path);
+
+// What keeps the table from being any table of whole records: a header cut
+// short, or bytes after the last whole record. Each text names its offset.
+std::vector<std::string> ShapeProblems(const table::DecodedTable& table);
+
+// LoadTable for a command that reads the records: bytes after the last whole
+// record are warned about on call.err.
+std::optional<table::DecodedTable> LoadRecords(Invocation& call, const std::string& path);
 
 // Writes `bytes` to the file at `path`, or to standard output for "-". On
 // failure says why on call.err and gives false.

@@ -18,6 +18,7 @@
 #include "inspect/host_stream.h"
 #include "inspect/import.h"
 #include "inspect/plot.h"
+#include "inspect/text.h"
 
 #ifndef CHANTAB_VERSION
 #define CHANTAB_VERSION "unknown"
@@ -35,7 +36,8 @@ constexpr std::array kCommands{
     Entry{
         {"check", "report every problem of description files", kCheckHelp, kCheckOptions, RunCheck},
         "[--werror] FILE..."},
-    Entry{{"diff", "compare two tables or descriptions", kDiffHelp, kDiffOptions, RunDiff},
+    Entry{{"diff", "compare two tables or descriptions", kDiffHelp, kDiffOptions, RunDiff,
+           kExitTrouble},
           "[--json] OLD NEW"},
     Entry{{"dump", "print a table as a description file", kDumpHelp, kDumpOptions, RunDump},
           "[--listing | --json] [TABLE]"},
@@ -73,7 +75,8 @@ void WriteUsage(std::ostream& out) {
          "      --version  show the version\n"
          "\n"
          "A FILE or TABLE of \"-\" is standard input.\n"
-         "Exit status: 0 success, 1 problems found or a file failed, 2 a usage fault.\n";
+         "Exit status: 0 success, 1 problems found or a file failed, 2 a usage fault;\n"
+         "diff as diff(1): 0 the same, 1 different, 2 trouble.\n";
 }
 
 // Fills `call` with the options and operands of `args`; false after a usage fault.
@@ -140,13 +143,20 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& args, 
   return true;
 }
 
+// Runs the command `arguments` name; *failure_status becomes the status its
+// failures take once the command is known.
 int Dispatch(const std::vector<std::string>& arguments, platform::Host& host, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, int* failure_status) {
   if (arguments.empty()) {
     WriteUsage(err);
     return kExitUsage;
   }
   const std::string& first = arguments.front();
+  if ((first == "--help" || first == "-h" || first == "--version") && arguments.size() > 1) {
+    return UsageFault("", "'" + first + "' takes no argument, but '" + Printable(arguments[1]) +
+                              "' was given",
+                      err);
+  }
   if (first == "--help" || first == "-h") {
     WriteUsage(out);
     return kExitOk;
@@ -160,6 +170,7 @@ int Dispatch(const std::vector<std::string>& arguments, platform::Host& host, st
   if (entry == kCommands.end()) {
     return UsageFault("", "unknown command '" + first + "'", err);
   }
+  *failure_status = entry->command.failure_status;
   Invocation call{{}, {}, host, out, err};
   bool help = false;
   if (!ParseOptions(entry->command,
@@ -182,16 +193,17 @@ int RunInspect(const std::vector<std::string>& arguments, platform::Host& host) 
   std::ostream out(&out_buffer);
   std::ostream err(&err_buffer);
   err.setf(std::ios::unitbuf);  // warnings as they come
+  int failure_status = kExitProblems;
   int status = kExitProblems;
   try {
     try {
-      status = Dispatch(arguments, host, out, err);
+      status = Dispatch(arguments, host, out, err, &failure_status);
     } catch (const std::bad_alloc&) {
       err << kProgram << ": out of memory\n";
-      status = kExitProblems;
+      status = failure_status;
     } catch (const std::exception& failure) {
       err << kProgram << ": " << failure.what() << "\n";
-      status = kExitProblems;
+      status = failure_status;
     }
     out.flush();
     // Every write is checked, --help and --version included: output that
@@ -199,10 +211,10 @@ int RunInspect(const std::vector<std::string>& arguments, platform::Host& host) 
     if (out_buffer.failure()) {
       err << kProgram << ": standard output cannot be written: " << ReasonOf(*out_buffer.failure())
           << "\n";
-      return kExitProblems;
+      return failure_status;
     }
   } catch (...) {  // the message itself could not be built
-    return kExitProblems;
+    return failure_status;
   }
   return status;
 }

@@ -67,6 +67,10 @@ TEST_F(InspectTest, UsageFaultsExitWithTwoAndSayWhyOnStandardError) {
        "chantab-inspect: import: --name: the table name holds ;, which no NAME line can carry"},
       {{"import", "x", "--name"}, "chantab-inspect: import: option '--name' needs a value"},
       {{"plot", "-o"}, "chantab-inspect: plot: option '-o' needs a value"},
+      {{"plot", "--output="}, "chantab-inspect: plot: --output: the file name is empty"},
+      {{"plot", "-o", ""}, "chantab-inspect: plot: --output: the file name is empty"},
+      {{"--version", "x"}, "chantab-inspect: '--version' takes no argument, but 'x' was given"},
+      {{"--help", "dump"}, "chantab-inspect: '--help' takes no argument, but 'dump' was given"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
@@ -74,7 +78,9 @@ TEST_F(InspectTest, UsageFaultsExitWithTwoAndSayWhyOnStandardError) {
     EXPECT_THAT(Out(), IsEmpty());
     EXPECT_EQ(Err().substr(0, Err().find('\n')), c.first_line);
     if (!c.arguments.empty()) {
-      std::string command = c.arguments[0] == "compile" ? "" : " " + c.arguments[0];
+      std::string command = c.arguments[0].starts_with("-") || c.arguments[0] == "compile"
+                                ? ""
+                                : " " + c.arguments[0];
       EXPECT_THAT(Err(), EndsWith("\nTry 'chantab-inspect" + command + " --help'.\n"));
     }
   }
@@ -133,10 +139,83 @@ TEST_F(InspectTest, ImportWarnsOnStandardErrorAndPlotWritesItsFile) {
   EXPECT_THAT(host_.File("plan.svg").value_or(""), StartsWith("<svg "));
   EXPECT_EQ(Inspect({"plot", "Tavro.dat"}), 0);
   EXPECT_THAT(Out(), StartsWith("<svg "));
-  WriteFile("short.dat", "abc");
-  EXPECT_EQ(Inspect({"plot", "short.dat"}), 1);
-  EXPECT_EQ(Err(),
-            "chantab-inspect: short.dat: the file is 3 bytes, shorter than the 252-byte header\n");
+}
+
+// A TABLE operand may be a table or a description, which chantab's own code
+// compiles in memory; anything else is refused in one line.
+TEST_F(InspectTest, EveryCommandTakesADescriptionWhereItTakesATable) {
+  const std::string description = "NAME = Net\n474000, 6900, 256\n482000\n";
+  const std::string table = *CompileInMemory(description).table;
+  WriteFile("lineup.txt", description);
+  WriteFile("Tavro.dat", table);
+  const std::vector<std::vector<std::string>> runs = {
+      {"dump", "--listing"}, {"dump", "--json"}, {"export"},
+      {"export", "--format", "channel"}, {"plot"},
+  };
+  for (std::vector<std::string> arguments : runs) {
+    SCOPED_TRACE(arguments.back());
+    arguments.push_back("Tavro.dat");
+    ASSERT_EQ(Inspect(arguments), 0);
+    std::string from_table = Out();
+    arguments.back() = "lineup.txt";
+    EXPECT_EQ(Inspect(arguments), 0);
+    EXPECT_EQ(Out(), from_table);
+    EXPECT_THAT(Err(), IsEmpty());
+  }
+  EXPECT_EQ(Inspect({"dump", "lineup.txt"}), 0);
+  EXPECT_THAT(Out(), HasSubstr("NAME = Net\n474000, 6900, 256\n482000\n"));
+  EXPECT_EQ(Inspect({"diff", "Tavro.dat", "lineup.txt"}), 0);
+}
+
+TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
+  const std::string table = *CompileInMemory("NAME = Net\n474000\n482000\n").table;
+  // A description whose first byte is 01 and whose size fits a table of 1 record.
+  std::string lookalike = "\x01NAME = N\n474000\n";
+  lookalike.resize(288, '\n');
+  WriteFile("lookalike.txt", lookalike);
+  WriteFile("cut.dat", table.substr(0, 200));
+  WriteFile("stopped.txt", "NAME = Net\n113000, 69OO\n");
+  WriteFile("photo.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20));
+  struct Case {
+    const char* file;
+    int status;    // of plot, dump, dump --listing and export; diff gives 2 for 1
+    std::string err;
+  };
+  const Case cases[] = {
+      {"lookalike.txt", 0, ""},
+      {"cut.dat", 1,
+       "chantab-inspect: cut.dat: truncated table: the file is 200 bytes, shorter than the "
+       "252-byte header\n"},
+      {"stopped.txt", 1,
+       "chantab-inspect: stopped.txt: chantab stops with status 4: Conversion error "
+       "('chantab-inspect check' shows where)\n"},
+      {"photo.png", 1, "chantab-inspect: photo.png: neither a channel table nor a description\n"},
+  };
+  for (const Case& c : cases) {
+    for (std::vector<std::string> arguments :
+         std::vector<std::vector<std::string>>{{"plot"}, {"dump"}, {"dump", "--listing"},
+                                               {"export"}, {"diff", "Tavro.dat"}}) {
+      SCOPED_TRACE(std::string(c.file) + " " + arguments.front());
+      WriteFile("Tavro.dat", table);
+      arguments.push_back(c.file);
+      int status = Inspect(arguments);
+      if (arguments.front() == "diff") {
+        EXPECT_EQ(status, c.status == 0 ? 1 : 2);
+      } else {
+        EXPECT_EQ(status, c.status);
+      }
+      EXPECT_EQ(Err(), c.err);
+      if (c.status != 0) {
+        EXPECT_THAT(Out(), IsEmpty());
+      }
+    }
+  }
+  // A table whose header has a byte chantab would not write is still a table.
+  std::string odd = table;
+  odd[0] = 2;
+  WriteFile("odd.dat", odd);
+  EXPECT_EQ(Inspect({"dump", "--listing", "odd.dat"}), 0);
+  EXPECT_EQ(Out(), "Record: 0000, 474000, 06875, 64\r\nRecord: 0001, 482000, 06875, 64\r\n");
 }
 
 TEST_F(InspectTest, ImportFailsWhenNoChannelComesThrough) {
@@ -204,13 +283,31 @@ TEST_F(InspectTest, PlotRefusesToOverwriteItsTableAndGivesTheSystemsReason) {
 TEST_F(InspectTest, EveryCommandFailsWhenStandardOutputRefusesItsText) {
   WriteFile("Tavro.dat", *CompileInMemory("NAME = N\n474000\n").table);
   WriteFile("a.txt", "NAME = N\n474000\n");
+  WriteFile("scan", "C 330000000 6900000 NONE QAM256\n");
   host_.out.fail = platform::OsError{28, platform::ErrorMeaning::kOther, "No space left on device"};
-  const std::vector<std::vector<std::string>> runs = {
-      {"--help"}, {"--version"}, {"check", "--help"}, {"check", "a.txt"}, {"dump"}, {"plot"},
+  // diff compares, and its trouble is 2 as in diff(1); the others fail with 1.
+  struct Run {
+    std::vector<std::string> arguments;
+    int status;
   };
-  for (const std::vector<std::string>& arguments : runs) {
-    SCOPED_TRACE(arguments.back());
-    EXPECT_EQ(Inspect(arguments), 1);
+  const Run runs[] = {
+      {{"--help"}, 1},
+      {{"--version"}, 1},
+      {{"check", "--help"}, 1},
+      {{"check", "a.txt"}, 1},
+      {{"diff", "--help"}, 2},
+      {{"diff", "Tavro.dat", "b.txt"}, 2},
+      {{"diff", "--json", "Tavro.dat", "a.txt"}, 2},
+      {{"dump"}, 1},
+      {{"explain", "a.txt"}, 1},
+      {{"export"}, 1},
+      {{"import", "scan"}, 1},
+      {{"plot"}, 1},
+  };
+  WriteFile("b.txt", "NAME = N\n482000\n");
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.arguments.front() + " " + run.arguments.back());
+    EXPECT_EQ(Inspect(run.arguments), run.status);
     EXPECT_EQ(Err(),
               "chantab-inspect: standard output cannot be written: No space left on device\n");
   }

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "description/classify.h"
-#include "inspect/dump.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -62,10 +61,12 @@ const Swatch& SwatchOf(std::uint8_t code) {
   return kOtherSwatch;
 }
 
+// One decimal, as printf gives it in the "C" locale, which the programs never
+// leave; floating-point to_chars is missing from the web build's library.
 std::string Num(double value) {
   char text[32];
-  auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 1);
-  return std::string(text, result.ptr);
+  int length = std::snprintf(text, sizeof text, "%.1f", value);
+  return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
 // Kilohertz as megahertz, with only the decimals it needs.
@@ -143,18 +144,11 @@ std::pair<std::string, double> FitTitle(const std::string& name, double room) {
   return {shown + ellipsis, kSmallestTitleFont};
 }
 
-struct Block {
-  std::int64_t low;  // kHz
-  std::int64_t high;
-  const table::ChannelRecord* record;
-  int lane = 0;
-};
-
 // Puts each block in the lowest lane where it overlaps nothing; returns the
 // number of lanes.
-int AssignLanes(std::vector<Block>& blocks) {
+int AssignLanes(std::vector<PlotBlock>& blocks) {
   std::vector<std::int64_t> lane_ends;
-  for (Block& block : blocks) {
+  for (PlotBlock& block : blocks) {
     auto free = std::find_if(lane_ends.begin(), lane_ends.end(),
                              [&](std::int64_t end) { return end <= block.low; });
     if (free == lane_ends.end()) {
@@ -169,7 +163,7 @@ int AssignLanes(std::vector<Block>& blocks) {
 }
 
 // The stretches covered by two blocks or more, from blocks sorted by start.
-std::vector<std::pair<std::int64_t, std::int64_t>> Overlaps(const std::vector<Block>& blocks) {
+std::vector<std::pair<std::int64_t, std::int64_t>> Overlaps(const std::vector<PlotBlock>& blocks) {
   std::vector<std::pair<std::int64_t, std::int64_t>> overlaps;
   std::int64_t reach = 0;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -245,13 +239,13 @@ class Axis {
   std::int64_t high_;
 };
 
-void DrawBlocks(const std::vector<Block>& blocks, int lanes, const Axis& axis, Svg& svg) {
+void DrawBlocks(const PlotPlan& plan, const Axis& axis, Svg& svg) {
   svg.Element("rect", {{"x", Num(kLeft)},
                        {"y", Num(kBandTop)},
                        {"width", Num(kRight - kLeft)},
                        {"height", Num(kBandHeight)},
                        {"fill", kBandColour}});
-  for (const auto& [from, to] : Overlaps(blocks)) {
+  for (const auto& [from, to] : plan.overlaps) {
     double width = std::max(2.0, axis.X(to) - axis.X(from));
     svg.Element("rect", {{"x", Num(axis.X(from))},
                          {"y", Num(kBandTop)},
@@ -266,9 +260,9 @@ void DrawBlocks(const std::vector<Block>& blocks, int lanes, const Axis& axis, S
                          {"height", "6"},
                          {"fill", kOverlapColour}});
   }
-  double lane_height = kBandHeight / lanes;
-  for (const Block& block : blocks) {
-    const Swatch& swatch = SwatchOf(block.record->constellation_code);
+  double lane_height = kBandHeight / plan.lanes;
+  for (const PlotBlock& block : plan.blocks) {
+    const Swatch& swatch = SwatchOf(block.record.constellation_code);
     double left = axis.X(block.low);
     double width = std::max(1.0, axis.X(block.high) - left);
     double top = kBandTop + kBandHeight - lane_height * (block.lane + 1);
@@ -290,22 +284,22 @@ void DrawBlocks(const std::vector<Block>& blocks, int lanes, const Axis& axis, S
                    {"dy", "0.35em"},
                    {"font-size", Num(font)},
                    {"fill", swatch.ink}},
-                  std::to_string(block.record->index));
+                  std::to_string(block.record.index));
     }
   }
 }
 
 // A mark at the band's edge `x` for the records whose frequency lies
 // beyond it, with their indexes and frequencies in its tooltip.
-void DrawOutOfRange(const std::vector<const table::ChannelRecord*>& records, double x, Svg& svg) {
+void DrawOutOfRange(const std::vector<table::ChannelRecord>& records, double x, Svg& svg) {
   if (records.empty()) {
     return;
   }
   constexpr std::size_t kListed = 8;
   std::string tip;
   for (std::size_t k = 0; k < records.size() && k < kListed; ++k) {
-    tip += (k == 0 ? "record " : ", record ") + std::to_string(records[k]->index) + " at " +
-           std::to_string(records[k]->frequency) + " kHz";
+    tip += (k == 0 ? "record " : ", record ") + std::to_string(records[k].index) + " at " +
+           std::to_string(records[k].frequency) + " kHz";
   }
   if (records.size() > kListed) {
     tip += " and " + std::to_string(records.size() - kListed) + " more";
@@ -326,15 +320,13 @@ void DrawOutOfRange(const std::vector<const table::ChannelRecord*>& records, dou
   svg.Raw("</g>\n");
 }
 
-void DrawAxis(const Axis& axis, Svg& svg) {
+void DrawAxis(const PlotPlan& plan, const Axis& axis, Svg& svg) {
   svg.Element("line", {{"x1", Num(kLeft)},
                        {"y1", Num(kAxisY)},
                        {"x2", Num(kRight)},
                        {"y2", Num(kAxisY)},
                        {"stroke", "#000000"}});
-  std::int64_t step = TickStep(axis.high() - axis.low());
-  std::int64_t first = axis.low() >= 0 ? (axis.low() + step - 1) / step * step : 0;
-  for (std::int64_t tick = first; tick <= axis.high(); tick += step) {
+  for (std::int64_t tick : plan.ticks) {
     svg.Element("line", {{"x1", Num(axis.X(tick))},
                          {"y1", Num(kAxisY)},
                          {"x2", Num(axis.X(tick))},
@@ -382,65 +374,78 @@ void DrawLegend(Svg& svg) {
 
 }  // namespace
 
-std::string PlotTable(const table::DecodedTable& table) {
-  std::vector<Block> blocks;
-  std::size_t without_frequency = 0;
-  std::vector<const table::ChannelRecord*> below;
-  std::vector<const table::ChannelRecord*> above;
+PlotPlan PlanPlot(const table::DecodedTable& table) {
+  PlotPlan plan;
   for (const table::ChannelRecord& record : table.records) {
     if (record.frequency == 0) {
-      ++without_frequency;
+      ++plan.without_frequency;
     } else if (!Drawn(record.frequency)) {
-      (record.frequency < kHighestDrawn ? below : above).push_back(&record);
+      (record.frequency < kHighestDrawn ? plan.below : plan.above).push_back(record);
     } else {
       std::int64_t width = OccupiedWidth(record);
       std::int64_t low = record.frequency - width / 2;
-      blocks.push_back({low, low + width, &record});
+      plan.blocks.push_back({low, low + width, 0, record});
     }
   }
-  std::stable_sort(blocks.begin(), blocks.end(),
-                   [](const Block& a, const Block& b) { return a.low < b.low; });
-  int lanes = AssignLanes(blocks);
+  std::stable_sort(plan.blocks.begin(), plan.blocks.end(),
+                   [](const PlotBlock& a, const PlotBlock& b) { return a.low < b.low; });
+  plan.lanes = AssignLanes(plan.blocks);
+  plan.overlaps = Overlaps(plan.blocks);
 
-  std::string subtitle =
-      std::to_string(blocks.size()) + (blocks.size() == 1 ? " channel" : " channels");
   std::int64_t low = 47000;  // an empty plan shows the usual cable band
   std::int64_t high = 862000;
-  if (!blocks.empty()) {
-    low = blocks.front().low;
-    high = std::max_element(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
-             return a.high < b.high;
-           })->high;
-    auto [lowest, highest] = std::minmax_element(
-        blocks.begin(), blocks.end(),
-        [](const Block& a, const Block& b) { return a.record->frequency < b.record->frequency; });
-    subtitle += lowest->record->frequency == highest->record->frequency
-                    ? " at " + Megahertz(lowest->record->frequency) + " MHz"
-                    : " from " + Megahertz(lowest->record->frequency) + " to " +
-                          Megahertz(highest->record->frequency) + " MHz";
+  if (!plan.blocks.empty()) {
+    low = plan.blocks.front().low;
+    high = std::max_element(plan.blocks.begin(), plan.blocks.end(),
+                            [](const PlotBlock& a, const PlotBlock& b) { return a.high < b.high; })
+               ->high;
   }
-  if (std::size_t outside = below.size() + above.size(); outside > 0) {
+  std::int64_t margin = std::max<std::int64_t>((high - low) / 50, 1000);
+  plan.axis_low = low - margin;
+  plan.axis_high = high + margin;
+  std::int64_t step = TickStep(plan.axis_high - plan.axis_low);
+  std::int64_t first = plan.axis_low >= 0 ? (plan.axis_low + step - 1) / step * step : 0;
+  for (std::int64_t tick = first; tick <= plan.axis_high; tick += step) {
+    plan.ticks.push_back(tick);
+  }
+  return plan;
+}
+
+std::string DrawPlot(const PlotPlan& plan, std::string_view name) {
+  std::string subtitle =
+      std::to_string(plan.blocks.size()) + (plan.blocks.size() == 1 ? " channel" : " channels");
+  if (!plan.blocks.empty()) {
+    auto [lowest, highest] =
+        std::minmax_element(plan.blocks.begin(), plan.blocks.end(),
+                            [](const PlotBlock& a, const PlotBlock& b) {
+                              return a.record.frequency < b.record.frequency;
+                            });
+    subtitle += lowest->record.frequency == highest->record.frequency
+                    ? " at " + Megahertz(lowest->record.frequency) + " MHz"
+                    : " from " + Megahertz(lowest->record.frequency) + " to " +
+                          Megahertz(highest->record.frequency) + " MHz";
+  }
+  if (std::size_t outside = plan.below.size() + plan.above.size(); outside > 0) {
     subtitle += "; " + std::to_string(outside) +
                 (outside == 1 ? " record out of range is marked at the edge"
                               : " records out of range are marked at the edge");
   }
-  if (without_frequency > 0) {
-    subtitle += "; " + std::to_string(without_frequency) +
-                (without_frequency == 1 ? " record without a frequency is not drawn"
-                                        : " records without a frequency are not drawn");
+  if (plan.without_frequency > 0) {
+    subtitle += "; " + std::to_string(plan.without_frequency) +
+                (plan.without_frequency == 1 ? " record without a frequency is not drawn"
+                                             : " records without a frequency are not drawn");
   }
-  std::int64_t margin = std::max<std::int64_t>((high - low) / 50, 1000);
-  Axis axis(low - margin, high + margin);
+  Axis axis(plan.axis_low, plan.axis_high);
 
   Svg svg;
   std::string size[] = {std::to_string(kPlotWidth), std::to_string(kPlotHeight)};
   svg.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size[0] + "\" height=\"" +
           size[1] + "\" viewBox=\"0 0 " + size[0] + " " + size[1] +
           "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n");
-  std::string name = EscapeXml(table.name);
-  svg.Element("title", {}, name);
+  std::string shown = EscapeXml(Printable(name));
+  svg.Element("title", {}, shown);
   svg.Element("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
-  auto [title, title_font] = FitTitle(name, kRight - kLeft);
+  auto [title, title_font] = FitTitle(shown, kRight - kLeft);
   svg.Element("text",
               {{"x", Num(kLeft)},
                {"y", "38"},
@@ -450,13 +455,17 @@ std::string PlotTable(const table::DecodedTable& table) {
               title);
   svg.Element("text", {{"x", Num(kLeft)}, {"y", "64"}, {"font-size", "14"}, {"fill", "#444444"}},
               subtitle);
-  DrawBlocks(blocks, lanes, axis, svg);
-  DrawOutOfRange(below, kLeft, svg);
-  DrawOutOfRange(above, kRight, svg);
-  DrawAxis(axis, svg);
+  DrawBlocks(plan, axis, svg);
+  DrawOutOfRange(plan.below, kLeft, svg);
+  DrawOutOfRange(plan.above, kRight, svg);
+  DrawAxis(plan, axis, svg);
   DrawLegend(svg);
   svg.Raw("</svg>\n");
   return std::move(svg).Take();
+}
+
+std::string PlotTable(const table::DecodedTable& table) {
+  return DrawPlot(PlanPlot(table), table.name);
 }
 
 int RunPlot(Invocation& call) {
@@ -465,6 +474,9 @@ int RunPlot(Invocation& call) {
   }
   std::string path = TablePath(call);
   std::string target = call.Has("output") ? call.Value("output") : "-";
+  if (target.empty()) {
+    return UsageFault("plot", "--output: the file name is empty", call.err);
+  }
   if (target != "-" && path != "-" && call.host.Files().SameFile(path, target)) {
     return UsageFault("plot", "the picture would overwrite the table " + Printable(path), call.err);
   }

@@ -115,6 +115,20 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::string InQuotes(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '"' || text[i] == '\\') {
+      out += '\\';
+      out += text[i++];
+    } else {
+      i = AppendPrintable(out, text, i);
+    }
+  }
+  out += '"';
+  return out;
+}
+
 std::string CommentLine(std::string_view quoted, std::string_view rest) {
   // The ";" counts as the first character that a comment removes.
   const std::size_t room = description::kCommentReach - 1;

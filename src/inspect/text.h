@@ -15,6 +15,10 @@ namespace chantab::inspect {
 // does every byte that is no part of valid UTF-8.
 std::string Printable(std::string_view text);
 
+// `text` between double quotes by Printable's rule, with `"` and `\` inside
+// it escaped as \" and \\, so that two different texts never look the same.
+std::string InQuotes(std::string_view text);
+
 // A comment line of a description file, with its line end: "; ", then
 // `quoted` made printable, then `rest`. `quoted` is shortened, ending in
 // "...", so that the whole comment stays inside the compiler's reach and no

@@ -28,7 +28,7 @@ enum class ErrorMeaning {
 struct OsError {
   int code = 0;  // the system's own error number
   ErrorMeaning meaning = ErrorMeaning::kOther;
-  std::string text;  // the system's wording for `code`, as it gives it
+  std::string text;  // the system's wording for `code`, without the line end or blanks after it
 };
 
 class InputFile {
@@ -56,8 +56,14 @@ class OutputFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing file for reading only. Others may read it meanwhile but
-  // not write it; the open fails while another holder writes it.
+  // What holds on both systems: while a file is open for reading, others may
+  // open it for reading too, but CreateExclusive of it fails, in this process
+  // or another; while CreateExclusive holds a file, every open of it through
+  // this interface fails. On Windows these are the system's share modes, so
+  // no other program may write the file either; on POSIX they are advisory
+  // locks (flock), which a program that does not ask for them passes by.
+  //
+  // Opens an existing file for reading only.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path, OsError* error) = 0;
   // Opens `path` for reading and writing, held without sharing, and empties
   // it. A missing file is created. An existing file that cannot be held is
@@ -67,8 +73,10 @@ class FileSystem {
   virtual std::string FullPath(const std::string& relative) = 0;
 
   // Replaces the content of `path` with `bytes`, creating the file if needed.
+  // The file is written in place: a link leads to it, its other names see the
+  // new bytes. It takes no hold on the file.
   virtual bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) = 0;
-  // True when both names lead to one existing file.
+  // True when both names lead to one existing file, through links included.
   virtual bool SameFile(const std::string& first, const std::string& second) = 0;
 };
 

@@ -64,7 +64,8 @@ TEST_F(PosixPlatformTest, MissingFileAndMissingDirectoryMeanDifferentThings) {
     EXPECT_EQ(Files().OpenForReading(Path(c.name), &error), nullptr);
     EXPECT_EQ(error.meaning, c.meaning);
     EXPECT_NE(error.code, 0);
-    EXPECT_FALSE(error.text.empty());
+    ASSERT_FALSE(error.text.empty());
+    EXPECT_GT(static_cast<unsigned char>(error.text.back()), ' ');  // trimmed
   }
 }
 
@@ -125,6 +126,78 @@ TEST_F(PosixPlatformTest, ReadersShareButKeepTheTableCreationOut) {
   EXPECT_EQ(std::string(buffer, count), "NAME = Self\n");
   ASSERT_TRUE(reader->Read(buffer, sizeof buffer, &count, &error));
   EXPECT_EQ(count, 0u);
+}
+
+// What keeps `plot -o` off the table it reads: names of one file, however
+// reached, are the same file; names of two files, or of none, are not.
+TEST_F(PosixPlatformTest, SameFileFollowsEveryNameOfOneFile) {
+  Put("table.dat", "table");
+  Put("other.dat", "table");  // same content, another file
+  ASSERT_EQ(::link(Path("table.dat").c_str(), Path("hard.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("table.dat", Path("soft.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("gone.dat", Path("dangling.dat").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  const Case cases[] = {
+      {"same_path", Path("table.dat"), Path("table.dat"), true},
+      {"dot_slash_prefix", Path("table.dat"), dir_ + "/./table.dat", true},
+      {"through_parent", Path("table.dat"), dir_ + "/../" +
+                                               std::filesystem::path(dir_).filename().string() +
+                                               "/table.dat", true},
+      {"hard_link", Path("table.dat"), Path("hard.dat"), true},
+      {"symbolic_link", Path("soft.dat"), Path("table.dat"), true},
+      {"other_file", Path("table.dat"), Path("other.dat"), false},
+      {"missing_file", Path("table.dat"), Path("missing.dat"), false},
+      {"both_missing", Path("missing.dat"), Path("missing.dat"), false},
+      {"dangling_link", Path("dangling.dat"), Path("dangling.dat"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Files().SameFile(c.first, c.second), c.same);
+    EXPECT_EQ(Files().SameFile(c.second, c.first), c.same);
+  }
+}
+
+// WriteWhole replaces the content of the file a name leads to, in place: the
+// file's other names see the new bytes and a symbolic link stays a link.
+TEST_F(PosixPlatformTest, WriteWholeReplacesTheContentOfTheFileNamed) {
+  const std::string bytes("<svg>\r\n\0\x1a</svg>\n", 16);
+  struct Case {
+    const char* name;
+    const char* written;  // the name WriteWhole is given
+    const char* read;     // the name read back
+  };
+  const Case cases[] = {
+      {"missing_file_created", "new.svg", "new.svg"},
+      {"longer_file_emptied_first", "long.svg", "long.svg"},
+      {"through_a_hard_link", "hard.svg", "long2.svg"},
+      {"through_a_symbolic_link", "soft.svg", "target.svg"},
+  };
+  Put("long.svg", std::string(100, 'x'));
+  Put("long2.svg", std::string(100, 'x'));
+  Put("target.svg", std::string(100, 'x'));
+  ASSERT_EQ(::link(Path("long2.svg").c_str(), Path("hard.svg").c_str()), 0);
+  ASSERT_EQ(::symlink("target.svg", Path("soft.svg").c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OsError error;
+    EXPECT_TRUE(Files().WriteWhole(Path(c.written), bytes, &error)) << error.text;
+    EXPECT_EQ(Content(c.read), bytes);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("soft.svg")));
+
+  OsError error;
+  EXPECT_FALSE(Files().WriteWhole(Path("no-folder/plan.svg"), bytes, &error));
+  EXPECT_EQ(error.meaning, ErrorMeaning::kPathNotFound);
+  EXPECT_FALSE(std::filesystem::exists(Path("no-folder")));
+  error = OsError{};
+  EXPECT_FALSE(Files().WriteWhole(dir_, bytes, &error));  // a folder
+  EXPECT_NE(error.code, 0);
+  EXPECT_FALSE(error.text.empty());
 }
 
 // Runs `body` in a child process with standard output as `prepare` leaves it,

@@ -29,12 +29,15 @@ ErrorMeaning MeaningOf(DWORD code) {
   }
 }
 
-// The system's wording for `code` in the ANSI code page, as the system gives
-// it; empty when it has none.
+// The system's wording for `code` in the ANSI code page, without the CR LF
+// (and blanks) that the system ends it with; empty when it has none.
 std::string SystemText(DWORD code) {
   char text[1024];
   DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, code, 0, text, sizeof text, nullptr);
+  while (length > 0 && static_cast<unsigned char>(text[length - 1]) <= ' ') {
+    --length;
+  }
   return std::string(text, length);
 }
 

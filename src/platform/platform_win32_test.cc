@@ -109,7 +109,10 @@ TEST_F(Win32PlatformTest, FailedOpensCarryTheSystemsNumbers) {
     EXPECT_FALSE(files_.OpenForReading(c.path, &error));
     EXPECT_EQ(error.code, c.code);
     EXPECT_EQ(error.meaning, c.meaning);
-    EXPECT_FALSE(error.text.empty());  // its wording is the system's own
+    // Its wording is the system's own, without the CR LF the system ends it with.
+    ASSERT_FALSE(error.text.empty());
+    EXPECT_GT(static_cast<unsigned char>(error.text.back()), ' ');
+    EXPECT_EQ(error.text.find_first_of("\r\n"), std::string::npos);
   }
 }
 
