@@ -148,7 +148,7 @@ TEST(ImportTest, NamesTheTableFitForANameLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(TableNameFor(ReadScanTable(c.file, c.text)), c.table_name);
+    EXPECT_EQ(TableNameFor(ReadScanTable(c.file, c.text)).name, c.table_name);
   }
 }
 
@@ -156,7 +156,7 @@ TEST(ImportTest, DescriptionCompilesToTheChannelsInOrder) {
   std::vector<ScanTable> scans = {
       ReadScanTable("a", "C 330000000 6900000 NONE QAM256\nC 113000000 6875000 NONE QAM64\n"),
       ReadScanTable("b", "C 858000000 6952000 NONE QAM16\n")};
-  Compiled compiled = CompileInMemory(DescribeScans("Two files", scans));
+  Compiled compiled = CompileInMemory(DescribeScans("Two files", scans).text);
   ASSERT_EQ(compiled.status, 0);
   table::DecodedTable table = table::DecodeTable(*compiled.table);
   EXPECT_EQ(table.name, "Two files");
@@ -171,7 +171,7 @@ TEST(ImportTest, CommentsOfFileNamesStayComments) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file.substr(0, 40));
     Compiled compiled = CompileInMemory(
-        DescribeScans("N", {ReadScanTable(file, "C 330000000 6900000 NONE QAM256\n")}));
+        DescribeScans("N", {ReadScanTable(file, "C 330000000 6900000 NONE QAM256\n")}).text);
     ASSERT_EQ(compiled.status, 0);
     EXPECT_EQ(table::DecodeTable(*compiled.table).records.size(), 1u);
   }
