@@ -106,22 +106,22 @@ TEST(ExportTest, KeepsEachFormatsFrequencyRangeAndSkipsTheRest) {
     std::uint8_t constellation_code;
     std::string line;  // the record's line in the channel format, or the warning
   };
-  const char kDvbv5Range[] = " kHz, outside the 50000 to 4294967 kHz of the dvbv5 format";
-  const char kChannelRange[] = " kHz, outside the 50000 to 2147483 kHz of the channel format";
+  const char dvbv5_range[] = " kHz, outside the 50000 to 4294967 kHz of the dvbv5 format";
+  const char channel_range[] = " kHz, outside the 50000 to 2147483 kHz of the channel format";
   const Case cases[] = {
       {"below_both", ScanFormat::kDvbv5, 49999, 6875, 4,
-       std::string("record 0 (index 0) has frequency 49999") + kDvbv5Range},
+       std::string("record 0 (index 0) has frequency 49999") + dvbv5_range},
       {"lowest", ScanFormat::kChannel, 50000, 6875, 4, "C 50000000 6875000 NONE QAM64"},
       {"channel_top", ScanFormat::kChannel, 2147483, 6875, 4, "C 2147483000 6875000 NONE QAM64"},
       {"past_channel_top", ScanFormat::kChannel, 2147484, 6875, 4,
-       std::string("record 0 (index 0) has frequency 2147484") + kChannelRange},
+       std::string("record 0 (index 0) has frequency 2147484") + channel_range},
       {"dvbv5_top", ScanFormat::kDvbv5, 4294967, 6875, 4, "\tFREQUENCY = 4294967000"},
       {"past_dvbv5_top", ScanFormat::kDvbv5, 4294968, 6875, 4,
-       std::string("record 0 (index 0) has frequency 4294968") + kDvbv5Range},
+       std::string("record 0 (index 0) has frequency 4294968") + dvbv5_range},
       {"written_by_chantab", ScanFormat::kDvbv5, 5000000, 6875, 4,
-       std::string("record 0 (index 0) has frequency 5000000") + kDvbv5Range},
+       std::string("record 0 (index 0) has frequency 5000000") + dvbv5_range},
       {"negative", ScanFormat::kChannel, -474000, 6875, 4,
-       std::string("record 0 (index 0) has frequency -474000") + kChannelRange},
+       std::string("record 0 (index 0) has frequency -474000") + channel_range},
       {"symbol_rate", ScanFormat::kChannel, 474000, 0, 4,
        "record 0 (index 0) has symbol rate 0 kS/s, which no description sets"},
       {"constellation", ScanFormat::kDvbv5, 474000, 6875, 7,

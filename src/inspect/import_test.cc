@@ -164,9 +164,9 @@ TEST(ImportTest, TakesTheNameOfATableNameCommentExactly) {
     std::optional<std::string> exact;
     std::string table_name;
   };
-  const std::string kEntry = "C 330000000 6900000 NONE QAM256\n";
+  const std::string entry = "C 330000000 6900000 NONE QAM256\n";
   const Case cases[] = {
-      {"words of a note", "# table name: \"Cable Scan\"\n" + kEntry, "Cable Scan", "Cable Scan"},
+      {"words of a note", "# table name: \"Cable Scan\"\n" + entry, "Cable Scan", "Cable Scan"},
       {"an address", "# table name: \"http://example.org/\"\n", "http://example.org/",
        "http://example.org/"},
       {"escapes", "#TABLE NAME:\"N\\xe9t \\\"1\\\"\\\\\" \r\n", "N\xE9t \"1\"\\", "N\xE9t \"1\"\\"},
@@ -176,7 +176,7 @@ TEST(ImportTest, TakesTheNameOfATableNameCommentExactly) {
       {"ends in a blank", "# table name: \"A \"\n", "A ", "A "},
       {"no quotes: a guess", "# table name: TV\n", std::nullopt, "table name: TV"},
       {"a bad escape: a guess", "# table name: \"N\\e\"\n", std::nullopt, "table name: \"N\\e\""},
-      {"text after the quote: a guess", "# table name: \"A\" B\n" + kEntry, std::nullopt,
+      {"text after the quote: a guess", "# table name: \"A\" B\n" + entry, std::nullopt,
        "table name: \"A\" B"},
       {"not a comment", "table name: \"A\"\n", std::nullopt, "x"},
   };
@@ -270,11 +270,11 @@ TEST(ImportTest, WritesTheRecordIndexWhereItBreaksTheCountAndALineCanSetIt) {
             "378000, 6900, 256\n"
             "386000, 6900, 256, 999\n"
             "394000, 6900, 256\n");
-  const std::string kNoLine =
+  const std::string no_line =
       " is set by no description line (only below 1000 and no constellation size): the "
       "channel gets index ";
-  EXPECT_THAT(described.warnings, ElementsAre("x:6: warning: record index 64" + kNoLine + "-2",
-                                              "x:7: warning: record index 1000" + kNoLine + "-1"));
+  EXPECT_THAT(described.warnings, ElementsAre("x:6: warning: record index 64" + no_line + "-2",
+                                              "x:7: warning: record index 1000" + no_line + "-1"));
   Compiled compiled = CompileInMemory(described.text);
   ASSERT_EQ(compiled.status, 0);
   std::vector<std::int32_t> indexes;

@@ -48,8 +48,9 @@ TEST(NamesTest, QuotedNamesGiveBackEveryByte) {
       ASSERT_EQ(UnquotedName(QuotedName(two)), two) << QuotedName(two);
     }
   }
-  for (std::string name : {std::string("\\\\x41"), std::string("\"\\\""),
-                           std::string("\xE2\x80\x8B zero width"), std::string(64, '\xFF')}) {
+  for (const std::string& name :
+       {std::string("\\\\x41"), std::string("\"\\\""), std::string("\xE2\x80\x8B zero width"),
+        std::string(64, '\xFF')}) {
     EXPECT_EQ(UnquotedName(QuotedName(name)), name) << QuotedName(name);
   }
 }
@@ -62,9 +63,7 @@ TEST(NamesTest, ReadsOnlyWholeQuotedNames) {
   const Case cases[] = {
       {R"("TV")", "TV"},
       {R"("")", ""},
-      {R"("\xE9\x41")",
-       "\xE9"
-       "A"},
+      {R"("\xE9\x41")", std::string("\xE9") + "A"},
       {"\"raw \xE9 byte\"", "raw \xE9 byte"},
       {R"("a\\b\"c")", R"(a\b"c)"},
       {R"(TV)", std::nullopt},
@@ -91,16 +90,16 @@ TEST(NamesTest, NearestNameALineGivesAndItsLine) {
     std::string line;
   };
   const std::string n61(61, 'n');
-  const std::string kBlankComment =
+  const std::string blank_comment =
       "; The name ends in a blank, which a NAME line trims: the zero byte after\n"
       "; it ends the stored name first.\n";
-  const std::string kKeepBlank("\0.\n", 3);
+  const std::string keep_blank("\0.\n", 3);
   const Case cases[] = {
       {"Kabel; Wien", "Kabel, Wien", "NAME = Kabel, Wien\n"},
-      {"\t A\x01", "A\x01", kBlankComment + "NAME = A\x01" + kKeepBlank},
-      {"A\rB\n\x1a", "A B  ", kBlankComment + "NAME = A B  " + kKeepBlank},
+      {"\t A\x01", "A\x01", blank_comment + "NAME = A\x01" + keep_blank},
+      {"A\rB\n\x1a", "A B  ", blank_comment + "NAME = A B  " + keep_blank},
       {std::string("A\0B", 3), "A B", "NAME = A B\n"},
-      {n61 + " ", n61 + " ", kBlankComment + "NAME = " + n61 + " " + kKeepBlank},
+      {n61 + " ", n61 + " ", blank_comment + "NAME = " + n61 + " " + keep_blank},
       {n61 + "n ", n61 + "n", "NAME = " + n61 + "n\n"},  // no room for the zero byte
       {std::string(63, 'n') + "\xC3\xA9", std::string(63, 'n'),
        "NAME = " + std::string(63, 'n') + "\n"},

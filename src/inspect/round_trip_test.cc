@@ -230,10 +230,8 @@ TEST(RoundTripTest, ExportThenImportGivesEveryNameBack) {
       "A\"B\\C",
       "\"quoted\"",
       "table name: \"x\"",
-      "\xEF\xBB\xBF"
-      "BOM",
-      "A\x01"
-      "B\x7F\x1B[31m",
+      std::string("\xEF\xBB\xBF") + "BOM",
+      std::string("A\x01") + "B\x7F\x1B[31m",
       "\xC3\xA9t\xC3",  // UTF-8, then a cut sequence
       std::string(64, 'n'),
       std::string(61, 'n') + std::string(" \0.", 3),
