@@ -1,12 +1,12 @@
 #include "inspect/export.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "description/classify.h"
 #include "inspect/dump.h"
 #include "inspect/files.h"
+#include "inspect/names.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
 #include "table/format.h"
@@ -17,17 +17,16 @@ namespace {
 using description::Classify;
 using description::ValueClass;
 
-// FREQUENCY is a 32-bit count of hertz in the DVB tools.
-constexpr std::int64_t kMaxHertz = std::numeric_limits<std::uint32_t>::max();
-
-// Why no channel can carry `record`, or nullopt when one can.
-std::optional<std::string> Unfit(const table::ChannelRecord& record) {
+// Why no channel of `format` can carry `record`, or nullopt when one can.
+std::optional<std::string> Unfit(const table::ChannelRecord& record, ScanFormat format) {
   if (record.frequency == 0) {
     return "has no frequency";
   }
-  if (Classify(record.frequency) != ValueClass::kFrequency ||
-      std::int64_t{record.frequency} * 1000 > kMaxHertz) {
-    return "has frequency " + std::to_string(record.frequency) + " kHz, which no channel has";
+  if (record.frequency < description::kMinFrequency || record.frequency > MaxFrequency(format)) {
+    return "has frequency " + std::to_string(record.frequency) + " kHz, outside the " +
+           std::to_string(description::kMinFrequency) + " to " +
+           std::to_string(MaxFrequency(format)) + " kHz of the " +
+           (format == ScanFormat::kDvbv5 ? "dvbv5" : "channel") + " format";
   }
   if (Classify(record.symbol_rate) != ValueClass::kSymbolRate) {
     return "has symbol rate " + std::to_string(record.symbol_rate) +
@@ -47,7 +46,8 @@ std::string Channel(const table::ChannelRecord& record, ScanFormat format) {
   if (format == ScanFormat::kChannel) {
     return "C " + hertz + " " + symbols + " NONE QAM" + size + "\n";
   }
-  return "[CHANNEL]\n"
+  return "[index " + std::to_string(record.index) +
+         "]\n"
          "\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n"
          "\tFREQUENCY = " +
          hertz +
@@ -65,12 +65,18 @@ std::string Channel(const table::ChannelRecord& record, ScanFormat format) {
 
 }  // namespace
 
+std::int32_t MaxFrequency(ScanFormat format) {
+  // DVBv5 files hold a 32-bit count of hertz; the DVB tools write the
+  // one-line format's as a signed one, so a larger one comes back negative.
+  return format == ScanFormat::kDvbv5 ? 4294967 : 2147483;
+}
+
 ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format) {
   ScanExport result;
-  result.text = "# " + Printable(table.name) + "\n";
+  result.text = "# " + std::string(kNameLabel) + " " + QuotedName(table.name) + "\n";
   for (std::size_t k = 0; k < table.records.size(); ++k) {
     const table::ChannelRecord& record = table.records[k];
-    if (std::optional<std::string> why = Unfit(record)) {
+    if (std::optional<std::string> why = Unfit(record, format)) {
       result.warnings.push_back("record " + std::to_string(k) + " (index " +
                                 std::to_string(record.index) + ") " + *why + ": skipped");
       continue;

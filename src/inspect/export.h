@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,16 @@ struct ScanExport {
   std::vector<std::string> warnings;
 };
 
-// A "#" comment with the table name, then every record as a DVB-C (annex A)
-// channel: frequency in Hz, symbol rate in symbols per second, the
-// constellation as QAM, no inner FEC, inversion left to the receiver. A
-// record without a frequency, or with a field no channel can carry, is
-// skipped with a warning.
+// The highest frequency in kHz that a channel of `format` carries through
+// the DVB tools (the lowest is the lowest a description sets, 50000).
+std::int32_t MaxFrequency(ScanFormat format);
+
+// A comment with the table name, exactly (# table name: "..."), then every
+// record as a DVB-C (annex A) channel: frequency in Hz, symbol rate in
+// symbols per second, the constellation as QAM, no inner FEC, inversion left
+// to the receiver; in dvbv5 blocks, the record index in the header
+// ("[index 3]"). A record without a frequency, with one outside the format's
+// range, or with a field no description sets, is skipped with a warning.
 ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format);
 
 // The `export` command.
@@ -40,14 +46,18 @@ inline constexpr std::string_view kExportHelp =
     "as a DVB-C scan table on standard output, for dvbv5-scan, dvbv5-zap and\n"
     "dvb-format-convert, and for 'chantab-inspect import':\n"
     "\n"
-    "  dvbv5    [CHANNEL] blocks: DELIVERY_SYSTEM = DVBC/ANNEX_A, FREQUENCY in Hz,\n"
-    "           SYMBOL_RATE in symbols per second, INNER_FEC = NONE,\n"
-    "           MODULATION = QAM/256, INVERSION = AUTO (the default)\n"
-    "  channel  one line per channel: C 474000000 6900000 NONE QAM256\n"
+    "  dvbv5    the default: [index N] blocks, N the record index, with\n"
+    "           DELIVERY_SYSTEM = DVBC/ANNEX_A, FREQUENCY in Hz, SYMBOL_RATE in\n"
+    "           symbols per second, INNER_FEC = NONE, MODULATION = QAM/256 and\n"
+    "           INVERSION = AUTO; frequencies of 50000 to 4294967 kHz\n"
+    "  channel  one line per channel, C 474000000 6900000 NONE QAM256, without\n"
+    "           the record index; frequencies of 50000 to 2147483 kHz\n"
     "\n"
-    "A comment line holds the table name. A record without a frequency (or\n"
-    "with a field no channel can carry) is skipped with a warning on standard\n"
-    "error.\n"
+    "A comment line holds the table name: # table name: \"...\", with \\\\, \\\"\n"
+    "and \\xNN escapes. A record without a frequency or with one outside the\n"
+    "format's range (the DVB tools keep 32 bits of Hz, signed in the channel\n"
+    "format), or with a field no description sets, is skipped with a warning\n"
+    "on standard error.\n"
     "\n"
     "      --format FORMAT  dvbv5 or channel\n"
     "\n"

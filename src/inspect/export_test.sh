@@ -3,8 +3,10 @@
 # of Debian's dtv-scan-tables (imported, then compiled with chantab) are
 # exported in both formats, converted back with dvb-format-convert (libdvbv5),
 # and must arrive with every channel's frequency, symbol rate and modulation;
-# import of each export must give the same channels again. On the way, each
-# table must compare equal to its description under diff.
+# import of each export must give the same channels again, and the same name;
+# the record index comes back through dvbv5 blocks. On the way, each table
+# must compare equal to its description under diff. Then tables with awkward
+# names, and the frequency range of each format, through dvb-format-convert.
 # Usage: export_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
 chantab=$1
@@ -39,14 +41,25 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The channels of a dump --json file in order (with their index if $2 is
+# "index"), and its name.
+records_of() {
+  grep '"frequency_khz"' "$1" | awk -v keep="${2:-}" -F'[:,}]' '
+    $4 + 0 > 0 { print (keep == "index" ? $2 + 0 : ""), $4 + 0, $6 + 0, $8 + 0 }'
+}
+name_of() {
+  grep -E '^  "name(_hex)?":' "$1"
+}
+
 # Tavro.dat of the working directory through both formats; $1 names it.
 check_table() {
   local format input
+  cp Tavro.dat original.table
+  "$inspect" dump --json >original.json
   # The records with a frequency, from chantab's own listing lines.
   "$inspect" dump --listing | tr -d '\r' | awk -F', ' '$2 + 0 > 0 { print $2 + 0, $3 + 0, $4 }' \
     >records.txt
   awk '{ printf "%d000 %d000 QAM/%d\n", $1, $2, $3 }' records.txt >expected.txt
-  awk '{ printf "%d, %d, %d\n", $1, $2, $3 }' records.txt >expected-lines.txt
   for format in dvbv5 channel; do
     input=DVBV5
     [[ $format == channel ]] && input=CHANNEL
@@ -62,12 +75,28 @@ check_table() {
     if ! diff -u expected.txt arrived.txt; then
       fail "$1: channels differ after dvb-format-convert of the $format export"; return
     fi
-    "$inspect" import "export.$format" 2>import-warnings.txt | grep '^[0-9]' >reimported.txt || true
-    if [[ -s import-warnings.txt ]] || ! diff -u expected-lines.txt reimported.txt; then
+    if ! "$inspect" import "export.$format" >reimported.txt 2>import-warnings.txt ||
+      [[ -s import-warnings.txt ]] || ! "$chantab" reimported.txt >/dev/null; then
       cat import-warnings.txt
-      fail "$1: import of the $format export gives other channels"; return
+      fail "$1: import and compile of the $format export"; return
     fi
+    "$inspect" dump --json >reimported.json
+    if [[ $format == dvbv5 ]]; then
+      indexes=(index)
+    else
+      indexes=()
+    fi
+    if ! diff -u <(records_of original.json "${indexes[@]}") <(records_of reimported.json "${indexes[@]}") ||
+      ! diff <(name_of original.json) <(name_of reimported.json); then
+      fail "$1: import of the $format export gives another table"; return
+    fi
+    cp original.table Tavro.dat
   done
+  # dvb-format-convert keeps the block headers, and with them the record index.
+  if ! dvb-format-convert -I DVBV5 -O DVBV5 export.dvbv5 converted.conf >convert.log 2>&1 ||
+    ! diff <(grep '^\[' export.dvbv5) <(grep '^\[' converted.conf); then
+    fail "$1: dvb-format-convert changes the block headers"; return
+  fi
   tables=$((tables + 1))
   channels=$((channels + $(wc -l <expected.txt)))
 }
@@ -87,6 +116,43 @@ for file in "${directories[0]}"/* "${directories[1]}"/*; do
   fi
   check_table "$name"
 done
+
+# Awkward names, given as printf formats: words of notes, a web address, quotes
+# and backslashes, a Latin-1 byte, the text of an escape, a trailing blank
+# kept by a zero byte, a control character.
+names=('A#B' 'Cable Scan' 'Kabel Config' '<Croatia, B.net, http://www.bnet.hr/>' '"q" \\ x'
+  'N\351t' 'N\\xe9t' 'A \0.' '[CHANNEL]' 'A\tB\033[1m')
+for name in "${names[@]}"; do
+  # shellcheck disable=SC2059 # the name is a printf format on purpose
+  printf "NAME = $name\n474000, 6900, 256\n482000, 16\n" >named.txt
+  "$chantab" named.txt >/dev/null || { fail "name $name: chantab"; continue; }
+  check_table "name $name"
+done
+
+# The range of each format, as dvb-format-convert reads and writes it: the
+# highest frequency of each comes back the same; one more kHz does not
+# (dvbv5: 32 bits of Hz; channel: written as a signed count), and export skips
+# that record with a warning.
+printf 'NAME = Top\n2147483, 6900, 256\n2147484\n4294967\n4294968\n5000000\n' >top.txt
+"$chantab" top.txt >/dev/null
+"$inspect" export --format dvbv5 >top.dvbv5 2>top-warnings.txt
+"$inspect" export --format channel >top.channel 2>>top-warnings.txt
+dvb-format-convert -I DVBV5 -O DVBV5 top.dvbv5 top-converted.dvbv5 >/dev/null 2>&1
+dvb-format-convert -I CHANNEL -O CHANNEL top.channel top-converted.channel >/dev/null 2>&1
+[[ $(channels_of top-converted.dvbv5 | cut -d' ' -f1 | tr '\n' ' ') == \
+  "2147483000 2147484000 4294967000 " ]] || fail "the dvbv5 range through dvb-format-convert"
+[[ $(grep -c '^C 2147483000 ' top-converted.channel) == 1 && $(grep -c '^C' top-converted.channel) == 1 ]] ||
+  fail "the channel range through dvb-format-convert"
+[[ $(grep -c 'outside the 50000 to 4294967 kHz of the dvbv5 format: skipped' top-warnings.txt) == 2 &&
+  $(grep -c 'outside the 50000 to 2147483 kHz of the channel format: skipped' top-warnings.txt) == 4 ]] ||
+  { cat top-warnings.txt; fail "export's warnings about the range"; }
+printf '[index 0]\n\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n\tFREQUENCY = 4294968000\n\tSYMBOL_RATE = 6900000\n\tMODULATION = QAM/256\n' >past.dvbv5
+printf 'C 2147484000 6900000 NONE QAM256\n' >past.channel
+dvb-format-convert -I DVBV5 -O DVBV5 past.dvbv5 past-converted.dvbv5 >/dev/null 2>&1
+dvb-format-convert -I CHANNEL -O CHANNEL past.channel past-converted.channel >/dev/null 2>&1
+if grep -q 'FREQUENCY = 4294968000' past-converted.dvbv5 || grep -q '^C 2147484000 ' past-converted.channel; then
+  fail "dvb-format-convert now keeps a frequency past a format's range: widen the range"
+fi
 
 echo "$tables tables, $channels channels: exported in both formats, read back by dvb-format-convert and import"
 echo "$failures failed"

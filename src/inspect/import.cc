@@ -18,7 +18,9 @@
 namespace chantab::inspect {
 namespace {
 
+using description::Classify;
 using description::Trim;
+using description::ValueClass;
 
 constexpr std::string_view kCableSystem = "DVBC/ANNEX_A";
 constexpr std::string_view kOlderCableSystem = "DVBC/ANNEX_AC";  // annex A, as older tables say
@@ -168,8 +170,42 @@ struct Field {
 // A "[...]" block of KEY = VALUE lines.
 struct Block {
   std::uint64_t line = 0;
+  std::optional<std::int32_t> index;
   std::map<std::string, Field, std::less<>> fields;
 };
+
+// The record index of an "[index N]" header, as export writes it; nullopt
+// for any other header, such as "[CHANNEL]" or a service name.
+std::optional<std::int32_t> HeaderIndex(std::string_view header) {
+  std::size_t close = header.find(']');
+  if (close == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::vector<std::string_view> words = Words(header.substr(1, close - 1));
+  if (words.size() != 2 || UpperCased(words[0]) != "INDEX") {
+    return std::nullopt;
+  }
+  std::string_view digits = words[1];
+  bool negative = digits.starts_with('-');
+  if (negative) {
+    digits.remove_prefix(1);
+  }
+  constexpr std::size_t kMaxDigits = 10;
+  if (digits.empty() || digits.size() > kMaxDigits ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+  }
+  value = negative ? -value : value;
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
 
 class ScanReader {
  public:
@@ -181,13 +217,14 @@ class ScanReader {
       return;
     }
     if (line.front() == '#') {
-      TakeComment(line);
+      TakeComment(number, line);
       return;
     }
     if (line.front() == '[') {
       FinishBlock();
       block_.emplace();
       block_->line = number;
+      block_->index = HeaderIndex(line);
       return;
     }
     std::string_view content = Trim(line.substr(0, line.find('#')));
@@ -202,7 +239,14 @@ class ScanReader {
     keys_without_header_ = false;
     if (block_ && equals != std::string_view::npos) {
       std::string key = UpperCased(Trim(content.substr(0, equals)));
-      block_->fields[key] = {std::string(Trim(content.substr(equals + 1))), number};
+      // The DVB tools take a key's first value in a block, and so does import.
+      auto [field, added] = block_->fields.try_emplace(
+          key, Field{std::string(Trim(content.substr(equals + 1))), number});
+      if (!added) {
+        Warn(number, Printable(key.substr(0, 40)) + " repeats line " +
+                         std::to_string(field->second.line) +
+                         " in this block: the first value counts");
+      }
       return;
     }
     FinishBlock();
@@ -215,8 +259,18 @@ class ScanReader {
   }
 
  private:
-  void TakeComment(std::string_view line) {
+  void TakeComment(std::uint64_t number, std::string_view line) {
     std::string_view text = Trim(line.substr(std::min(line.find_first_not_of('#'), line.size())));
+    // The table name as export writes it is taken exactly, whatever its words.
+    if (StartsWithIgnoringCase(text, UpperCased(kNameLabel))) {
+      if (std::optional<std::string> name = UnquotedName(Trim(text.substr(kNameLabel.size())))) {
+        if (!scan_.name) {
+          scan_.name = std::move(*name);
+          scan_.name_line = number;
+        }
+        return;
+      }
+    }
     constexpr std::string_view kProvider = "LOCATION AND PROVIDER";
     if (!provider_seen_ && StartsWithIgnoringCase(text, kProvider)) {
       std::size_t colon = text.find(':');
@@ -253,15 +307,15 @@ class ScanReader {
 
   // Adds the channel, or skips the entry at the first value it cannot carry.
   void Add(std::uint64_t line, const ValueAt& frequency, const ValueAt& symbol_rate,
-           const ValueAt& constellation) {
+           const ValueAt& constellation, std::optional<std::int32_t> index) {
     for (const ValueAt* field : {&frequency, &symbol_rate, &constellation}) {
       if (!field->value.value) {
         Skip(field->line == 0 ? line : field->line, field->value.why);
         return;
       }
     }
-    scan_.channels.push_back(
-        {*frequency.value.value, *symbol_rate.value.value, *constellation.value.value});
+    scan_.channels.push_back({*frequency.value.value, *symbol_rate.value.value,
+                              *constellation.value.value, index, line});
   }
 
   void FinishBlock() {
@@ -292,7 +346,7 @@ class ScanReader {
     const Field& modulation = block.fields.find("MODULATION")->second;
     Add(block.line, {Frequency(frequency.value), frequency.line},
         {SymbolRate(symbol_rate.value), symbol_rate.line},
-        {Constellation(modulation.value), modulation.line});
+        {Constellation(modulation.value), modulation.line}, block.index);
   }
 
   // One-line entries: "C FREQUENCY SYMBOL_RATE FEC MODULATION".
@@ -309,7 +363,8 @@ class ScanReader {
       Skip(number, "a C entry needs frequency, symbol rate, FEC and modulation");
       return;
     }
-    Add(number, {Frequency(words[1]), 0}, {SymbolRate(words[2]), 0}, {Constellation(words[4]), 0});
+    Add(number, {Frequency(words[1]), 0}, {SymbolRate(words[2]), 0}, {Constellation(words[4]), 0},
+        std::nullopt);
   }
 
   ScanTable scan_;
@@ -341,7 +396,16 @@ ScanTable ReadScanTable(std::string file, std::string_view text) {
   return std::move(scan).Finish();
 }
 
-std::string TableNameFor(const ScanTable& scan) {
+ImportName TableNameFor(const ScanTable& scan) {
+  if (scan.name) {
+    ImportName exact{NearestLineName(*scan.name), std::nullopt};
+    if (exact.name != *scan.name) {
+      exact.warning = Printable(scan.file) + ":" + std::to_string(scan.name_line) +
+                      ": warning: " + NameLineFault(*scan.name)->reason + ": " +
+                      QuotedName(*scan.name) + " becomes " + QuotedName(exact.name);
+    }
+    return exact;
+  }
   std::string name(!scan.title.empty() ? std::string_view(scan.title)
                    : scan.file == "-"  ? std::string_view()
                                        : BaseName(scan.file));
@@ -360,15 +424,18 @@ std::string TableNameFor(const ScanTable& scan) {
     name.resize(cut);
   }
   name = std::string(Trim(name));
-  return name.empty() ? "Imported channels" : name;
+  return {name.empty() ? "Imported channels" : name, std::nullopt};
 }
 
-std::string DescribeScans(std::string_view name, const std::vector<ScanTable>& scans) {
-  std::string text =
+ImportedDescription DescribeScans(std::string_view name, const std::vector<ScanTable>& scans) {
+  ImportedDescription description;
+  std::string& text = description.text;
+  text =
       "; Cable channels imported by chantab-inspect.\n"
-      "; Each line: frequency (kHz), symbol rate (kS/s), constellation size.\n"
-      "NAME = " +
-      std::string(name) + "\n";
+      "; Each line: frequency (kHz), symbol rate (kS/s), constellation size,\n"
+      "; and the record index where it is not the one before plus 1.\n" +
+      NameLine(name);
+  std::int32_t next_index = 0;
   for (const ScanTable& scan : scans) {
     // Appended apart: GCC 12 warns falsely (-Wrestrict) on "\n" + temporary at -O3.
     text += '\n';
@@ -376,10 +443,25 @@ std::string DescribeScans(std::string_view name, const std::vector<ScanTable>& s
                                        (scan.channels.size() == 1 ? " channel" : " channels"));
     for (const ScanChannel& channel : scan.channels) {
       text += std::to_string(channel.frequency) + ", " + std::to_string(channel.symbol_rate) +
-              ", " + std::to_string(channel.constellation) + "\n";
+              ", " + std::to_string(channel.constellation);
+      std::int32_t index = channel.index.value_or(next_index);
+      if (index != next_index && Classify(index) != ValueClass::kRecordIndex) {
+        description.warnings.push_back(
+            Printable(scan.file) + ":" + std::to_string(channel.line) + ": warning: record index " +
+            std::to_string(index) +
+            " is set by no description line (only below 1000 and no constellation size): the "
+            "channel gets index " +
+            std::to_string(next_index));
+        index = next_index;
+      }
+      if (index != next_index) {
+        text += ", " + std::to_string(index);
+      }
+      text += "\n";
+      next_index = table::NextIndex(index);
     }
   }
-  return text;
+  return description;
 }
 
 int RunImport(Invocation& call) {
@@ -407,8 +489,19 @@ int RunImport(Invocation& call) {
     Complain(call.err, "import", "no DVB-C channel came through, so no description is written");
     return kExitProblems;
   }
-  std::string name = call.Has("name") ? call.Value("name") : TableNameFor(scans.front());
-  call.out << DescribeScans(name, scans);
+  std::string name = call.Value("name");
+  if (!call.Has("name")) {
+    ImportName chosen = TableNameFor(scans.front());
+    if (chosen.warning) {
+      call.err << *chosen.warning << "\n";
+    }
+    name = chosen.name;
+  }
+  ImportedDescription description = DescribeScans(name, scans);
+  for (const std::string& warning : description.warnings) {
+    call.err << warning << "\n";
+  }
+  call.out << description.text;
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,21 @@ struct ScanChannel {
   std::int32_t frequency;      // kilohertz
   std::int32_t symbol_rate;    // kilosymbols per second
   std::int32_t constellation;  // 16 to 256
+  // The record index of an "[index N]" block header, as export writes it.
+  std::optional<std::int32_t> index = std::nullopt;
+  std::uint64_t line = 0;  // where the entry begins; no part of its value
 
-  friend bool operator==(const ScanChannel&, const ScanChannel&) = default;
+  friend bool operator==(const ScanChannel& a, const ScanChannel& b) {
+    return a.frequency == b.frequency && a.symbol_rate == b.symbol_rate &&
+           a.constellation == b.constellation && a.index == b.index;
+  }
 };
 
 struct ScanTable {
   std::string file;  // as named on the command line
+  // The name of the first table name comment, byte for byte, and its line.
+  std::optional<std::string> name;
+  std::uint64_t name_line = 0;
   // The provider of a "location and provider: ..." comment, or else the
   // first comment with a letter or digit in it when it reads as a network
   // name; empty otherwise.
@@ -40,13 +50,28 @@ struct ScanTable {
 // a constellation size) is skipped with a warning.
 ScanTable ReadScanTable(std::string file, std::string_view text);
 
-// A name for the table, fit for a NAME line: the scan table's title, or else
-// its file name without the directory, cut to 64 bytes.
-std::string TableNameFor(const ScanTable& scan);
+// A name for the table that a NAME line gives: the name of the table name
+// comment, or when no NAME line gives that, the nearest one does (see
+// NearestLineName) and a warning "FILE:LINE: warning: ..." saying what it
+// became; without such a comment, the scan table's title, or else its file
+// name without the directory, cut to 64 bytes.
+struct ImportName {
+  std::string name;
+  std::optional<std::string> warning;
+};
+ImportName TableNameFor(const ScanTable& scan);
 
 // A description file holding every channel of `scans` in order, one line per
-// channel with its frequency, symbol rate and constellation size.
-std::string DescribeScans(std::string_view name, const std::vector<ScanTable>& scans);
+// channel with its frequency, symbol rate and constellation size, and its
+// record index where that is not the one before plus 1. `name` is one that
+// a NAME line gives. A record index that no line sets (1000 or more, or a
+// constellation size) is left to follow the one before, with a warning
+// "FILE:LINE: warning: ..." in `warnings`.
+struct ImportedDescription {
+  std::string text;
+  std::vector<std::string> warnings;
+};
+ImportedDescription DescribeScans(std::string_view name, const std::vector<ScanTable>& scans);
 
 // The `import` command.
 inline constexpr std::string_view kImportHelp =
@@ -54,11 +79,13 @@ inline constexpr std::string_view kImportHelp =
     "Turns the cable (DVB-C) entries of scan tables, in the [CHANNEL] key and\n"
     "value format or the one-line format (C 330000000 6900000 NONE QAM256),\n"
     "into one description file on standard output. An entry the table cannot\n"
-    "carry is skipped with a warning on standard error.\n"
+    "carry is skipped with a warning on standard error. An [index N] header\n"
+    "gives the record index.\n"
     "\n"
-    "      --name NAME  the table name; by default the first file's first\n"
-    "                   comment when it reads as a network name, or else\n"
-    "                   its file name\n"
+    "      --name NAME  the table name; by default the first file's\n"
+    "                   # table name: \"...\" comment, as export writes it,\n"
+    "                   or its first comment when it reads as a network\n"
+    "                   name, or else its file name\n"
     "\n"
     "Exit status: 0 success, 1 an unreadable file or no channel to write,\n"
     "2 a usage fault.\n";

@@ -3,10 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/compile_in_memory.h"
+#include "inspect/inspect.h"
 #include "table/decoder.h"
+#include "testing/fake_host.h"
 
 namespace chantab::inspect {
 namespace {
@@ -148,15 +153,142 @@ TEST(ImportTest, NamesTheTableFitForANameLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(TableNameFor(ReadScanTable(c.file, c.text)), c.table_name);
+    EXPECT_EQ(TableNameFor(ReadScanTable(c.file, c.text)).name, c.table_name);
   }
+}
+
+TEST(ImportTest, TakesTheNameOfATableNameCommentExactly) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::string> exact;
+    std::string table_name;
+  };
+  const std::string entry = "C 330000000 6900000 NONE QAM256\n";
+  const Case cases[] = {
+      {"words of a note", "# table name: \"Cable Scan\"\n" + entry, "Cable Scan", "Cable Scan"},
+      {"an address", "# table name: \"http://example.org/\"\n", "http://example.org/",
+       "http://example.org/"},
+      {"escapes", "#TABLE NAME:\"N\\xe9t \\\"1\\\"\\\\\" \r\n", "N\xE9t \"1\"\\", "N\xE9t \"1\"\\"},
+      {"before a provider line",
+       "# location and provider: Town Net\n## table name: \"TV\"\n# table name: \"N1\"\n", "TV",
+       "TV"},
+      {"ends in a blank", "# table name: \"A \"\n", "A ", "A "},
+      {"no quotes: a guess", "# table name: TV\n", std::nullopt, "table name: TV"},
+      {"a bad escape: a guess", "# table name: \"N\\e\"\n", std::nullopt, "table name: \"N\\e\""},
+      {"text after the quote: a guess", "# table name: \"A\" B\n" + entry, std::nullopt,
+       "table name: \"A\" B"},
+      {"not a comment", "table name: \"A\"\n", std::nullopt, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanTable scan = ReadScanTable("x", c.text);
+    EXPECT_EQ(scan.name, c.exact);
+    ImportName name = TableNameFor(scan);
+    EXPECT_EQ(name.name, c.table_name);
+    EXPECT_EQ(name.warning, std::nullopt);
+  }
+}
+
+TEST(ImportTest, ReadsTheRecordIndexOfAnIndexHeaderOnly) {
+  struct Case {
+    std::string header;
+    std::optional<std::int32_t> index;
+  };
+  const Case cases[] = {
+      {"[index 0]", 0},
+      {"[index -5]", -5},
+      {"[ INDEX\t7 ]", 7},
+      {"[index 2147483647]", 2147483647},
+      {"[index -2147483648]", -2147483647 - 1},
+      {"[index 2147483648]", std::nullopt},
+      {"[index 00000000012]", std::nullopt},
+      {"[index +3]", std::nullopt},
+      {"[index 3 HD]", std::nullopt},
+      {"[index]", std::nullopt},
+      {"[CHANNEL]", std::nullopt},
+      {"[Das Erste 1]", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    ScanTable scan = ReadScanTable(
+        "x", c.header +
+                 "\nDELIVERY_SYSTEM = DVBC/ANNEX_A\nFREQUENCY = 330000000\nSYMBOL_RATE = "
+                 "6900000\nMODULATION = QAM/256\n");
+    ASSERT_EQ(scan.channels.size(), 1u);
+    EXPECT_EQ(scan.channels[0].index, c.index);
+    EXPECT_EQ(scan.channels[0].line, 1u);
+  }
+}
+
+TEST(ImportTest, WarnsAboutAKeyRepeatedInABlockAndTakesItsFirstValue) {
+  // As the DVB tools do: dvb-format-convert converts this block to 474 MHz.
+  const std::string text =
+      "[CHANNEL]\n"
+      "\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n"
+      "\tFREQUENCY = 474000000\n"
+      "\tSYMBOL_RATE = 6900000\n"
+      "\tMODULATION = QAM/256\n"
+      "\tfrequency = 482000000\n"
+      "\tFREQUENCY = 490000000\n"
+      "[CHANNEL]\n"
+      "\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n"
+      "\tFREQUENCY = 498000000\n"
+      "\tSYMBOL_RATE = 6900000\n"
+      "\tMODULATION = QAM/64\n";
+  ScanTable scan = ReadScanTable("net", text);
+  EXPECT_THAT(scan.channels,
+              ElementsAre(ScanChannel{474000, 6900, 256}, ScanChannel{498000, 6900, 64}));
+  EXPECT_THAT(scan.warnings,
+              ElementsAre("net:6: warning: FREQUENCY repeats line 3 in this block: the first "
+                          "value counts",
+                          "net:7: warning: FREQUENCY repeats line 3 in this block: the first "
+                          "value counts"));
+}
+
+TEST(ImportTest, WritesTheRecordIndexWhereItBreaksTheCountAndALineCanSetIt) {
+  ScanTable scan = ReadScanTable("x", "");
+  scan.channels = {{330000, 6900, 256, 0, 1},    {338000, 6900, 256, 5, 2},
+                   {346000, 6900, 256, 6, 3},    {354000, 6900, 256, std::nullopt, 4},
+                   {362000, 6900, 256, -3, 5},   {370000, 6900, 256, 64, 6},
+                   {378000, 6900, 256, 1000, 7}, {386000, 6900, 256, 999, 8},
+                   {394000, 6900, 256, 1000, 9}};
+  ImportedDescription described = DescribeScans("N", {scan});
+  EXPECT_EQ(described.text,
+            "; Cable channels imported by chantab-inspect.\n"
+            "; Each line: frequency (kHz), symbol rate (kS/s), constellation size,\n"
+            "; and the record index where it is not the one before plus 1.\n"
+            "NAME = N\n"
+            "\n"
+            "; x: 9 channels\n"
+            "330000, 6900, 256\n"
+            "338000, 6900, 256, 5\n"
+            "346000, 6900, 256\n"
+            "354000, 6900, 256\n"
+            "362000, 6900, 256, -3\n"
+            "370000, 6900, 256\n"
+            "378000, 6900, 256\n"
+            "386000, 6900, 256, 999\n"
+            "394000, 6900, 256\n");
+  const std::string no_line =
+      " is set by no description line (only below 1000 and no constellation size): the "
+      "channel gets index ";
+  EXPECT_THAT(described.warnings, ElementsAre("x:6: warning: record index 64" + no_line + "-2",
+                                              "x:7: warning: record index 1000" + no_line + "-1"));
+  Compiled compiled = CompileInMemory(described.text);
+  ASSERT_EQ(compiled.status, 0);
+  std::vector<std::int32_t> indexes;
+  for (const table::ChannelRecord& record : table::DecodeTable(*compiled.table).records) {
+    indexes.push_back(record.index);
+  }
+  EXPECT_THAT(indexes, ElementsAre(0, 5, 6, 7, -3, -2, -1, 999, 1000));
 }
 
 TEST(ImportTest, DescriptionCompilesToTheChannelsInOrder) {
   std::vector<ScanTable> scans = {
       ReadScanTable("a", "C 330000000 6900000 NONE QAM256\nC 113000000 6875000 NONE QAM64\n"),
       ReadScanTable("b", "C 858000000 6952000 NONE QAM16\n")};
-  Compiled compiled = CompileInMemory(DescribeScans("Two files", scans));
+  Compiled compiled = CompileInMemory(DescribeScans("Two files", scans).text);
   ASSERT_EQ(compiled.status, 0);
   table::DecodedTable table = table::DecodeTable(*compiled.table);
   EXPECT_EQ(table.name, "Two files");
@@ -171,10 +303,36 @@ TEST(ImportTest, CommentsOfFileNamesStayComments) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file.substr(0, 40));
     Compiled compiled = CompileInMemory(
-        DescribeScans("N", {ReadScanTable(file, "C 330000000 6900000 NONE QAM256\n")}));
+        DescribeScans("N", {ReadScanTable(file, "C 330000000 6900000 NONE QAM256\n")}).text);
     ASSERT_EQ(compiled.status, 0);
     EXPECT_EQ(table::DecodeTable(*compiled.table).records.size(), 1u);
   }
+}
+
+TEST(ImportCommandTest, SaysWhatANameNoNameLineCarriesBecomes) {
+  testing::FakeHost host;
+  host.files["foreign.conf"] =
+      "# table name: \"Kabel; Nord\"\n"
+      "[index 3]\n"
+      "\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n"
+      "\tFREQUENCY = 330000000\n"
+      "\tSYMBOL_RATE = 6900000\n"
+      "\tMODULATION = QAM/256\n"
+      "\tMODULATION = QAM/64\n";
+  EXPECT_EQ(RunInspect({"import", "foreign.conf"}, host), 0);
+  EXPECT_EQ(host.err.text,
+            "foreign.conf:7: warning: MODULATION repeats line 6 in this block: the first value "
+            "counts\n"
+            "foreign.conf:1: warning: the table name holds ;, which no NAME line can carry: "
+            "\"Kabel; Nord\" becomes \"Kabel, Nord\"\n");
+  EXPECT_EQ(host.out.text,
+            "; Cable channels imported by chantab-inspect.\n"
+            "; Each line: frequency (kHz), symbol rate (kS/s), constellation size,\n"
+            "; and the record index where it is not the one before plus 1.\n"
+            "NAME = Kabel, Nord\n"
+            "\n"
+            "; foreign.conf: 1 channel\n"
+            "330000, 6900, 256, 3\n");
 }
 
 }  // namespace

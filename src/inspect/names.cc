@@ -5,6 +5,28 @@
 #include "table/format.h"
 
 namespace chantab::inspect {
+namespace {
+
+// A NAME line trims its value, but a zero byte ends the stored name before
+// that: the value "A \0." stores "A ". The compiler counts the whole value.
+constexpr std::string_view kKeepBlank("\0.", 2);
+
+constexpr std::string_view kUnnamed = "Imported channels";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+}  // namespace
 
 std::optional<NameFault> NameLineFault(std::string_view name) {
   if (name.empty()) {
@@ -31,6 +53,92 @@ std::optional<NameFault> NameLineFault(std::string_view name) {
                      "the table name ends with a blank, which a NAME line trims"};
   }
   return std::nullopt;
+}
+
+std::string NearestLineName(std::string_view name) {
+  std::string nearest;
+  for (char c : name) {
+    if (c == ';') {
+      nearest += ',';
+    } else if (c == '\r' || c == '\n' || c == '\x1a' || c == '\0') {
+      nearest += ' ';
+    } else {
+      nearest += c;
+    }
+  }
+  std::size_t first = 0;
+  while (first < nearest.size() && description::IsBlank(nearest[first])) {
+    ++first;
+  }
+  nearest.erase(0, first);
+  if (nearest.size() > table::kMaxNameLength) {
+    std::size_t cut = table::kMaxNameLength;
+    while (cut > 0 && (static_cast<unsigned char>(nearest[cut]) & 0xC0) == 0x80) {
+      --cut;  // not inside a UTF-8 sequence
+    }
+    nearest.resize(cut);
+  }
+  if (!nearest.empty() && description::IsBlank(nearest.back()) &&
+      nearest.size() + kKeepBlank.size() > table::kMaxNameLength) {
+    nearest = std::string(description::Trim(nearest));
+  }
+  return nearest.empty() ? std::string(kUnnamed) : nearest;
+}
+
+std::string NameLine(std::string_view name) {
+  if (description::IsBlank(name.back())) {
+    return "; The name ends in a blank, which a NAME line trims: the zero byte after\n"
+           "; it ends the stored name first.\n"
+           "NAME = " +
+           std::string(name) + std::string(kKeepBlank) + "\n";
+  }
+  return "NAME = " + std::string(name) + "\n";
+}
+
+std::string QuotedName(std::string_view name) {
+  // "\" and "\"" are single bytes of no UTF-8 sequence: the pieces between
+  // them are made printable as the whole would be.
+  std::string quoted = "\"";
+  for (std::size_t start = 0;;) {
+    std::size_t special = name.find_first_of("\\\"", start);
+    quoted += Printable(name.substr(start, special - start));
+    if (special == std::string_view::npos) {
+      break;
+    }
+    quoted += '\\';
+    quoted += name[special];
+    start = special + 1;
+  }
+  return quoted + "\"";
+}
+
+std::optional<std::string> UnquotedName(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') {
+    return std::nullopt;
+  }
+  text = text.substr(1, text.size() - 2);
+  std::string name;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') {
+      return std::nullopt;
+    }
+    if (text[i] != '\\') {
+      name += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) {
+      name += text[++i];
+      continue;
+    }
+    if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 &&
+        HexDigit(text[i + 3]) >= 0) {
+      name += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+      i += 3;
+      continue;
+    }
+    return std::nullopt;
+  }
+  return name;
 }
 
 }  // namespace chantab::inspect

@@ -1,4 +1,5 @@
-// What a NAME line can carry.
+// What a NAME line can carry, and the table name as a quoted text that
+// gives back every byte.
 #ifndef CHANTAB_INSPECT_NAMES_H_
 #define CHANTAB_INSPECT_NAMES_H_
 
@@ -18,6 +19,31 @@ struct NameFault {
   std::string reason;
 };
 std::optional<NameFault> NameLineFault(std::string_view name);
+
+// The name nearest to `name` that a NAME line gives: `name` itself when one
+// does; or else with ";" as "," and each line end, Ctrl-Z or zero byte as a
+// space, without leading blanks, cut to 64 bytes (not inside a UTF-8
+// sequence) and, when no room is left to keep them, without trailing
+// blanks; "Imported channels" for nothing left.
+std::string NearestLineName(std::string_view name);
+
+// The "NAME = ..." line, with its line end, that gives `name`, which must be
+// its own NearestLineName. A name that ends in a blank gets a zero byte and
+// a dot after it, and a comment line before it saying why.
+std::string NameLine(std::string_view name);
+
+// What a scan table's comment says before the QuotedName of the table name,
+// as in "# table name: \"Riverside Cable\"".
+inline constexpr std::string_view kNameLabel = "table name:";
+
+// `name` between double quotes, each byte of it recoverable: "\" and """
+// for the backslash and the quote, and \xNN for each byte that Printable
+// shows so; all else as it is.
+std::string QuotedName(std::string_view name);
+
+// The bytes of a QuotedName text (any hexadecimal case, other bytes as they
+// are), or nullopt when `text` is not one whole quoted name.
+std::optional<std::string> UnquotedName(std::string_view text);
 
 }  // namespace chantab::inspect
 
