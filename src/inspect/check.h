@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/line_reader.h"
 #include "inspect/command.h"
 
 namespace chantab::inspect {
@@ -38,6 +39,17 @@ struct CheckResult {
 // would stop the compiler; warnings mark lines that compile but rarely mean
 // what they say.
 CheckResult CheckDescription(std::string_view bytes);
+
+// The first Ctrl-Z of the file `bytes`, where text that is not blank follows
+// it: chantab never reads that text. `last_line` is the last line that the
+// line reader gave.
+struct CtrlZPlace {
+  std::uint64_t line;  // counted from 1
+  std::size_t column;  // counted from 1, in the line as stored
+  std::size_t offset;  // in the file
+};
+std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
+                                              const description::Line& last_line);
 
 // "FILE:LINE:COLUMN: error: TEXT" or "...: warning: TEXT", without a line end.
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);
