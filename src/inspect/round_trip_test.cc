@@ -1,15 +1,18 @@
 // Generated description files against the real compiler: check finds an
-// error exactly when chantab stops, and what dump writes for a table that
-// chantab made compiles back to the identical bytes.
+// error, and explain one stop, exactly when chantab stops, and what dump
+// writes for a table that chantab made compiles back to the identical bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "inspect/check.h"
 #include "inspect/compile.h"
 #include "inspect/dump.h"
+#include "inspect/explain.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/decoder.h"
@@ -132,6 +135,13 @@ TEST(RoundTripTest, CheckAgreesWithTheCompilerAndDumpCompilesBack) {
         std::any_of(check.diagnostics.begin(), check.diagnostics.end(),
                     [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::kError; });
     ASSERT_EQ(has_error, first.status != 0);
+    ASSERT_EQ(check.stop.has_value(), first.status != 0);
+    std::vector<ExplainedLine> explained = ExplainDescription(description);
+    ASSERT_EQ(std::count_if(explained.begin(), explained.end(),
+                            [](const ExplainedLine& line) {
+                              return line.kind == ExplainedLine::Kind::kStop;
+                            }),
+              first.status != 0 ? 1 : 0);
     std::size_t written =
         first.table ? (first.table->size() - table::kHeaderSize) / table::kRecordSize : 0;
     ASSERT_EQ(check.records, written);
