@@ -60,9 +60,9 @@ std::string FormatSummary(std::string_view file, const CheckResult& result);
 // The `check` command.
 inline constexpr std::string_view kCheckHelp =
     "Usage: chantab-inspect check [--werror] FILE...\n"
-    "Reads each description file (\"-\" for standard input) by chantab's own\n"
-    "rules and reports every problem as FILE:LINE:COLUMN: error: ... or\n"
-    "warning: ..., then a summary line per file with the table name the\n"
+    "Reads each description file (\"-\" for standard input, at most once) by\n"
+    "chantab's own rules and reports every problem as FILE:LINE:COLUMN: error:\n"
+    "... or warning: ..., then a summary line per file with the table name the\n"
     "compiler would take.\n"
     "\n"
     "Errors stop chantab: a missing or too long name, a token that is not an\n"
