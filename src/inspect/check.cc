@@ -94,14 +94,6 @@ std::size_t StoredColumn(std::string_view stored, std::size_t column) {
 
 using description::kCtrlZ;
 
-// True when text that is not blank follows the first Ctrl-Z of `bytes`.
-bool TextAfterCtrlZ(std::string_view bytes) {
-  std::size_t ctrl_z = bytes.find(kCtrlZ);
-  return ctrl_z != std::string_view::npos &&
-         std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(ctrl_z) + 1, bytes.end(),
-                     [](char c) { return !description::IsBlank(c) && c != kCtrlZ; });
-}
-
 class Checker {
  public:
   // `bytes` is the whole file, which the lines come from.
@@ -154,8 +146,12 @@ class Checker {
   }
 
   CheckResult Finish() && {
-    if (TextAfterCtrlZ(bytes_)) {
-      WarnCtrlZ();
+    if (std::optional<CtrlZPlace> ctrl_z = FindCtrlZBeforeText(bytes_, last_line_)) {
+      in_file_.push_back({ctrl_z->line, ctrl_z->column, Diagnostic::Severity::kWarning,
+                          "Ctrl-Z ends the file for chantab: the " +
+                              Plural(bytes_.size() - ctrl_z->offset - 1, "byte") +
+                              " after it are not read",
+                          1});
     }
     if (!result_.name) {
       name_stop_ = result_.diagnostics.size();
@@ -256,20 +252,6 @@ class Checker {
                               Plural(joining, "such CR") + " on this line)",
                           1});
     }
-  }
-
-  // The Ctrl-Z stands in the last line read, or starts the line after it.
-  void WarnCtrlZ() {
-    const std::size_t ctrl_z = bytes_.find(kCtrlZ);
-    const auto start = static_cast<std::size_t>(last_line_.offset);
-    std::size_t line_end = bytes_.substr(0, ctrl_z).find('\n', start);
-    Place place = line_end == std::string_view::npos
-                      ? Place{last_line_.number, ctrl_z - start + 1, 1}
-                      : Place{last_line_.number + 1, ctrl_z - line_end, 1};
-    in_file_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
-                        "Ctrl-Z ends the file for chantab: the " +
-                            Plural(bytes_.size() - ctrl_z - 1, "byte") + " after it are not read",
-                        place.length});
   }
 
   void TakeKeyLine(std::uint64_t number, const description::CleanLine& clean,
@@ -408,6 +390,23 @@ std::size_t CountOf(const CheckResult& result, Diagnostic::Severity severity) {
 }
 
 }  // namespace
+
+std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
+                                              const description::Line& last_line) {
+  const std::size_t ctrl_z = bytes.find(kCtrlZ);
+  if (ctrl_z == std::string_view::npos ||
+      std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(ctrl_z) + 1, bytes.end(),
+                  [](char c) { return description::IsBlank(c) || c == kCtrlZ; })) {
+    return std::nullopt;
+  }
+  // The Ctrl-Z stands in the last line read, or starts the line after it.
+  const auto start = static_cast<std::size_t>(last_line.offset);
+  const std::size_t line_end = bytes.substr(0, ctrl_z).find('\n', start);
+  if (line_end == std::string_view::npos) {
+    return CtrlZPlace{last_line.number, ctrl_z - start + 1, ctrl_z};
+  }
+  return CtrlZPlace{last_line.number + 1, ctrl_z - line_end, ctrl_z};
+}
 
 CheckResult CheckDescription(std::string_view bytes) {
   StringSource source(bytes);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/line_reader.h"
 #include "inspect/command.h"
 
 namespace chantab::inspect {
@@ -39,6 +40,17 @@ struct CheckResult {
 // what they say.
 CheckResult CheckDescription(std::string_view bytes);
 
+// The first Ctrl-Z of the file `bytes`, where text that is not blank follows
+// it: chantab never reads that text. `last_line` is the last line that the
+// line reader gave.
+struct CtrlZPlace {
+  std::uint64_t line;  // counted from 1
+  std::size_t column;  // counted from 1, in the line as stored
+  std::size_t offset;  // in the file
+};
+std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
+                                              const description::Line& last_line);
+
 // "FILE:LINE:COLUMN: error: TEXT" or "...: warning: TEXT", without a line end.
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);
 
@@ -48,9 +60,9 @@ std::string FormatSummary(std::string_view file, const CheckResult& result);
 // The `check` command.
 inline constexpr std::string_view kCheckHelp =
     "Usage: chantab-inspect check [--werror] FILE...\n"
-    "Reads each description file (\"-\" for standard input) by chantab's own\n"
-    "rules and reports every problem as FILE:LINE:COLUMN: error: ... or\n"
-    "warning: ..., then a summary line per file with the table name the\n"
+    "Reads each description file (\"-\" for standard input, at most once) by\n"
+    "chantab's own rules and reports every problem as FILE:LINE:COLUMN: error:\n"
+    "... or warning: ..., then a summary line per file with the table name the\n"
     "compiler would take.\n"
     "\n"
     "Errors stop chantab: a missing or too long name, a token that is not an\n"

@@ -72,33 +72,42 @@ ExplainedLine::SetFields FieldsSetBy(std::span<const std::int32_t> values) {
   return set;
 }
 
+// The lines chantab reads, then the lines of text after a Ctrl-Z that ends
+// the file, which it never reads.
 std::vector<ExplainedLine> ReadLines(std::string_view bytes) {
   std::vector<ExplainedLine> lines;
   StringSource source(bytes);
   description::LineReader reader(source);
+  description::Line line{};
   do {
-    description::Line line = reader.ReadLine();
+    line = reader.ReadLine();
     lines.push_back({line.number, std::string(line.text), Kind::kIgnored, {}, {}, {}});
   } while (!reader.AtEnd());
+
+  std::optional<CtrlZPlace> ctrl_z = FindCtrlZBeforeText(bytes, line);
+  if (!ctrl_z) {
+    return lines;
+  }
+  std::string_view outside = bytes.substr(ctrl_z->offset);
+  for (std::uint64_t number = ctrl_z->line; !outside.empty(); ++number) {
+    std::size_t end = std::min(outside.find('\n'), outside.size());
+    std::string what = number == ctrl_z->line
+                           ? "the Ctrl-Z at column " + std::to_string(ctrl_z->column) + " ends it"
+                           : "after the Ctrl-Z on line " + std::to_string(ctrl_z->line);
+    lines.push_back(
+        {number, std::string(outside.substr(0, end)), Kind::kOutside, std::move(what), {}, {}});
+    outside.remove_prefix(std::min(end + 1, outside.size()));
+  }
   return lines;
 }
 
-// The line shortened to the echo's width, its control bytes spelled out.
-std::string Echo(std::string_view text) {
+// The line shortened to the echo's width, its control bytes spelled out; in
+// *width the columns it fills.
+std::string Echo(std::string_view text, std::size_t* width) {
   while (!text.empty() && description::IsBlank(text.back())) {
     text.remove_suffix(1);
   }
-  std::string_view kept = text.substr(0, 4 * kEchoWidth);
-  std::string echo = Printable(kept);
-  if (echo.size() > kEchoWidth || kept.size() < text.size()) {
-    std::size_t cut = std::min(echo.size(), kEchoWidth - 3);
-    while (cut > 0 && (static_cast<unsigned char>(echo[cut]) & 0xC0) == 0x80) {
-      --cut;  // not inside a UTF-8 sequence
-    }
-    echo.resize(cut);
-    echo += "...";
-  }
-  return echo;
+  return PrintableInColumns(text, kEchoWidth, width);
 }
 
 // The listing line with "*" after each field the line set.
@@ -141,6 +150,8 @@ std::string Facts(const ExplainedLine& line, bool colour) {
       return painted(kRed, "stop: " + line.what);
     case Kind::kNotReached:
       return painted(kDim, "not compiled: " + line.what);
+    case Kind::kOutside:
+      return painted(kDim, "outside the file: " + line.what);
   }
   return line.what;
 }
@@ -171,6 +182,9 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
   table::ChannelRecord record;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ExplainedLine& line = lines[i];
+    if (line.kind == Kind::kOutside) {
+      break;
+    }
     if (stop && line.number == stop_line) {
       line.kind = Kind::kStop;
       line.what = stop->text;
@@ -203,10 +217,11 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
 
 std::string FormatExplained(const ExplainedLine& line, bool colour) {
   std::string number = std::to_string(line.number);
-  std::string echo = Echo(line.text);
+  std::size_t width = 0;
+  std::string echo = Echo(line.text, &width);
   std::string text = std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + "  " +
-                     echo + std::string(kEchoWidth - std::min(echo.size(), kEchoWidth), ' ') +
-                     "  " + Facts(line, colour);
+                     echo + std::string(kEchoWidth - std::min(width, kEchoWidth), ' ') + "  " +
+                     Facts(line, colour);
   return text;
 }
 

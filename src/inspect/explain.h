@@ -21,6 +21,7 @@ struct ExplainedLine {
     kRecord,      // writes `record`
     kStop,        // chantab stops here; `what` is check's error
     kNotReached,  // a number line chantab never gets to
+    kOutside,     // text after a Ctrl-Z that ends the file; `text` starts at the Ctrl-Z
   };
   // Which fields of `record` this line set; the others carried over, the
   // record index counted on by one.
@@ -65,6 +66,8 @@ inline constexpr std::string_view kExplainHelp =
     "                         the record before, the index counting on by one\n"
     "  stop: ...              chantab stops here (check's message)\n"
     "  not compiled: ...      a number line chantab never reaches\n"
+    "  outside the file: ...  text after a Ctrl-Z, which ends the file for\n"
+    "                         chantab: it is never read\n"
     "\n"
     "Colours only when standard output is a terminal, and never when NO_COLOR\n"
     "is set to anything but the empty string.\n"

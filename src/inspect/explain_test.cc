@@ -98,6 +98,45 @@ TEST(ExplainTest, SaysWhatEachLineDoes) {
   }
 }
 
+TEST(ExplainTest, KeepsTheFactsInLineAndShowsTextAfterACtrlZAsOutside) {
+  const ExplainCase cases[] = {
+      {"letters of two bytes and wide characters pad by columns",
+       "NAME = Z\xC3\xBCrich\n474000 ; \xE6\x9D\xB1\xE4\xBA\xAC\n",
+       "   1  NAME = Z\xC3\xBCrich                         name \"Z\xC3\xBCrich\"\n"
+       "   2  474000 ; \xE6\x9D\xB1\xE4\xBA\xAC                         Record: 0000, 474000*, "
+       "06875, 64\n"},
+      {"a long line of wide characters is cut by columns",
+       "NAME = A\n474000 ;" + std::string(23, 'x') + "\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x9D\xB1\n",
+       "   1  NAME = A                              name \"A\"\n"
+       "   2  474000 ;xxxxxxxxxxxxxxxxxxxxxxx\xE6\x9D\xB1...  Record: 0000, 474000*, "
+       "06875, 64\n"},
+      {"an escape is shown whole or not at all",
+       "NAME = A\n474000 ;" + std::string(23, 'x') + "\x01\x02x\n",
+       "   1  NAME = A                              name \"A\"\n"
+       "   2  474000 ;xxxxxxxxxxxxxxxxxxxxxxx...    Record: 0000, 474000*, 06875, 64\n"},
+      {"text after a Ctrl-Z inside a line",
+       "NAME = A\n474000\x1a"
+       "482000\r\nx\n",
+       R"(   1  NAME = A                              name "A"
+   2  474000                                Record: 0000, 474000*, 06875, 64
+   2  \x1a482000                            outside the file: the Ctrl-Z at column 7 ends it
+   3  x                                     outside the file: after the Ctrl-Z on line 2
+)"},
+      {"text after a Ctrl-Z at the start of a line", "NAME = A\n\x1a;x\n",
+       R"(   1  NAME = A                              name "A"
+   2  \x1a;x                                outside the file: the Ctrl-Z at column 1 ends it
+)"},
+      {"only blanks after a Ctrl-Z", "NAME = A\n474000\n\x1a\r\n",
+       R"(   1  NAME = A                              name "A"
+   2  474000                                Record: 0000, 474000*, 06875, 64
+)"},
+  };
+  for (const ExplainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Explained(c.description), c.expected);
+  }
+}
+
 TEST(ExplainTest, ShowsTheOneStopWhereChantabStops) {
   const std::string missing = "missing table name: no \"NAME = ...\" line with a value";
   struct Case {

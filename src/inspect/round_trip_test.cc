@@ -1,10 +1,11 @@
 // Generated description files against the real compiler: check finds an
-// error exactly when chantab stops, what dump writes for a table that
-// chantab made compiles back to the identical bytes, and export then import
-// then chantab gives the same name and channels.
+// error, and explain one stop, exactly when chantab stops, what dump writes
+// for a table that chantab made compiles back to the identical bytes, and
+// export then import then chantab gives the same name and channels.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "driver/compile_in_memory.h"
 #include "inspect/check.h"
 #include "inspect/dump.h"
+#include "inspect/explain.h"
 #include "inspect/export.h"
 #include "inspect/files.h"
 #include "inspect/import.h"
@@ -191,6 +193,13 @@ TEST(RoundTripTest, CheckAgreesWithTheCompilerAndDumpCompilesBack) {
         std::any_of(check.diagnostics.begin(), check.diagnostics.end(),
                     [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::kError; });
     ASSERT_EQ(has_error, first.status != 0);
+    ASSERT_EQ(check.stop.has_value(), first.status != 0);
+    std::vector<ExplainedLine> explained = ExplainDescription(description);
+    ASSERT_EQ(std::count_if(explained.begin(), explained.end(),
+                            [](const ExplainedLine& line) {
+                              return line.kind == ExplainedLine::Kind::kStop;
+                            }),
+              first.status != 0 ? 1 : 0);
     std::size_t written =
         first.table ? (first.table->size() - table::kHeaderSize) / table::kRecordSize : 0;
     ASSERT_EQ(check.records, written);

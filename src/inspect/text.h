@@ -19,6 +19,13 @@ std::string Printable(std::string_view text);
 // it escaped as \" and \\, so that two different texts never look the same.
 std::string InQuotes(std::string_view text);
 
+// Printable(text) in at most `columns` terminal columns (`columns` > 3):
+// shortened where it does not fit, to whole characters and whole \xNN
+// escapes, then "...". *width gets the columns that the result fills. A
+// character of the wide East Asian forms or an emoji takes two columns, a
+// combining mark none, an escape four.
+std::string PrintableInColumns(std::string_view text, std::size_t columns, std::size_t* width);
+
 // A comment line of a description file, with its line end: "; ", then
 // `quoted` made printable, then `rest`. `quoted` is shortened, ending in
 // "...", so that the whole comment stays inside the compiler's reach and no

@@ -57,6 +57,42 @@ TEST(TextTest, OneEscapingRuleForEveryMessage) {
   }
 }
 
+TEST(TextTest, ShortensToColumnsNeverInsideACharacterOrAnEscape) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t columns;
+    std::string shown;
+    std::size_t width;
+  };
+  const Case cases[] = {
+      {"fits", "abcdefgh", 8, "abcdefgh", 8},
+      {"one column too many", "abcdefghi", 8, "abcde...", 8},
+      {"two-byte letters count one column each", "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", 4,
+       "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", 4},
+      {"wide characters count two", "\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x9D\xB1", 6,
+       "\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x9D\xB1", 6},
+      {"a wide character that would pass the cut stays out",
+       "a\xE6\x9D\xB1\xE4\xBA\xAC\xE6\x9D\xB1", 6, "a\xE6\x9D\xB1...", 6},
+      {"combining mark takes no column",
+       "e\xCC\x81"
+       "abc",
+       4,
+       "e\xCC\x81"
+       "abc",
+       4},
+      {"escape kept whole", "ab\x01\x02", 9, "ab\\x01...", 9},
+      {"escapes that fit", "\x01x", 5, "\\x01x", 5},
+      {"escape never cut", "abc\x01\x02", 9, "abc...", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t width = 0;
+    EXPECT_EQ(PrintableInColumns(c.text, c.columns, &width), c.shown);
+    EXPECT_EQ(width, c.width);
+  }
+}
+
 TEST(TextTest, CommentLinesStayInsideTheCommentReach) {
   EXPECT_EQ(CommentLine("a\tb", ": 2 channels"), "; a\\x09b: 2 channels\n");
   // Each escape or UTF-8 character is kept whole or dropped whole.
