@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 #include "inspect/files.h"
 #include "inspect/inspect.h"
 #include "table/format.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 #include "inspect/inspect.h"
 #include "testing/fake_host.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "inspect/compile.h"
+#include "driver/compile_in_memory.h"
 #include "inspect/text.h"
 #include "table/format.h"
 
