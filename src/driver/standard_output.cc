@@ -1,7 +1,6 @@
 #include "driver/standard_output.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "driver/os_failures.h"
 #include "report/failure.h"
@@ -19,14 +18,17 @@ void StandardOutput::WriteLine(std::string_view text) {
   if (*kind_ == Kind::kMissing) {
     Raise(InOutErrorFrom(platform::OsError{0, platform::ErrorMeaning::kNoStandardOutput, ""}));
   }
-  if (text.size() + 2 > buffer_.size() - size_) {
+  if (!buffer_) {
+    buffer_.reset(new char[kCapacity]);  // not zeroed: only written bytes are read
+  }
+  if (text.size() + 2 > kCapacity - size_) {
     // Longer than any line the tool writes: what is buffered, then the line.
     Flush();
     HandOver(text);
     HandOver("\r\n");
     return;
   }
-  std::copy(text.begin(), text.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(size_));
+  std::copy(text.begin(), text.end(), buffer_.get() + size_);
   size_ += text.size();
   buffer_[size_++] = '\r';
   buffer_[size_++] = '\n';
@@ -41,7 +43,7 @@ void StandardOutput::Flush() {
   }
   std::size_t size = size_;
   size_ = 0;
-  HandOver(std::string_view(buffer_.data(), size));
+  HandOver(std::string_view(buffer_.get(), size));
 }
 
 void StandardOutput::HandOver(std::string_view bytes) {

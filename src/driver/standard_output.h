@@ -3,8 +3,8 @@
 #ifndef CHANTAB_DRIVER_STANDARD_OUTPUT_H_
 #define CHANTAB_DRIVER_STANDARD_OUTPUT_H_
 
-#include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -35,8 +35,10 @@ class StandardOutput {
   platform::StandardStream& stream_;
   std::optional<platform::StandardStream::Kind> kind_;
   // Filled to kBufferSize or past it by a line before it is handed over; the
-  // rest is room for that line. No heap: a listing may write a million lines.
-  std::array<char, 2 * kBufferSize> buffer_;
+  // rest is room for that line. Allocated at the first line, once: a listing
+  // may write a million lines, and a run that writes none pays nothing.
+  static constexpr std::size_t kCapacity = 2 * kBufferSize;
+  std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
 };
 

@@ -14,12 +14,18 @@ constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      
 // "00", "01", ... "99": two digits a step, half the divisions of one at a time.
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
   return pairs;
 }();
+
+// Copies `text` to `out` and returns its end. A literal's size is known, so
+// the compiler copies it in a move or two.
+char* Put(char* out, std::string_view text) {
+  return std::copy(text.begin(), text.end(), out);
+}
 
 // Writes `value` in decimal at `out`, with at least `min_digits` digits (a
 // minus sign does not count toward them), and returns the count of bytes.
@@ -37,18 +43,18 @@ std::size_t WritePadded(char* out, std::int32_t value, int min_digits) {
   }
   char* end = out + digits;
   if (digits < min_digits) {
-    std::memcpy(out, "00000000", 8);  // the digits overwrite all but the padding
+    Put(out, "00000000");  // the digits overwrite all but the padding
     end = out + min_digits;
   }
   char* first = end;
   while (magnitude >= 100) {
     first -= 2;
-    std::memcpy(first, &kDigitPairs[2 * (magnitude % 100)], 2);
+    std::memcpy(first, &kDigitPairs[std::size_t{2} * (magnitude % 100)], 2);
     magnitude /= 100;
   }
   if (magnitude >= 10) {
     first -= 2;
-    std::memcpy(first, &kDigitPairs[2 * magnitude], 2);
+    std::memcpy(first, &kDigitPairs[std::size_t{2} * magnitude], 2);
   } else {
     *--first = static_cast<char>('0' + magnitude);
   }
@@ -58,18 +64,13 @@ std::size_t WritePadded(char* out, std::int32_t value, int min_digits) {
 }  // namespace
 
 ListingText::ListingText(const table::ChannelRecord& record) {
-  char* out = bytes_.data();
-  std::memcpy(out, "Record: ", 8);
-  out += 8;
+  char* out = Put(bytes_.data(), "Record: ");
   out += WritePadded(out, record.index, 4);
-  std::memcpy(out, ", ", 2);
-  out += 2;
+  out = Put(out, ", ");
   out += WritePadded(out, record.frequency, 6);
-  std::memcpy(out, ", ", 2);
-  out += 2;
+  out = Put(out, ", ");
   out += WritePadded(out, record.symbol_rate, 5);
-  std::memcpy(out, ", ", 2);
-  out += 2;
+  out = Put(out, ", ");
   out += WritePadded(out, table::ConstellationSize(record.constellation_code), 0);
   size_ = static_cast<std::size_t>(out - bytes_.data());
 }
