@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "description/classify.h"
 #include "driver/compile_in_memory.h"
@@ -107,10 +109,9 @@ std::vector<bool> Moved(const std::vector<std::pair<std::size_t, std::size_t>>& 
   std::vector<std::size_t> tails;  // tails[n]: the pair ending the best run of n + 1
   std::vector<std::optional<std::size_t>> previous(pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    auto place = std::lower_bound(tails.begin(), tails.end(), pairs[i].second,
-                                  [&](std::size_t k, std::size_t position) {
-                                    return pairs[k].second < position;
-                                  });
+    auto place = std::lower_bound(
+        tails.begin(), tails.end(), pairs[i].second,
+        [&](std::size_t k, std::size_t position) { return pairs[k].second < position; });
     if (place != tails.begin()) {
       previous[i] = *(place - 1);
     }
@@ -228,8 +229,8 @@ TableDiff DiffTableBytes(std::string_view before, std::string_view after) {
   TableDiff diff = DiffTables(old_table, new_table);
   std::vector<std::pair<std::size_t, char>> old_other = OtherBytes(before, old_table);
   std::vector<std::pair<std::size_t, char>> new_other = OtherBytes(after, new_table);
-  auto [old_end, new_end] = std::mismatch(old_other.begin(), old_other.end(), new_other.begin(),
-                                          new_other.end());
+  auto [old_end, new_end] =
+      std::mismatch(old_other.begin(), old_other.end(), new_other.begin(), new_other.end());
   if (old_end != old_other.end() && new_end != new_other.end()) {
     diff.other_bytes = std::min(old_end->first, new_end->first);
   } else if (old_end != old_other.end()) {

@@ -207,8 +207,8 @@ TEST(DiffTest, JsonShowsMovedRecordsAndOtherBytes) {
             "\"old_position\": 2, \"new_position\": 0, \"moved\": true}\n"
             "  ]\n"
             "}\n");
-  EXPECT_THAT(DiffAsJson(DiffTableBytes(before, testing::CompiledTable(
-                                                    "NAME = N\n474000\n490000, 2\n482000, 1\n"))),
+  EXPECT_THAT(DiffAsJson(DiffTableBytes(
+                  before, testing::CompiledTable("NAME = N\n474000\n490000, 2\n482000, 1\n"))),
               HasSubstr("{\"change\": \"moved\", \"old\": {\"index\": 1, "));
 }
 

@@ -103,13 +103,13 @@ std::string TablePath(const Invocation& call) {
 }
 
 bool IsTable(std::string_view bytes) {
-  static const std::string kHeader = table::EncodeHeaderBlockA() + table::EncodeHeaderBlockB("");
+  const std::string header = table::EncodeHeaderBlockA() + table::EncodeHeaderBlockB("");
   std::size_t reached = 0;
   std::size_t held = 0;
-  for (std::size_t offset = 0; offset < bytes.size() && offset < kHeader.size(); ++offset) {
+  for (std::size_t offset = 0; offset < bytes.size() && offset < header.size(); ++offset) {
     if (IsFixedHeaderByte(offset)) {
       ++reached;
-      held += bytes[offset] == kHeader[offset] ? 1U : 0U;
+      held += bytes[offset] == header[offset] ? 1U : 0U;
     }
   }
   return reached > 0 && 4 * held >= 3 * reached;

@@ -94,10 +94,10 @@ TEST(FilesTest, NamesTheShapeOfAFileThatHoldsNoWholeRecords) {
   const std::string file = testing::CompiledTable("NAME = Net\n474000\n482000\n");
   EXPECT_THAT(ShapeProblems(table::DecodeTable(file.substr(0, 200))),
               ::testing::ElementsAre("the file is 200 bytes, shorter than the 252-byte header"));
-  EXPECT_THAT(ShapeProblems(table::DecodeTable(file.substr(0, 252 + 36 + 3))),
-              ::testing::ElementsAre(
-                  "the file is 291 bytes, not 252 plus a multiple of 36: 3 bytes after "
-                  "the last whole record, from file offset 288"));
+  EXPECT_THAT(
+      ShapeProblems(table::DecodeTable(file.substr(0, 252 + 36 + 3))),
+      ::testing::ElementsAre("the file is 291 bytes, not 252 plus a multiple of 36: 3 bytes after "
+                             "the last whole record, from file offset 288"));
   EXPECT_THAT(ShapeProblems(table::DecodeTable(file)), ::testing::IsEmpty());
 }
 

@@ -74,7 +74,8 @@ void WriteUsage(std::ostream& out) {
          "  -h, --help     show this help; COMMAND --help shows the command's\n"
          "      --version  show the version\n"
          "\n"
-         "A FILE or TABLE of \"-\" is standard input.\n"
+         "A FILE or TABLE of \"-\" is standard input. A TABLE may also be a\n"
+         "description file, compiled in memory by chantab's own code.\n"
          "Exit status: 0 success, 1 problems found or a file failed, 2 a usage fault;\n"
          "diff as diff(1): 0 the same, 1 different, 2 trouble.\n";
 }
@@ -153,9 +154,9 @@ int Dispatch(const std::vector<std::string>& arguments, platform::Host& host, st
   }
   const std::string& first = arguments.front();
   if ((first == "--help" || first == "-h" || first == "--version") && arguments.size() > 1) {
-    return UsageFault("", "'" + first + "' takes no argument, but '" + Printable(arguments[1]) +
-                              "' was given",
-                      err);
+    return UsageFault(
+        "", "'" + first + "' takes no argument, but '" + Printable(arguments[1]) + "' was given",
+        err);
   }
   if (first == "--help" || first == "-h") {
     WriteUsage(out);

@@ -149,8 +149,11 @@ TEST_F(InspectTest, EveryCommandTakesADescriptionWhereItTakesATable) {
   WriteFile("lineup.txt", description);
   WriteFile("Tavro.dat", table);
   const std::vector<std::vector<std::string>> runs = {
-      {"dump", "--listing"}, {"dump", "--json"}, {"export"},
-      {"export", "--format", "channel"}, {"plot"},
+      {"dump", "--listing"},
+      {"dump", "--json"},
+      {"export"},
+      {"export", "--format", "channel"},
+      {"plot"},
   };
   for (std::vector<std::string> arguments : runs) {
     SCOPED_TRACE(arguments.back());
@@ -178,7 +181,7 @@ TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
   WriteFile("photo.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20));
   struct Case {
     const char* file;
-    int status;    // of plot, dump, dump --listing and export; diff gives 2 for 1
+    int status;  // of plot, dump, dump --listing and export; diff gives 2 for 1
     std::string err;
   };
   const Case cases[] = {
@@ -192,9 +195,8 @@ TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
       {"photo.png", 1, "chantab-inspect: photo.png: neither a channel table nor a description\n"},
   };
   for (const Case& c : cases) {
-    for (std::vector<std::string> arguments :
-         std::vector<std::vector<std::string>>{{"plot"}, {"dump"}, {"dump", "--listing"},
-                                               {"export"}, {"diff", "Tavro.dat"}}) {
+    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
+             {"plot"}, {"dump"}, {"dump", "--listing"}, {"export"}, {"diff", "Tavro.dat"}}) {
       SCOPED_TRACE(std::string(c.file) + " " + arguments.front());
       WriteFile("Tavro.dat", table);
       arguments.push_back(c.file);

@@ -415,11 +415,10 @@ std::string DrawPlot(const PlotPlan& plan, std::string_view name) {
   std::string subtitle =
       std::to_string(plan.blocks.size()) + (plan.blocks.size() == 1 ? " channel" : " channels");
   if (!plan.blocks.empty()) {
-    auto [lowest, highest] =
-        std::minmax_element(plan.blocks.begin(), plan.blocks.end(),
-                            [](const PlotBlock& a, const PlotBlock& b) {
-                              return a.record.frequency < b.record.frequency;
-                            });
+    auto [lowest, highest] = std::minmax_element(plan.blocks.begin(), plan.blocks.end(),
+                                                 [](const PlotBlock& a, const PlotBlock& b) {
+                                                   return a.record.frequency < b.record.frequency;
+                                                 });
     subtitle += lowest->record.frequency == highest->record.frequency
                     ? " at " + Megahertz(lowest->record.frequency) + " MHz"
                     : " from " + Megahertz(lowest->record.frequency) + " to " +

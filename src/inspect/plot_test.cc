@@ -138,7 +138,10 @@ TEST(PlotTest, TitleShowsTheNameByTheOneEscapingRule) {
   const Case cases[] = {
       {"latin1_byte", "N\xe9t", "N\\xe9t"},
       {"utf8", "Kan\xc3\xa4le & Co", "Kan\xc3\xa4le &amp; Co"},
-      {"control_byte", "A\x7f" "B", "A\\x7fB"},
+      {"control_byte",
+       "A\x7f"
+       "B",
+       "A\\x7fB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,7 +272,8 @@ TEST(PlotPlanTest, LanesOverlapsAndAxisInKilohertz) {
 // The whole drawing of a small plan: overlapping channels in two lanes, a
 // gap, a record out of range. Checked by eye with rsvg-convert when written.
 TEST(PlotTest, DrawsThePlanAsTheGoldenPicture) {
-  const std::string golden = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="400" viewBox="0 0 1200 400" font-family="DejaVu Sans, Arial, sans-serif">
+  const std::string golden =
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="400" viewBox="0 0 1200 400" font-family="DejaVu Sans, Arial, sans-serif">
 <title>Kabel &amp; Co</title>
 <rect width="100%" height="100%" fill="#ffffff"/>
 <text x="60.0" y="38" font-size="22.0" font-weight="bold" xml:space="preserve">Kabel &amp; Co</text>

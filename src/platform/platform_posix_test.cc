@@ -145,9 +145,8 @@ TEST_F(PosixPlatformTest, SameFileFollowsEveryNameOfOneFile) {
   const Case cases[] = {
       {"same_path", Path("table.dat"), Path("table.dat"), true},
       {"dot_slash_prefix", Path("table.dat"), dir_ + "/./table.dat", true},
-      {"through_parent", Path("table.dat"), dir_ + "/../" +
-                                               std::filesystem::path(dir_).filename().string() +
-                                               "/table.dat", true},
+      {"through_parent", Path("table.dat"),
+       dir_ + "/../" + std::filesystem::path(dir_).filename().string() + "/table.dat", true},
       {"hard_link", Path("table.dat"), Path("hard.dat"), true},
       {"symbolic_link", Path("soft.dat"), Path("table.dat"), true},
       {"other_file", Path("table.dat"), Path("other.dat"), false},
