@@ -97,7 +97,10 @@ std::string CodeOf(const Diagnostic& diagnostic) {
 std::string IndexText(const table::ChannelRecord& record) {
   constexpr std::size_t kPrefix = std::string_view("Record: ").size();
   std::string listing = listing::ListingLine(record);
-  return "#" + listing.substr(kPrefix, listing.find(',') - kPrefix);
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "#" + temporary.
+  std::string text(1, '#');
+  text += std::string_view(listing).substr(kPrefix, listing.find(',') - kPrefix);
+  return text;
 }
 
 std::string ConstellationText(std::uint8_t code) {
@@ -123,8 +126,11 @@ std::string_view StoredName(std::string_view value) {
 
 std::string NameFacts(std::string_view value) {
   std::string_view stored = StoredName(value);
-  return "\"" + inspect::Printable(stored) + "\", " + std::to_string(stored.size()) + " of " +
-         std::to_string(table::kMaxNameLength) + " bytes";
+  std::string text(1, '"');
+  text += inspect::Printable(stored);
+  text += "\", " + std::to_string(stored.size()) + " of " + std::to_string(table::kMaxNameLength) +
+          " bytes";
+  return text;
 }
 
 // The line the table name comes from, with its value: the name line, or the
