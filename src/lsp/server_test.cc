@@ -190,8 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{
             "change, save and close publish again",
             {kInitialize, Open("NAME = A\n474000\n"),
-             R"j({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)j"
-             R"j({"uri":"file:///l.txt","version":2},"contentChanges":[{"text":"NAME = A\n474000, 12a\n"}]}})j",
+             std::string(
+                 R"j({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)j"
+                 R"j({"uri":"file:///l.txt","version":2},"contentChanges":[{"text":"NAME = A\n474000, 12a\n"}]}})j"),
              R"j({"jsonrpc":"2.0","method":"textDocument/didSave","params":{"textDocument":{"uri":"file:///l.txt"}}})j",
              R"j({"jsonrpc":"2.0","method":"textDocument/didClose","params":{"textDocument":{"uri":"file:///l.txt"}}})j",
              kExit},
@@ -211,9 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{
             "an edit of a part is applied too",
             {kInitialize, Open("NAME = A\n474000\n"),
-             R"j({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)j"
-             R"j({"uri":"file:///l.txt","version":2},"contentChanges":[{"range":{"start":)j"
-             R"j({"line":1,"character":6},"end":{"line":1,"character":6}},"text":"x"}]}})j",
+             std::string(
+                 R"j({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)j"
+                 R"j({"uri":"file:///l.txt","version":2},"contentChanges":[{"range":{"start":)j"
+                 R"j({"line":1,"character":6},"end":{"line":1,"character":6}},"text":"x"}]}})j"),
              kExit},
             {Capabilities("utf-16"), Published("[]"),
              Published(
@@ -251,22 +253,26 @@ INSTANTIATE_TEST_SUITE_P(
                  R"j({"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":4}},)j"
                  R"j("severity":2,"code":"second-name","source":"chantab",)j"
                  R"j("message":"second NAME line is ignored: the table name comes from line 1"}])j"),
-             R"j({"jsonrpc":"2.0","id":10,"result":[)j"
-             R"j({"position":{"line":1,"character":17},"label":"#0000 474000 kHz* 6900 kS/s* 256-QAM*","paddingLeft":true},)j"
-             R"j({"position":{"line":2,"character":2},"label":"#0065* 474000 kHz 6900 kS/s 256-QAM","paddingLeft":true}]})j",
-             R"j({"jsonrpc":"2.0","id":11,"result":{"contents":{"kind":"plaintext","value":)j"
-             R"j("65: record index.\nWhy: below 1000 is a record index; the records after it count on from it.\n)j"
-             R"j(This line writes #0065* 474000 kHz 6900 kS/s 256-QAM (a * marks what it sets)."},)j"
-             R"j("range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}}}})j",
-             R"j({"jsonrpc":"2.0","id":12,"result":[{"title":"Change 65 to 64 (constellation size)","kind":"quickfix",)j"
-             R"j("diagnostics":[{"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},)j"
-             R"j("severity":2,"code":"index-not-constellation","source":"chantab",)j"
-             R"j("message":"65 sets the record index, not a constellation size (64?)"}],"isPreferred":true,)j"
-             R"j("edit":{"changes":{"file:///l.txt":[{"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},"newText":"64"}]}}}]})j",
-             R"j({"jsonrpc":"2.0","id":13,"result":[)j"
-             R"j({"name":"Net","detail":"table name","kind":15,"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":10}},"selectionRange":{"start":{"line":0,"character":7},"end":{"line":0,"character":10}}},)j"
-             R"j({"name":"#0000","detail":"474000 kHz, 6900 kS/s, 256-QAM","kind":23,"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":17}},"selectionRange":{"start":{"line":1,"character":0},"end":{"line":1,"character":6}}},)j"
-             R"j({"name":"#0065","detail":"474000 kHz, 6900 kS/s, 256-QAM","kind":23,"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},"selectionRange":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}}}]})j",
+             std::string(
+                 R"j({"jsonrpc":"2.0","id":10,"result":[)j"
+                 R"j({"position":{"line":1,"character":17},"label":"#0000 474000 kHz* 6900 kS/s* 256-QAM*","paddingLeft":true},)j"
+                 R"j({"position":{"line":2,"character":2},"label":"#0065* 474000 kHz 6900 kS/s 256-QAM","paddingLeft":true}]})j"),
+             std::string(
+                 R"j({"jsonrpc":"2.0","id":11,"result":{"contents":{"kind":"plaintext","value":)j"
+                 R"j("65: record index.\nWhy: below 1000 is a record index; the records after it count on from it.\n)j"
+                 R"j(This line writes #0065* 474000 kHz 6900 kS/s 256-QAM (a * marks what it sets)."},)j"
+                 R"j("range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}}}})j"),
+             std::string(
+                 R"j({"jsonrpc":"2.0","id":12,"result":[{"title":"Change 65 to 64 (constellation size)","kind":"quickfix",)j"
+                 R"j("diagnostics":[{"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},)j"
+                 R"j("severity":2,"code":"index-not-constellation","source":"chantab",)j"
+                 R"j("message":"65 sets the record index, not a constellation size (64?)"}],"isPreferred":true,)j"
+                 R"j("edit":{"changes":{"file:///l.txt":[{"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},"newText":"64"}]}}}]})j"),
+             std::string(
+                 R"j({"jsonrpc":"2.0","id":13,"result":[)j"
+                 R"j({"name":"Net","detail":"table name","kind":15,"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":10}},"selectionRange":{"start":{"line":0,"character":7},"end":{"line":0,"character":10}}},)j"
+                 R"j({"name":"#0000","detail":"474000 kHz, 6900 kS/s, 256-QAM","kind":23,"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":17}},"selectionRange":{"start":{"line":1,"character":0},"end":{"line":1,"character":6}}},)j"
+                 R"j({"name":"#0065","detail":"474000 kHz, 6900 kS/s, 256-QAM","kind":23,"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},"selectionRange":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}}}]})j"),
              R"j({"jsonrpc":"2.0","id":14,"result":null})j"},
             1}),
     [](const auto& param_info) {
