@@ -54,7 +54,8 @@ TableDiff DiffTableBytes(std::string_view before, std::string_view after);
 std::string FormatDiff(const TableDiff& diff);
 
 // {"same", "name": {"old", "new"} or null, "changes": [{"change", "old",
-// "new", "old_position", "new_position"}...]}, records as `dump --json` has them.
+// "new", "old_position", "new_position"}...]}, records and names written as
+// `dump --json` writes them ("old_hex", "new_hex" for a name in no UTF-8).
 // "change" is "removed", "changed", "added" or "moved"; a changed record that
 // also moved has "moved": true. Bytes that no field shows add
 // "other_bytes_offset", the first file offset where they differ.

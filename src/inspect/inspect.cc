@@ -19,6 +19,7 @@
 #include "inspect/import.h"
 #include "inspect/plot.h"
 #include "inspect/text.h"
+#include "lsp/lsp.h"
 
 #ifndef CHANTAB_VERSION
 #define CHANTAB_VERSION "unknown"
@@ -49,6 +50,9 @@ constexpr std::array kCommands{
     Entry{{"import", "turn DVB-C scan tables into a description file", kImportHelp, kImportOptions,
            RunImport},
           "[--name NAME] FILE..."},
+    Entry{{"lsp", "serve the Language Server Protocol to an editor", lsp::kLspHelp,
+           lsp::kLspOptions, lsp::RunLsp},
+          "[--stdio]"},
     Entry{{"plot", "draw the frequency plan of a table as SVG", kPlotHelp, kPlotOptions, RunPlot},
           "[TABLE] [-o PLAN.svg]"},
 };
