@@ -423,7 +423,9 @@ test('positions count in the negotiated encoding', async (t) => {
   for (const encoding of ['utf-16', 'utf-8']) {
     await t.test(encoding, () => withSession(async (session, init) => {
       assert.equal(init.capabilities.positionEncoding ?? 'utf-16', encoding);
-      const [error] = await session.open(text);
+      const diagnostics = await session.open(text);
+      assert.equal(diagnostics.length, 1, JSON.stringify(diagnostics));
+      const [error] = diagnostics;
       const token = '\u{1F4FA}6900';
       assert.deepEqual(error.range, {
         start: { line: 2, character: 8 },
