@@ -9,9 +9,10 @@ if ! command -v nvim >/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# A conversion error whose token holds a character outside the basic plane,
+# A conversion error whose token holds a character outside the basic plane
+# (and text after it, where a wrong end column would show),
 # and a value one off a constellation size.
-printf 'NAME = Riverside Cable\n113000, 6900, 64\n121000, \xf0\x9f\x93\xba6900\n482000, 65\n' \
+printf 'NAME = Riverside Cable\n113000, 6900, 64\n121000, \xf0\x9f\x93\xba6900, 64\n482000, 65\n' \
   >"$work/broken.txt"
 # A private home: no user configuration, no state left behind.
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
