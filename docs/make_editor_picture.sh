@@ -9,8 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 inspect=$(realpath "${1:-build/release/chantab-inspect}")
-columns=112
-rows=19
+columns=144
+rows=15
 
 work=$(mktemp -d)
 socket=chantab-picture-$$
@@ -20,16 +20,16 @@ cat >"$work/lineup.txt" <<'EOF'
 ; Riverside Cable, the winter line-up
 NAME = Riverside Cable
 
-113000, 6900, 64        ; S2 news
-121000                  ; S3 sports
-$4F1A0                  ; S23, in hexadecimal
-0x6BE90, 256            ; films
-458000, 6875            ; documentaries
-474000, 100, 6900       ; programme guide
-482000, 65              ; radio bouquet
+113000, 6900, 64    ; S2 news
+121000              ; S3 sports
+$4F1A0              ; S23, in hexadecimal
+0x6BE90, 256        ; films
+458000, 6875        ; documentaries
+474000, 100, 6900   ; programme guide
+482000, 65          ; radio bouquet
 490000, 128
-498000, 6900 7000       ; a comma short
-602000, 64, 20          ; community channel
+498000, 6900 7000   ; a comma short
+602000, 64, 20      ; community channel
 EOF
 
 # The client as a user would set it up, plus what Neovim 0.7 lacks: inlay
@@ -40,35 +40,44 @@ vim.o.background = 'dark'
 vim.o.number = true
 vim.o.signcolumn = 'yes'
 vim.o.laststatus = 2
-vim.cmd([[syntax match Comment /;.*/]])
-vim.cmd([[syntax match Statement /^\s*NAME\>/]])
+vim.o.ruler = false
 vim.cmd([[highlight ChantabHint guifg=#7f8c98 gui=italic]])
+vim.cmd([[highlight SignColumn guibg=NONE]])
 local hints = vim.api.nvim_create_namespace('chantab-hints')
-local id = vim.lsp.start_client({
-  name = 'chantab-inspect',
-  cmd = { os.getenv('CHANTAB_INSPECT'), 'lsp' },
-  root_dir = vim.fn.getcwd(),
-})
-vim.lsp.buf_attach_client(0, id)
-vim.wait(5000, function() return #vim.diagnostic.get(0) > 0 end, 50)
-local buffer = vim.api.nvim_get_current_buf()
-local client = vim.lsp.get_client_by_id(id)
-client.request('textDocument/inlayHint', {
-  textDocument = vim.lsp.util.make_text_document_params(),
-  range = { start = { line = 0, character = 0 },
-            ['end'] = { line = vim.api.nvim_buf_line_count(buffer), character = 0 } },
-}, function(_, result)
-  for _, hint in ipairs(result or {}) do
-    local label = hint.label
-    if type(label) == 'table' then
-      label = table.concat(vim.tbl_map(function(part) return part.value end, label))
+
+-- The hints of the whole buffer, once its diagnostics have come.
+local function draw_hints(client, buffer)
+  client.request('textDocument/inlayHint', {
+    textDocument = vim.lsp.util.make_text_document_params(buffer),
+    range = { start = { line = 0, character = 0 },
+              ['end'] = { line = vim.api.nvim_buf_line_count(buffer), character = 0 } },
+  }, function(_, result)
+    vim.api.nvim_buf_clear_namespace(buffer, hints, 0, -1)
+    for _, hint in ipairs(result or {}) do
+      local label = hint.label
+      if type(label) == 'table' then
+        label = table.concat(vim.tbl_map(function(part) return part.value end, label))
+      end
+      vim.api.nvim_buf_set_extmark(buffer, hints, hint.position.line, 0, {
+        virt_text = { { label, 'ChantabHint' } }, virt_text_pos = 'eol', priority = 5 })
     end
-    vim.api.nvim_buf_set_extmark(buffer, hints, hint.position.line, 0, {
-      virt_text = { { '  ' .. label, 'ChantabHint' } },
-      virt_text_pos = 'eol', priority = 200 })
-  end
-  vim.g.chantab_hints = #(result or {})
-end, buffer)
+  end, buffer)
+end
+
+vim.api.nvim_create_autocmd('BufReadPost', {
+  pattern = '*.txt',
+  callback = function(event)
+    vim.fn.matchadd('Comment', ';.*')
+    vim.fn.matchadd('Statement', [[^\s*NAME\>]])
+    local id = vim.lsp.start_client({
+      name = 'chantab-inspect',
+      cmd = { os.getenv('CHANTAB_INSPECT'), 'lsp' },
+      root_dir = vim.fn.getcwd(),
+    })
+    vim.lsp.buf_attach_client(event.buf, id)
+    vim.defer_fn(function() draw_hints(vim.lsp.get_client_by_id(id), event.buf) end, 1000)
+  end,
+})
 EOF
 
 cd "$work"
@@ -90,7 +99,7 @@ if [[ $drawn != true ]]; then
   exit 1
 fi
 sleep 0.5
-tmux -L "$socket" capture-pane -p -e >screen.txt
+tmux -L "$socket" capture-pane -p -e -N >screen.txt
 cd - >/dev/null
 
 node docs/terminal_to_svg.mjs "$columns" <"$work/screen.txt" >"$work/editor.svg"

@@ -9,7 +9,7 @@ if (!Number.isInteger(columns) || columns <= 0) {
   process.stderr.write('usage: node terminal_to_svg.mjs COLUMNS < screen.txt > screen.svg\n');
   process.exit(2);
 }
-const kCellWidth = 8.4;  // DejaVu Sans Mono at 14 px advances 0.602 em
+const kCellWidth = 8.43;  // DejaVu Sans Mono at 14 px advances 0.602 em
 const kCellHeight = 18;
 const kFontSize = 14;
 const kPad = 10;
@@ -99,8 +99,10 @@ lines.forEach((line, row) => {
     // A run of characters in one style.
     let text = '';
     let cells = 0;
+    const xs = [];  // each character at its own cell: no drift along a line
     while (at < line.length && line[at] !== '\x1b') {
       const ch = String.fromCodePoint(line.codePointAt(at));
+      xs.push((kPad + (column + cells) * kCellWidth).toFixed(1));
       text += ch;
       cells += width(ch);
       at += ch.length;
@@ -118,10 +120,9 @@ lines.forEach((line, row) => {
     }
     if (text.trim() !== '') {
       const attributes = [
-        `x="${x.toFixed(1)}"`, `y="${y + kCellHeight - 5}"`, `fill="${fg}"`,
+        `x="${xs.join(' ')}"`, `y="${y + kCellHeight - 5}"`, `fill="${fg}"`,
         style.bold ? 'font-weight="bold"' : '', style.italic ? 'font-style="italic"' : '',
         style.underline ? 'text-decoration="underline"' : '',
-        `textLength="${(cells * kCellWidth).toFixed(1)}"`, 'lengthAdjust="spacingAndGlyphs"',
       ].filter(Boolean).join(' ');
       out.push(`<text ${attributes}>${escape(text)}</text>`);
     }
