@@ -219,7 +219,11 @@ std::vector<Problem> Problems(const Analysis& analysis) {
   std::vector<Problem> problems;
   for (const Diagnostic& diagnostic : analysis.check.diagnostics) {
     std::string_view stored = analysis.index.ChantabLine(diagnostic.line);
-    Span span{diagnostic.line, diagnostic.column, TokenLength(stored, diagnostic.column)};
+    // A problem about no text of its line (a missing name, an empty number)
+    // still marks the token there, so that an editor shows it.
+    std::size_t length =
+        diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
+    Span span{diagnostic.line, diagnostic.column, length};
     problems.push_back({span, diagnostic.severity, CodeOf(diagnostic), diagnostic.text});
   }
   return problems;

@@ -1,0 +1,125 @@
+// The language server on whatever a client could send, chosen by the first
+// byte: (0) the rest as the program's standard input, framed or not; (1) the
+// rest as one message to a server that has a document open; (2) the rest as
+// a document, every feature asked about every line. Whatever the bytes: no
+// crash, an exit status of 0 or 1, each reply a framed JSON text, and every
+// place a feature gives inside the document.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inspect/inspect.h"
+#include "inspect/json.h"
+#include "lsp/features.h"
+#include "lsp/server.h"
+#include "testing/fake_host.h"
+
+namespace {
+
+using chantab::inspect::Json;
+namespace lsp = chantab::lsp;
+
+void Require(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+void RequireFramedJson(std::string_view out) {
+  constexpr std::string_view kHeader = "Content-Length: ";
+  while (!out.empty()) {
+    Require(out.starts_with(kHeader));
+    std::size_t blank = out.find("\r\n\r\n");
+    Require(blank != std::string_view::npos);
+    std::size_t length = std::stoul(std::string(out.substr(kHeader.size(), blank)));
+    Require(blank + 4 + length <= out.size());
+    Require(Json::accept(out.substr(blank + 4, length)));
+    out.remove_prefix(blank + 4 + length);
+  }
+}
+
+void RunProgram(std::string_view input, std::size_t chunk) {
+  chantab::testing::FakeHost host;
+  host.input = std::string(input);
+  host.read_chunk = chunk;
+  int status = chantab::inspect::RunInspect({"lsp"}, host);
+  Require(status == 0 || status == 1);
+  RequireFramedJson(host.out.text);
+}
+
+void TakeMessage(std::string_view body) {
+  lsp::Server server;
+  server.Take(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  server.Take(
+      R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+      R"({"uri":"file:///a","version":1,"text":"NAME = A\n474000, 65\nNAME = B\n12a\n0x10\n"}}})");
+  for (const std::string& reply : server.Take(body)) {
+    Require(Json::accept(reply));
+  }
+}
+
+void RequireInside(const lsp::Analysis& analysis, const lsp::Span& span) {
+  Require(span.line >= 1 && span.line <= analysis.index.chantab_lines());
+  Require(span.column >= 1);
+  Require(span.column - 1 + span.length <= analysis.index.ChantabLine(span.line).size() + 1);
+}
+
+void AskEverything(std::string_view document) {
+  lsp::Analysis analysis{std::string(document)};
+  const std::string& text = analysis.text;
+  for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+    for (lsp::Encoding encoding : {lsp::Encoding::kUtf8, lsp::Encoding::kUtf16}) {
+      std::size_t back = analysis.index.ToOffset(analysis.index.ToClient(offset, encoding), encoding);
+      Require(back <= offset);
+      if (encoding == lsp::Encoding::kUtf8 && back != offset) {  // only inside a CR LF
+        Require(offset > 0 && text[offset - 1] == '\r' && text[offset] == '\n');
+      }
+    }
+  }
+  for (const lsp::Problem& problem : lsp::Problems(analysis)) {
+    RequireInside(analysis, problem.span);
+  }
+  std::uint64_t lines = analysis.index.chantab_lines();
+  for (const lsp::Hint& hint : lsp::Hints(analysis, 1, lines)) {
+    Require(hint.line >= 1 && hint.line <= lines);
+  }
+  for (const lsp::Fix& fix : lsp::Fixes(analysis, 1, lines)) {
+    Require(fix.span.line >= 1 && fix.span.line <= lines);
+  }
+  for (const lsp::Symbol& symbol : lsp::Symbols(analysis)) {
+    RequireInside(analysis, symbol.line);
+    RequireInside(analysis, symbol.selection);
+  }
+  for (std::uint64_t line = 1; line <= lines; ++line) {
+    std::size_t length = analysis.index.ChantabLine(line).size();
+    for (std::size_t column = 1; column <= length + 1; ++column) {
+      if (std::optional<lsp::HoverText> hover = lsp::HoverAt(analysis, line, column)) {
+        RequireInside(analysis, hover->span);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 3) {
+    case 0:
+      RunProgram(rest, 1 + data[0] / 3 % 64);
+      break;
+    case 1:
+      TakeMessage(rest);
+      break;
+    default:
+      AskEverything(rest);
+      break;
+  }
+  return 0;
+}
