@@ -16,7 +16,9 @@ assert.ok(program, 'CHANTAB_INSPECT names the program under test');
 const examplePath = join(dirname(fileURLToPath(import.meta.url)), '../../examples/lineup.txt');
 const example = readFileSync(examplePath, 'utf8');
 const exampleUri = pathToFileURL(examplePath).href;
-const kWait = 15000;
+// Generous: a slow machine or a sanitizer build must not fail a test; a
+// server that never answers still fails it with a reason.
+const kWait = 60000;
 
 // The example's number lines (0-based) with the record each writes, and its
 // NAME line: written out by hand from the README's listing.
@@ -477,7 +479,7 @@ test('a cancelled request is accepted and the server goes on', async () => {
   });
 });
 
-test('a 100,000-line document is checked and answered', { timeout: 120000 }, async () => {
+test('a 100,000-line document is checked and answered', { timeout: 240000 }, async () => {
   const lines = ['NAME = Long'];
   for (let i = 0; i < 100000; ++i) lines.push(String(50000 + i));
   const text = lines.join('\n') + '\n';

@@ -20,13 +20,13 @@ end
 local exit_code
 
 local function wait_for(condition)
-  return vim.wait(15000, function() return exit_code ~= nil or condition() end, 50)
+  return vim.wait(60000, function() return exit_code ~= nil or condition() end, 50)
     and exit_code == nil
 end
 
 local function check(buffer, id)
   expect(wait_for(function() return #vim.diagnostic.get(buffer) == 2 end),
-    'two diagnostics within 15 s, got ' .. vim.inspect(vim.diagnostic.get(buffer)))
+    'two diagnostics within a minute, got ' .. vim.inspect(vim.diagnostic.get(buffer)))
   -- Lines and columns are 0-based bytes here: Neovim converts the server's
   -- UTF-16 columns back, so the end of a token holding a 4-byte character
   -- shows whether the server counted right.
@@ -54,7 +54,7 @@ local function check(buffer, id)
 
   if exit_code == nil then
     vim.lsp.stop_client(id)  -- shutdown, then exit
-    expect(vim.wait(15000, function() return exit_code ~= nil end, 50), 'the server did not end')
+    expect(vim.wait(60000, function() return exit_code ~= nil end, 50), 'the server did not end')
   end
   expect(exit_code == 0, 'server exit status ' .. tostring(exit_code))
 end

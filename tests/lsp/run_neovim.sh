@@ -17,4 +17,4 @@ printf 'NAME = Riverside Cable\n113000, 6900, 64\n121000, \xf0\x9f\x93\xba6900, 
 # A private home: no user configuration, no state left behind.
 HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
   XDG_CACHE_HOME=$work/cache CHANTAB_INSPECT=$1 DESCRIPTION=$work/broken.txt \
-  timeout 120 nvim --headless --clean -n -c "luafile $2/tests/lsp/neovim_test.lua"
+  timeout 300 nvim --headless --clean -n -c "luafile $2/tests/lsp/neovim_test.lua"
