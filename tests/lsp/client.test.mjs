@@ -218,7 +218,6 @@ function lineOf(text, line) {
 // Lengths and offsets in the units of a position encoding.
 function unitsOf(string, encoding) {
   if (encoding === 'utf-8') return Buffer.byteLength(string, 'utf8');
-  if (encoding === 'utf-32') return [...string].length;
   return string.length;
 }
 
