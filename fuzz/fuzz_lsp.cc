@@ -72,7 +72,8 @@ void AskEverything(std::string_view document) {
   const std::string& text = analysis.text;
   for (std::size_t offset = 0; offset <= text.size(); ++offset) {
     for (lsp::Encoding encoding : {lsp::Encoding::kUtf8, lsp::Encoding::kUtf16}) {
-      std::size_t back = analysis.index.ToOffset(analysis.index.ToClient(offset, encoding), encoding);
+      std::size_t back =
+          analysis.index.ToOffset(analysis.index.ToClient(offset, encoding), encoding);
       Require(back <= offset);
       if (encoding == lsp::Encoding::kUtf8 && back != offset) {  // only inside a CR LF
         Require(offset > 0 && text[offset - 1] == '\r' && text[offset] == '\n');

@@ -53,7 +53,11 @@ Position LineIndex::ToClient(std::size_t offset, Encoding encoding) const {
   std::uint64_t character = 0;
   for (std::size_t i = start; i < offset;) {
     std::size_t units = 0;
-    i += CharacterAt(text_, i, &units);
+    std::size_t length = CharacterAt(text_, i, &units);
+    if (i + length > offset) {
+      break;  // inside the character: its position is the character's
+    }
+    i += length;
     character += units;
   }
   return {line, character};

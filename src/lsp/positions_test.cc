@@ -40,6 +40,8 @@ TEST(PositionsTest, ClientPositionsOutsideTheTextAreKeptInside) {
   EXPECT_EQ(index.ToOffset({1, 1}, Encoding::kUtf16), 6u);   // after the two-byte character
   EXPECT_EQ(index.ToOffset({7, 0}, Encoding::kUtf8), 9u);    // past the last line
   EXPECT_EQ(index.ToClient(99, Encoding::kUtf8), (Position{2, 0}));
+  // An offset inside a character's bytes gives the character's position.
+  EXPECT_EQ(index.ToClient(5, Encoding::kUtf16), (Position{1, 0}));
 }
 
 TEST(PositionsTest, ChantabCountsLinesByLfAlone) {

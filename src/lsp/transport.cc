@@ -8,7 +8,7 @@ namespace chantab::lsp {
 namespace {
 
 constexpr std::size_t kMaxHeaderBytes = 8192;
-constexpr std::size_t kReadSize = 64 * 1024;
+constexpr std::size_t kReadSize = std::size_t{64} * 1024;
 
 bool SameWord(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
