@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The language server under a real client: node's test runner over
+# client.test.mjs, with the client library that `npm ci` installs.
+# Usage: run_client.sh CHANTAB_INSPECT SOURCE_DIR
+set -euo pipefail
+source_dir=$2
+
+skip() {
+  echo "$1"
+  [[ ${CI:-} == true ]] && exit 1
+  exit 77
+}
+command -v node >/dev/null || skip "node is not installed"
+[[ -d $source_dir/node_modules/vscode-languageserver-protocol ]] ||
+  skip "no node_modules: run npm ci in $source_dir"
+
+CHANTAB_INSPECT=$1 exec node --test "$source_dir/tests/lsp/client.test.mjs"
