@@ -222,6 +222,69 @@ test('generated descriptions: chantab and every command of the companion', async
   assert.deepEqual([...statuses].sort(), [0, 2, 3, 4]);
 });
 
+// What analyse() says about one description, against what the programs print
+// on it; null when they agree. Only for UTF-8 descriptions: analyse's texts
+// show other bytes as U+FFFD.
+async function analyseDifferences(description) {
+  const files = { 'd.txt': description };
+  const [compiled, checked, explained] = await Promise.all([
+    runNative(run('chantab', ['d.txt'], files)),
+    runNative(run('chantab-inspect', ['check', 'd.txt'], files)),
+    runNative(run('chantab-inspect', ['explain', 'd.txt'], files)),
+  ]);
+  const written = compiled.files['Tavro.dat'];
+  const plotted = written ? await runNative(run('chantab-inspect', ['plot'], { 'Tavro.dat': written })) : null;
+  const got = JSON.parse(module.analyse(description));
+  const utf8 = (array) => new TextDecoder().decode(array);
+  const found = [];
+  const expect = (what, mine, theirs) => {
+    if (JSON.stringify(mine) !== JSON.stringify(theirs)) {
+      found.push(`${what}: ${JSON.stringify(mine)}, the programs ${JSON.stringify(theirs)}`);
+    }
+  };
+  expect('status', got.status, compiled.status);
+  expect('message', got.message, utf8(compiled.stdout).replace(/\r?\n$/, ''));
+  expect('tableSize', got.tableSize, written ? written.length : null);
+  const checkLines = utf8(checked.stdout).split('\n').filter((line) => line);
+  const summary = checkLines.pop();
+  expect('diagnostics', got.diagnostics.map((d) => `d.txt:${d.line}:${d.column}: ${d.severity}: ${d.text}`), checkLines);
+  // check quotes a name with escapes and cut to 64 characters; a plain one as it is.
+  const plainName = got.name !== null && /^[ -~]{0,64}$/.test(got.name);
+  const table = got.name === null ? 'no table name' : `table ${plainName ? `"${got.name}"` : '"'}`;
+  expect('name and records', summary.startsWith(`d.txt: ${table}`) && summary.includes(`, ${got.records} record`), true);
+  const explainLines = utf8(explained.stdout).split('\n').filter((line) => line);
+  expect('lines', got.lines.length, explainLines.length);
+  got.lines.forEach((line, i) => {
+    expect(`line ${line.number}`, explainLines[i]?.startsWith(`${String(line.number).padStart(4)}  `) && explainLines[i]?.endsWith(`  ${line.facts}`), true);
+  });
+  expect('plot', got.plot, plotted ? utf8(plotted.stdout) : null);
+  return found.length ? `${JSON.stringify(text(description).slice(0, 80))}: ${found.join('; ')}` : null;
+}
+
+test('analyse: what chantab, check, explain and plot print', async () => {
+  const random = makeRandom(20);
+  const descriptions = [...caseFiles().filter((_, i) => i < 20 || i % 10 === 0),
+    ...Array.from({ length: 200 }, () => generateDescription(random))];
+  const isUtf8 = (array) => {
+    try {
+      new TextDecoder('utf-8', { fatal: true }).decode(array);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  const compared = descriptions.filter(isUtf8);
+  assert.ok(compared.length > descriptions.length / 2, 'the generator makes mostly UTF-8');
+  const failures = [];
+  for (let i = 0; i < compared.length; i += os.availableParallelism()) {
+    const batch = compared.slice(i, i + os.availableParallelism());
+    failures.push(...(await Promise.all(batch.map(analyseDifferences))).filter((found) => found));
+  }
+  if (failures.length) {
+    assert.fail(`${failures.length} of ${compared.length} descriptions differ:\n${failures.slice(0, 10).join('\n')}`);
+  }
+});
+
 test('the old table: kept when chantab stops before writing, replaced otherwise', async () => {
   const old = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/old_table.dat')));
   const lf = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/lf.txt')));
