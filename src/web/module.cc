@@ -29,7 +29,10 @@
 //               what: string,    explain's name or reason ("" for a record)
 //               facts: string,   what explain prints after the echo
 //               set: ["index" | "frequency" | "symbolRate" |
-//                     "constellation"]}],  the fields a record line set
+//                     "constellation"],  the fields a record line set
+//               record?: {index, frequency_khz, symbol_rate_ksps,
+//                         constellation}}],  what a record line writes, as
+//                                dump --json gives a record
 //      plot: string | null}      plot's SVG of the table chantab writes;
 //                                null when it writes none
 //   Other texts are UTF-8 with any other byte as U+FFFD: for display only.
@@ -200,11 +203,14 @@ std::string Analyse(const val& description) {
 
   Json& lines = result["lines"] = Json::array();
   for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
-    lines.push_back({{"number", line.number},
-                     {"kind", KindName(line.kind)},
-                     {"what", line.what},
-                     {"facts", inspect::FormatFacts(line)},
-                     {"set", SetFields(line.set)}});
+    Json& explained = lines.emplace_back(Json{{"number", line.number},
+                                              {"kind", KindName(line.kind)},
+                                              {"what", line.what},
+                                              {"facts", inspect::FormatFacts(line)},
+                                              {"set", SetFields(line.set)}});
+    if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
+      explained["record"] = inspect::RecordJson(line.record);
+    }
   }
 
   result["plot"] =
