@@ -240,7 +240,9 @@ int Fail(const Exception& failure, OpenFiles& files, StandardOutput& out, platfo
 
 [[gnu::noinline]] EOutOfMemory OutOfMemory() {
   EOutOfMemory failure("Out of memory");
+#ifndef __EMSCRIPTEN__  // as in Raise()
   failure.set_place(__builtin_return_address(0));
+#endif
   return failure;
 }
 

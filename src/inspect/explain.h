@@ -48,6 +48,9 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes);
 // after each field the line set. With `colour`, ANSI colours mark the kinds.
 std::string FormatExplained(const ExplainedLine& line, bool colour);
 
+// What FormatExplained prints after the echo, without colours.
+std::string FormatFacts(const ExplainedLine& line);
+
 // The `explain` command.
 inline constexpr std::string_view kExplainHelp =
     "Usage: chantab-inspect explain FILE\n"

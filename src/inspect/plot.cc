@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -63,9 +63,10 @@ const Swatch& SwatchOf(std::uint8_t code) {
 }
 
 std::string Num(double value) {
+  // snprintf rather than to_chars: the web build's libc++ has no floating-point to_chars.
   char text[32];
-  auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 1);
-  return std::string(text, result.ptr);
+  int length = std::snprintf(text, sizeof text, "%.1f", value);
+  return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
 }
 
 // Kilohertz as megahertz, with only the decimals it needs.

@@ -76,11 +76,17 @@ class EOutOfMemory : public EHeapException {
 };
 
 // Throws `failure`, recording the caller's code address as the failing place.
+// Not in the web page's module: it has no program image to place an address
+// in, and emscripten aborts on __builtin_return_address unless built with
+// its offset converter; there the place stays null and the report says
+// "at 00000000".
 template <class Failure>
 [[noreturn]] [[gnu::noinline]] void Raise(Failure failure) {
+#ifndef __EMSCRIPTEN__
   // The call never returns, so the byte after it may already belong to other
   // code; one byte back lies inside the call, in the function that raised.
   failure.set_place(static_cast<const char*>(__builtin_return_address(0)) - 1);
+#endif
   throw failure;
 }
 

@@ -1,0 +1,214 @@
+// The page's module: chantab and chantab-inspect, run on an in-memory host.
+// What the page calls (createChantab() resolves to `Module`):
+//
+//   Module.invoke(program: "chantab" | "chantab-inspect", args: string[],
+//                 files: {[name: string]: Uint8Array}, stdin: Uint8Array)
+//     -> {status: number, stdout: Uint8Array, stderr: Uint8Array,
+//         files: {[name: string]: Uint8Array}}
+//     One run of the program, as on the command line: `args` after the
+//     program's name, `files` the working directory before the run,
+//     `result.files` the working directory after it (Tavro.dat when written).
+//     Names may hold folders ("a/b.txt"); a leading "/" means the working
+//     directory. Nothing else reaches the run: no environment, no terminal.
+//
+//   Module.analyse(description: Uint8Array) -> string, JSON of
+//     {status: number,           chantab's exit status on this description
+//      message: string,          what chantab prints on stopping ("" if none)
+//      tableSize: number | null, bytes of the Tavro.dat chantab leaves;
+//                                null: it creates none (an old one stays)
+//      name: string | null,      the table name, as check finds it
+//      records: number,          records chantab writes
+//      diagnostics: [{line, column, length, severity: "error" | "warning",
+//                     text}],    check's; column and length in bytes,
+//                                column counted from 1
+//      lines: [{number, kind: "name" | "ignored" | "record" | "stop" |
+//                             "not-reached",
+//               what: string,    explain's name or reason ("" for a record)
+//               facts: string,   what explain prints after the echo
+//               set: ["index" | "frequency" | "symbolRate" |
+//                     "constellation"]}],  the fields a record line set
+//      plot: string | null}      plot's SVG of the table chantab writes;
+//                                null when it writes none
+//   Texts are UTF-8 with any other byte shown as U+FFFD: for display only.
+//   The bytes that matter (the table, what the programs print) come
+//   through invoke.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstddef>
+#include <exception>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/checks.h"
+#include "driver/run.h"
+#include "inspect/check.h"
+#include "inspect/compile.h"
+#include "inspect/explain.h"
+#include "inspect/inspect.h"
+#include "inspect/plot.h"
+#include "table/decoder.h"
+#include "web/memory_host.h"
+
+namespace chantab::web {
+namespace {
+
+using emscripten::val;
+
+std::string BytesOf(const val& array) {
+  std::string bytes(array["length"].as<std::size_t>(), '\0');
+  if (!bytes.empty()) {
+    // No allocation between the view's making and its use: memory cannot move.
+    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
+        .call<void>("set", array);
+  }
+  return bytes;
+}
+
+val ArrayOf(std::string_view bytes) {
+  return val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(bytes.size(),
+                                          reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
+[[noreturn]] void ThrowError(const std::string& message) {
+  val::global("TypeError").new_(message).throw_();
+  std::terminate();  // throw_ does not return
+}
+
+// As main() runs each program, the native host replaced by `host`.
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+               MemoryHost& host) {
+  if (program == "chantab-inspect") {
+    return inspect::RunInspect(arguments, host);
+  }
+  try {
+    return RunChantab(arguments, host);
+  } catch (const std::exception& failure) {
+    return ReportEscaped(&failure, host);
+  } catch (...) {
+    return ReportEscaped(nullptr, host);
+  }
+}
+
+val Invoke(const std::string& program, const val& args, const val& files, const val& input) {
+  if (program != "chantab" && program != "chantab-inspect") {
+    ThrowError("invoke: no program \"" + program + "\"; chantab or chantab-inspect");
+  }
+  std::vector<std::string> arguments;
+  auto count = args["length"].as<std::size_t>();
+  for (std::size_t i = 0; i < count; ++i) {
+    arguments.push_back(args[i].as<std::string>());
+  }
+  std::map<std::string, std::string> before;
+  val names = val::global("Object").call<val>("keys", files);
+  auto file_count = names["length"].as<std::size_t>();
+  for (std::size_t i = 0; i < file_count; ++i) {
+    std::string name = names[i].as<std::string>();
+    before[NormalPath(name)] = BytesOf(files[name]);
+  }
+
+  MemoryHost host(program, std::move(before), BytesOf(input));
+  int status = RunProgram(program, arguments, host);
+
+  val after = val::object();
+  for (const auto& [name, bytes] : host.files) {
+    after.set(name, ArrayOf(bytes));
+  }
+  val result = val::object();
+  result.set("status", status);
+  result.set("stdout", ArrayOf(host.output.bytes));
+  result.set("stderr", ArrayOf(host.errors.bytes));
+  result.set("files", after);
+  return result;
+}
+
+const char* KindName(inspect::ExplainedLine::Kind kind) {
+  using Kind = inspect::ExplainedLine::Kind;
+  switch (kind) {
+    case Kind::kName:
+      return "name";
+    case Kind::kIgnored:
+      return "ignored";
+    case Kind::kRecord:
+      return "record";
+    case Kind::kStop:
+      return "stop";
+    case Kind::kNotReached:
+      return "not-reached";
+  }
+  return "";
+}
+
+nlohmann::json SetFields(const inspect::ExplainedLine::SetFields& set) {
+  nlohmann::json fields = nlohmann::json::array();
+  if (set.index) {
+    fields.push_back("index");
+  }
+  if (set.frequency) {
+    fields.push_back("frequency");
+  }
+  if (set.symbol_rate) {
+    fields.push_back("symbolRate");
+  }
+  if (set.constellation) {
+    fields.push_back("constellation");
+  }
+  return fields;
+}
+
+std::string Analyse(const val& description) {
+  std::string bytes = BytesOf(description);
+  nlohmann::json result;
+
+  inspect::Compiled compiled = inspect::CompileInMemory(bytes);
+  std::string_view message = compiled.output;
+  while (message.ends_with('\n') || message.ends_with('\r')) {
+    message.remove_suffix(1);
+  }
+  result["status"] = compiled.status;
+  result["message"] = message;
+  result["tableSize"] = compiled.table ? nlohmann::json(compiled.table->size()) : nullptr;
+
+  inspect::CheckResult checked = inspect::CheckDescription(bytes);
+  result["name"] = checked.name ? nlohmann::json(*checked.name) : nullptr;
+  result["records"] = checked.records;
+  nlohmann::json& diagnostics = result["diagnostics"] = nlohmann::json::array();
+  for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
+    diagnostics.push_back(
+        {{"line", diagnostic.line},
+         {"column", diagnostic.column},
+         {"length", 1},
+         {"severity",
+          diagnostic.severity == inspect::Diagnostic::Severity::kError ? "error" : "warning"},
+         {"text", diagnostic.text}});
+  }
+
+  nlohmann::json& lines = result["lines"] = nlohmann::json::array();
+  for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
+    lines.push_back({{"number", line.number},
+                     {"kind", KindName(line.kind)},
+                     {"what", line.what},
+                     {"facts", inspect::FormatFacts(line)},
+                     {"set", SetFields(line.set)}});
+  }
+
+  result["plot"] = compiled.table
+                       ? nlohmann::json(inspect::PlotTable(table::DecodeTable(*compiled.table)))
+                       : nullptr;
+  return result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+// NOLINTNEXTLINE: the registration is a static object by design
+EMSCRIPTEN_BINDINGS(chantab) {
+  emscripten::function("invoke", &Invoke);
+  emscripten::function("analyse", &Analyse);
+}
+
+}  // namespace chantab::web
