@@ -155,7 +155,7 @@
 
   // ---- The programs ------------------------------------------------------
   let chantab = null;
-  const timings = {ready: null, updates: []};
+  const timings = {script: performance.now(), ready: null, updates: []};
   window.chantabPage = {timings, revision: 0};
 
   function invoke(program, args, files) {

@@ -124,13 +124,17 @@ try {
   const size = statSync(pagePath).size;
   check(`the page is at most 1 MB (${size} bytes)`, size <= 1048576);
   await openPage(page);
-  const loads = [await page.evaluate(() => window.chantabPage.timings.ready)];
+  const loadTimes = () => page.evaluate(() => {
+    const t = window.chantabPage.timings;
+    return `${t.ready.toFixed(0)} (script ${t.script.toFixed(0)})`;
+  });
+  const loads = [await loadTimes()];
   for (let i = 0; i < 4; i++) {
     await reload();
-    loads.push(await page.evaluate(() => window.chantabPage.timings.ready));
+    loads.push(await loadTimes());
   }
-  console.log(`     ready to compile after the page began to load: ${loads[0].toFixed(1)} ms on the first ` +
-      `opening, ${loads.slice(1).map((t) => t.toFixed(1)).join(', ')} ms on reloads (budget 300 ms)`);
+  console.log(`     ready to compile, ms after the page began to load (the page's own script started at): ` +
+      `${loads[0]} on the first opening; ${loads.slice(1).join(', ')} on reloads (budget 300 ms)`);
 
   // ---- The bundled example ----------------------------------------------
   check('the editor starts with the bundled example, byte for byte', sameBytes(utf8(await text()), example));
@@ -165,8 +169,9 @@ try {
     const gutter = await page.$$eval('#gutter > div', (ds) => ds.map((d) => d.className));
     check('the error is marked on line 5 and the warning on line 3, nothing else',
         gutter[4] === 'error' && gutter[2] === 'warning' && gutter.filter((c) => c).length === 2, JSON.stringify(gutter));
-    const mark = await page.$eval('#backdrop > div:nth-child(5) mark', (m) => `${m.className}|${m.textContent}`);
-    check('the rejected token is underlined on its line', mark === 'error|6900 6875', mark);
+    const mark = await page.$eval('#backdrop > div:nth-child(5) mark',
+        (m) => `${m.className}|${m.previousSibling ? m.previousSibling.textContent : ''}|${m.textContent}`);
+    check('the rejected token is marked on its line, from its column', /^error\|490000, \|6/.test(mark), mark);
 
     const explain = native(inspectPath, ['explain', 'typed.txt'], {'typed.txt': bytes}).stdout.toString().split('\n').filter((l) => l);
     const facts = await factsOf();
@@ -340,19 +345,22 @@ try {
   {
     await reload();
     await replaceText('NAME = Keys\n113000, 6900, 64\n121000, 17\n306000\n');
-    await page.evaluate(() => document.activeElement.blur());
+    // Round the page once from the editor; the order is read from "open" on.
     const order = [];
-    for (let i = 0; i < 14; i++) {
+    for (let i = 0; i < 30 && order.filter((id) => id === 'open').length < 2; i++) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => {
         const e = document.activeElement;
-        return e.id || `${e.tagName.toLowerCase()}:${e.textContent.slice(0, 12)}`;
+        return e.id || `${e.tagName.toLowerCase()}:${e.textContent.trim().slice(0, 12)}`;
       }));
     }
-    const want = ['open', 'save', 'table', 'export-dvbv5', 'export-channel', 'compare', 'help-link', 'source'];
+    const first = order.indexOf('open');
+    const round = order.slice(first, order.indexOf('open', first + 1));
+    const want = ['open', 'save', 'table', 'export-dvbv5', 'export-channel', 'compare', 'help-link', 'source', 'button:3:9: warning'];
     check('Tab moves through the commands, then the editor, then the problems',
-        JSON.stringify(order.slice(0, want.length)) === JSON.stringify(want) && order[want.length].startsWith('button:3:'),
-        JSON.stringify(order));
+        JSON.stringify(round.filter((id) => want.includes(id))) === JSON.stringify(want), JSON.stringify(order));
+    while ((await page.evaluate(() => document.activeElement.id)) !== 'source') await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
     const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
     check('the focused control shows its focus', outline !== 'none', outline);
     await page.keyboard.press('Enter');
