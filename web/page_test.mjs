@@ -397,10 +397,15 @@ try {
   if (screenshotPath) {
     await replaceText(example.toString('utf8').replace('121000                  ; S3 sports', '121000, 65              ; S3 sports'));
     await page.evaluate(() => { document.getElementById('note').hidden = true; });
+    await page.setViewportSize({width: 1280, height: 1100});
     await page.focus('#source');
     await page.keyboard.press('Control+Home');
-    await page.setViewportSize({width: 1280, height: 1000});
-    await page.screenshot({path: screenshotPath});
+    await page.$eval('#source', (t) => {
+      t.scrollTop = 0;
+      t.dispatchEvent(new Event('scroll'));
+    });
+    const bottom = await page.$eval('.plan', (e) => e.getBoundingClientRect().bottom + window.scrollY + 8);
+    await page.screenshot({path: screenshotPath, fullPage: true, clip: {x: 0, y: 0, width: 1280, height: bottom}});
     console.log(`     screenshot: ${screenshotPath}`);
   }
 
