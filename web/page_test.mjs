@@ -6,7 +6,7 @@
 //   node web/page_test.mjs PAGE CHANTAB CHANTAB_INSPECT SOURCE_DIR [SCREENSHOT]
 //
 // Exit status 0 all passed, 1 a check failed, 77 no chromium or no
-// node_modules (skipped).
+// node_modules (skipped; under CI, where they must be, a failure).
 import {spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -20,17 +20,17 @@ if (!sourceDir) {
   process.exit(2);
 }
 const browserPath = '/usr/bin/chromium';
+function skip(why) {
+  console.log(`skipped: ${why}`);
+  process.exit(process.env.CI === 'true' ? 1 : 77);
+}
 let playwright;
 try {
-  playwright = createRequire(join(resolve(sourceDir), 'package.json'))('playwright-core');
+  playwright = createRequire(join(sourceDir, 'package.json'))('playwright-core');
 } catch (e) {
-  console.log(`skipped: playwright-core is not installed (npm ci in ${sourceDir})`);
-  process.exit(77);
+  skip(`playwright-core is not installed (npm ci in ${sourceDir})`);
 }
-if (!existsSync(browserPath)) {
-  console.log(`skipped: no ${browserPath}`);
-  process.exit(77);
-}
+if (!existsSync(browserPath)) skip(`no ${browserPath} (Debian's chromium)`);
 
 const scratch = mkdtempSync(join(tmpdir(), 'chantab-page-'));
 let failures = 0;
