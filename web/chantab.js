@@ -155,7 +155,7 @@
 
   // ---- The programs ------------------------------------------------------
   let chantab = null;
-  const timings = {script: performance.now(), ready: null, updates: []};
+  const timings = {script: performance.now(), ready: null};
   window.chantabPage = {timings, revision: 0};
 
   function invoke(program, args, files) {
@@ -199,14 +199,12 @@
       drawLines(lines, null);
       return;
     }
-    const started = performance.now();
     analysis = JSON.parse(chantab.analyse(doc.bytes));
     drawLines(lines, analysis);
     drawStatus();
     drawProblems(lines);
     drawPlan();
     drawHere();
-    timings.updates.push(performance.now() - started);
     window.chantabPage.revision++;
     document.body.dataset.revision = String(window.chantabPage.revision);
   }
@@ -514,7 +512,31 @@
   }
 
   // ---- Events ------------------------------------------------------------
+  // Each edit is shown at once while that is quick; on a file long enough to
+  // make it slow, once typing pauses, so that the keys never wait.
   let pending = false;
+  let timer = null;
+  let lastCost = 0;
+  function update() {
+    pending = false;
+    timer = null;
+    const started = performance.now();
+    keep();
+    refresh();
+    lastCost = performance.now() - started;
+  }
+  function schedule() {
+    if (lastCost < 30) {
+      if (!pending) {
+        pending = true;
+        queueMicrotask(update);
+      }
+      return;
+    }
+    if (timer !== null) clearTimeout(timer);
+    timer = setTimeout(update, Math.min(lastCost, 500));
+  }
+
   function edited() {
     const bytes = bytesOf(source.value, doc.coding);
     if (typeof bytes === 'string') {
@@ -528,14 +550,7 @@
     doc.text = source.value;
     doc.bytes = bytes;
     doc.dirty = true;
-    if (!pending) {
-      pending = true;
-      queueMicrotask(() => {
-        pending = false;
-        keep();
-        refresh();
-      });
-    }
+    schedule();
   }
 
   function refuse(ch) {
