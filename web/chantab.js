@@ -155,8 +155,10 @@
 
   // ---- The programs ------------------------------------------------------
   let chantab = null;
-  const timings = {script: performance.now(), ready: null};
-  window.chantabPage = {timings, revision: 0};
+  const timings = {script: performance.now(), ready: null, updates: []};
+  // For the browser test: how soon the page was ready, and whether the
+  // results shown are those of the text.
+  window.chantabPage = {timings, revision: 0, settled: () => !pending && timer === null};
 
   function invoke(program, args, files) {
     const result = chantab.invoke(program, args, files, noBytes);
@@ -521,9 +523,9 @@
     pending = false;
     timer = null;
     const started = performance.now();
-    keep();
     refresh();
     lastCost = performance.now() - started;
+    timings.updates.push(lastCost);
   }
   function schedule() {
     if (lastCost < 30) {
@@ -550,6 +552,7 @@
     doc.text = source.value;
     doc.bytes = bytes;
     doc.dirty = true;
+    keep();
     schedule();
   }
 

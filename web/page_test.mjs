@@ -98,11 +98,17 @@ const revision = () => page.evaluate(() => window.chantabPage.revision);
 async function waitRevision(after) {
   await page.waitForFunction((r) => window.chantabPage.revision > r, after);
 }
+// Until the results shown are those of the text (on a slow machine the page
+// may wait for typing to pause).
+async function settle() {
+  await page.waitForFunction(() => window.chantabPage.settled());
+}
 async function replaceText(typed) {
   await page.focus('#source');
   await page.keyboard.press('Control+a');
   await page.keyboard.press('Delete');
   await page.keyboard.type(typed);
+  await settle();
 }
 async function downloadBy(action) {
   const [download] = await Promise.all([page.waitForEvent('download'), action()]);
@@ -198,6 +204,7 @@ try {
     await page.keyboard.press('End');
     for (let i = 0; i < ' 6875'.length; i++) await page.keyboard.press('Backspace');
     await page.keyboard.type('\n618000, 7000');
+    await settle();
     const bytes = utf8(await text());
     const table = native(chantabPath, ['d.txt'], {'d.txt': bytes}).files['Tavro.dat'];
     const plot = native(inspectPath, ['plot', 'Tavro.dat', '-o', '-'], {'Tavro.dat': table}).stdout.toString();
@@ -217,12 +224,23 @@ try {
           .observe(document.body, {attributes: true, attributeFilter: ['data-revision']});
     });
     await replaceText(example.toString('utf8').split('\n').slice(0, 20).join('\n'));
-    await page.evaluate(() => { window.keyTimes = []; });
-    await page.keyboard.type(example.toString('utf8').split('\n').slice(20).join('\n').replace(/^/, '\n'));
-    const times = (await page.evaluate(() => window.keyTimes)).sort((a, b) => a - b);
-    const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(1);
-    console.log(`     keystroke to results on the example (${times.length} keys): median ${at(0.5)} ms, ` +
-        `90% ${at(0.9)} ms, max ${at(1)} ms (budget 50 ms)`);
+    await page.evaluate(() => {
+      window.keyTimes = [];
+      window.chantabPage.timings.updates = [];
+    });
+    const rest = example.toString('utf8').split('\n').slice(20).join('\n').replace(/^/, '\n');
+    await page.keyboard.type(rest);
+    await settle();
+    const spread = (list) => {
+      const times = [...list].sort((a, b) => a - b);
+      const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(1);
+      return `median ${at(0.5)} ms, 90% ${at(0.9)} ms, max ${at(1)} ms`;
+    };
+    const keys = await page.evaluate(() => window.keyTimes);
+    const updates = await page.evaluate(() => window.chantabPage.timings.updates);
+    console.log(`     on the example, ${rest.length} keys typed: from a key to its results shown ` +
+        `(${keys.length} keys shown at once) ${spread(keys)}; each update (module and drawing, ` +
+        `${updates.length} updates) ${spread(updates)} (budget 50 ms)`);
     check('typing the example back gives its bytes', sameBytes(utf8(await text()), example));
   }
 
