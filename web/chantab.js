@@ -662,6 +662,7 @@
     doc.text = textOf(doc.bytes, doc.coding);
     source.value = doc.text;
   }
+  source.setSelectionRange(0, 0);
   refresh();
 
   createChantab({}).then((module) => {
