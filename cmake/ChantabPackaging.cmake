@@ -30,6 +30,18 @@ else()
     DESTINATION ${CHANTAB_INSTALL_DOCDIR})
 endif()
 
+# The page (chantab.html), built by the web preset and handed in by path: in
+# the Windows package beside the programs, in the .deb under
+# /usr/share/chantab/. Left out when not given.
+set(CHANTAB_WEB_PAGE "" CACHE FILEPATH "The page of the web build, to package")
+if(CHANTAB_WEB_PAGE)
+  if(WIN32)
+    install(FILES ${CHANTAB_WEB_PAGE} DESTINATION ${CHANTAB_INSTALL_BINDIR})
+  else()
+    install(FILES ${CHANTAB_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/chantab)
+  endif()
+endif()
+
 set(CHANTAB_PACKAGE_CONTACT "chantab maintainers <maintainers@chantab.example>"
   CACHE STRING "Who answers for the packages: the Maintainer of the .deb, NAME <ADDRESS>")
 

@@ -22,6 +22,7 @@ using description::ValueClass;
 struct Place {
   std::uint64_t line;
   std::size_t column;
+  std::size_t length = 0;  // in the line as read, like the column
 };
 
 // Values one off a constellation size: they set the record index instead.
@@ -55,15 +56,28 @@ std::string Quoted(std::string_view text) {
   return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
 
-// The token that the record rule rejected at `column`, as the rule sees it:
+// The text from `column` of the line as read on, as the record rule sees it:
 // in the line with its comment cut out.
-std::string_view TokenAt(const description::CleanLine& clean, std::size_t column) {
+std::string_view RestAt(const description::CleanLine& clean, std::size_t column) {
   std::size_t index = column - 1;
   if (clean.joined() && index >= clean.comment_column() - 1 + description::kCommentReach) {
     index -= description::kCommentReach;
   }
-  std::string_view rest = clean.text().substr(std::min(index, clean.text().size()));
+  return clean.text().substr(std::min(index, clean.text().size()));
+}
+
+// The token that the record rule took or rejected at `column`.
+std::string_view TokenAt(const description::CleanLine& clean, std::size_t column) {
+  std::string_view rest = RestAt(clean, column);
   return description::Trim(rest.substr(0, rest.find(',')));
+}
+
+// Where `part`, a piece of clean.text(), stands in the line as read.
+Place PlaceOf(std::uint64_t line, const description::CleanLine& clean, std::string_view part) {
+  const auto index = static_cast<std::size_t>(part.data() - clean.text().data());
+  std::size_t column = clean.ColumnOf(index);
+  std::size_t length = part.empty() ? 0 : clean.ColumnOf(index + part.size() - 1) + 1 - column;
+  return {line, column, length};
 }
 
 // The column in the line as stored in the file of `column` in the line as
@@ -97,7 +111,8 @@ class Checker {
     if (bytes.starts_with(kByteOrderMark)) {
       in_file_.push_back({1, 1, Diagnostic::Severity::kWarning,
                           "the file starts with a UTF-8 byte-order mark; chantab reads it as "
-                          "part of the first line"});
+                          "part of the first line",
+                          kByteOrderMark.size()});
     }
     std::size_t ctrl_z = bytes.find(kCtrlZ);
     if (ctrl_z != std::string_view::npos) {
@@ -107,7 +122,8 @@ class Checker {
         Place place = PlaceInFile(bytes, ctrl_z);
         in_file_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
                             "Ctrl-Z ends the file for chantab: the " +
-                                Plural(after.size(), "byte") + " after it are not read"});
+                                Plural(after.size(), "byte") + " after it are not read",
+                            1});
       }
     }
   }
@@ -116,7 +132,8 @@ class Checker {
     TakeStoredLine(line.number);
     description::CleanLine clean(line.text);
     if (clean.joined()) {
-      Warn({line.number, clean.comment_column() + description::kCommentReach},
+      std::size_t back = clean.comment_column() + description::kCommentReach;
+      Warn({line.number, back, line.text.size() + 1 - back},
            "text after the 255-character reach of the comment at column " +
                std::to_string(clean.comment_column()) + " counts again");
     }
@@ -131,43 +148,60 @@ class Checker {
         return;
       case description::NumberLine::Result::kConversionError: {
         std::string_view token = TokenAt(clean, parsed.failure_column);
-        Fail(failure, token.empty() ? std::string("empty number (conversion error)")
+        failure.length = PlaceOf(line.number, clean, token).length;
+        FailRecordPass(failure, token.empty()
+                                    ? std::string("empty number (conversion error)")
                                     : Quoted(token) + " is not an integer (conversion error)");
-        record_pass_failed_ = true;
         return;
       }
       case description::NumberLine::Result::kTooManyNumbers:
-        Fail(failure, "more than 4 numbers on a line");
-        record_pass_failed_ = true;
+        failure.length =
+            PlaceOf(line.number, clean, description::Trim(RestAt(clean, parsed.failure_column)))
+                .length;
+        FailRecordPass(failure, "more than 4 numbers on a line");
         return;
       case description::NumberLine::Result::kNumbers:
-        TakeNumbers(line.number, parsed);
+        TakeNumbers(line.number, clean, parsed);
         return;
     }
   }
 
   CheckResult Finish() && {
-    if (!name_fits_ || !result_.name) {
-      result_.records = 0;  // chantab stops before it creates the table
-    }
     if (!result_.name) {
+      name_stop_ = result_.diagnostics.size();
       Fail(empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
            "missing table name: no \"NAME = ...\" line with a value");
     } else {
       for (const Place& place : empty_names_) {
         Warn(place, "NAME line without a value is ignored");
       }
+    }
+    if (result_.name && name_fits_) {
       if (lines_before_name_ > 0) {
         Warn(first_line_before_name_, Plural(lines_before_name_, "number line") +
                                           " before the NAME line (line " +
                                           std::to_string(name_line_) + ")");
       }
+      result_.diagnostics.insert(result_.diagnostics.end(), record_warnings_.begin(),
+                                 record_warnings_.end());
+    } else {
+      result_.records = 0;  // chantab stops before it creates the table
     }
     for (Diagnostic& diagnostic : result_.diagnostics) {
       auto stored = stored_lines_.find(diagnostic.line);
       if (stored != stored_lines_.end()) {
-        diagnostic.column = StoredColumn(stored->second, diagnostic.column);
+        std::size_t first = StoredColumn(stored->second, diagnostic.column);
+        if (diagnostic.length > 0) {  // from the first byte to the last, CRs between included
+          std::size_t last =
+              StoredColumn(stored->second, diagnostic.column + diagnostic.length - 1);
+          diagnostic.length = last + 1 - first;
+        }
+        diagnostic.column = first;
       }
+    }
+    // The name pass runs first: its stop comes before the record pass's.
+    if (std::optional<std::size_t> stop = name_stop_ ? name_stop_ : record_stop_) {
+      result_.stop = result_.diagnostics[*stop];
     }
     result_.diagnostics.insert(result_.diagnostics.begin(), in_file_.begin(), in_file_.end());
     std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
@@ -180,11 +214,28 @@ class Checker {
  private:
   void Fail(Place place, std::string text) {
     result_.diagnostics.push_back(
-        {place.line, place.column, Diagnostic::Severity::kError, std::move(text)});
+        {place.line, place.column, Diagnostic::Severity::kError, std::move(text), place.length});
   }
   void Warn(Place place, std::string text) {
     result_.diagnostics.push_back(
-        {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text)});
+        {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text), place.length});
+  }
+  // An error of the record rule: chantab stops at the first unless the name
+  // pass stopped it before.
+  void FailRecordPass(Place place, std::string text) {
+    if (!record_pass_failed_) {
+      record_pass_failed_ = true;
+      record_stop_ = result_.diagnostics.size();
+    }
+    Fail(place, std::move(text));
+  }
+  // A warning about the record that a line writes: kept only if chantab
+  // writes it, which the name pass decides at the end.
+  void WarnRecord(Place place, std::string text) {
+    if (!record_pass_failed_) {
+      record_warnings_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
+                                  std::move(text), place.length});
+    }
   }
 
   // Keeps the stored form of a line whose columns differ from the line as
@@ -212,63 +263,69 @@ class Checker {
       in_file_.push_back({number, first_column, Diagnostic::Severity::kWarning,
                           "a CR without an LF ends no line: chantab drops it and joins the text "
                           "around it (" +
-                              Plural(joining, "such CR") + " on this line)"});
+                              Plural(joining, "such CR") + " on this line)",
+                          1});
     }
   }
 
   void TakeKeyLine(std::uint64_t number, const description::CleanLine& clean,
                    const description::KeyLine& key) {
     std::string_view text = clean.text();
-    auto column_of = [&](std::string_view part) {
-      return clean.ColumnOf(static_cast<std::size_t>(part.data() - text.data()));
-    };
-    std::size_t equals_column = clean.ColumnOf(text.find('='));
+    Place equals = PlaceOf(number, clean, text.substr(text.find('='), 1));
     if (!description::IsNameKey(key.key)) {
       if (key.key.empty()) {
-        Warn({number, equals_column}, "\"=\" without a key in front: the line is ignored");
+        Warn(equals, "\"=\" without a key in front: the line is ignored");
       } else {
-        Warn({number, column_of(key.key)},
+        Warn(PlaceOf(number, clean, key.key),
              "key " + Quoted(key.key) + " is not NAME: the line is ignored");
       }
       return;
     }
     if (result_.name) {
-      Warn({number, column_of(key.key)},
+      Warn(PlaceOf(number, clean, key.key),
            "second NAME line is ignored: the table name comes "
            "from line " +
                std::to_string(name_line_));
       return;
     }
     if (key.value.empty()) {
-      empty_names_.push_back({number, equals_column});
+      empty_names_.push_back(equals);
       return;
     }
     result_.name = std::string(key.value);
     name_line_ = number;
     // The compiler looks at 255 characters of the value; the message gives
     // the length as written.
-    std::size_t length = description::Trim(text.substr(text.find('=') + 1)).size();
+    std::string_view written = description::Trim(text.substr(text.find('=') + 1));
+    std::size_t length = written.size();
     if (key.value.size() > table::kMaxNameLength) {
       name_fits_ = false;
-      Fail({number, column_of(key.value)}, "table name is " + std::to_string(length) +
-                                               " characters long, at most " +
-                                               std::to_string(table::kMaxNameLength) + " fit");
+      name_stop_ = result_.diagnostics.size();
+      Fail(PlaceOf(number, clean, written), "table name is " + std::to_string(length) +
+                                                " characters long, at most " +
+                                                std::to_string(table::kMaxNameLength) + " fit");
     } else if (std::size_t zero = key.value.find('\0'); zero != std::string_view::npos) {
-      Warn({number, column_of(key.value.substr(zero))},
+      Warn(PlaceOf(number, clean, key.value.substr(zero)),
            "zero byte in the table name: the table keeps only " +
                Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "character") +
                " before it");
     }
   }
 
-  void TakeNumbers(std::uint64_t number, const description::NumberLine& parsed) {
+  void TakeNumbers(std::uint64_t number, const description::CleanLine& clean,
+                   const description::NumberLine& parsed) {
     std::array<std::optional<std::int32_t>, 4> given;  // by ValueClass
-    std::optional<std::size_t> frequency_column;
-    std::optional<std::size_t> index_column;
+    std::array<Place, description::NumberLine::kMaxNumbers> places{};
+    for (std::size_t i = 0; i < parsed.count; ++i) {
+      places[i] = {number, parsed.columns[i],
+                   PlaceOf(number, clean, TokenAt(clean, parsed.columns[i])).length};
+    }
+    std::optional<Place> frequency_place;
+    std::optional<Place> index_place;
     for (std::size_t i = 0; i < parsed.count; ++i) {
       std::int32_t value = parsed.values[i];
       ValueClass value_class = description::Classify(value);
-      Place place{number, parsed.columns[i]};
+      const Place& place = places[i];
       std::optional<std::int32_t>& earlier = given[static_cast<std::size_t>(value_class)];
       if (earlier) {
         Warn(place, "second " + std::string(ClassName(value_class)) + " on this line: " +
@@ -276,10 +333,10 @@ class Checker {
       }
       earlier = value;
       if (value_class == ValueClass::kFrequency) {
-        frequency_column = parsed.columns[i];
+        frequency_place = place;
       }
       if (value_class == ValueClass::kRecordIndex) {
-        index_column = parsed.columns[i];
+        index_place = place;
         if (std::optional<std::int32_t> size = NearestSize(value)) {
           Warn(place, std::to_string(value) + " sets the record index, not a constellation size (" +
                           std::to_string(*size) + "?)");
@@ -289,27 +346,27 @@ class Checker {
     description::ApplyNumberLine(std::span(parsed.values.data(), parsed.count), record_);
 
     if (!result_.name && lines_before_name_++ == 0) {
-      first_line_before_name_ = {number, parsed.columns[0]};
+      first_line_before_name_ = places[0];
     }
     if (record_.frequency == 0) {
-      Warn({number, parsed.columns[0]},
-           "record " + std::to_string(record_.index) +
-               " is written with frequency 0: no line before it gives a frequency");
+      WarnRecord(places[0],
+                 "record " + std::to_string(record_.index) +
+                     " is written with frequency 0: no line before it gives a frequency");
     }
     auto [first_index, new_index] = indexes_.try_emplace(record_.index, number);
     if (!new_index) {
-      Warn({number, index_column.value_or(parsed.columns[0])},
-           "record index " + std::to_string(record_.index) + " repeats the record of line " +
-               std::to_string(first_index->second));
+      WarnRecord(index_place.value_or(places[0]), "record index " + std::to_string(record_.index) +
+                                                      " repeats the record of line " +
+                                                      std::to_string(first_index->second));
     }
     if (record_.frequency != 0) {
       auto [first, inserted] =
           frequencies_.try_emplace(record_.frequency, std::pair(record_.index, number));
       if (!inserted) {
-        Warn({number, frequency_column.value_or(parsed.columns[0])},
-             "frequency " + std::to_string(record_.frequency) + " repeats record " +
-                 std::to_string(first->second.first) + " (line " +
-                 std::to_string(first->second.second) + ")");
+        WarnRecord(frequency_place.value_or(places[0]),
+                   "frequency " + std::to_string(record_.frequency) + " repeats record " +
+                       std::to_string(first->second.first) + " (line " +
+                       std::to_string(first->second.second) + ")");
       }
     }
     if (!record_pass_failed_) {
@@ -324,6 +381,11 @@ class Checker {
   CheckResult result_;
   bool name_fits_ = true;
   bool record_pass_failed_ = false;
+  std::vector<Diagnostic> record_warnings_;  // about records up to the record pass's stop
+  // The errors of each pass where chantab stops, as indexes in
+  // result_.diagnostics.
+  std::optional<std::size_t> name_stop_;
+  std::optional<std::size_t> record_stop_;
   std::map<std::int32_t, std::uint64_t> indexes_;  // each record index with its first line
   std::uint64_t name_line_ = 0;
   std::vector<Place> empty_names_;

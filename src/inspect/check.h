@@ -21,15 +21,17 @@ struct Diagnostic {
   std::size_t column;  // counted from 1, in the line as stored, a CR dropped on reading included
   Severity severity;
   std::string text;
-  // The column in the line as read, which the line rules count; the same as
-  // `column` unless a CR stands in front of it.
-  std::size_t read_column = column;
+  // How many bytes from `column` on, in the line as stored, the diagnostic is
+  // about (a token, a field, a byte); 0 when it concerns no text of the line,
+  // as a missing name.
+  std::size_t length = 0;
 };
 
 struct CheckResult {
   std::vector<Diagnostic> diagnostics;  // by line, then column
   std::optional<std::string> name;      // what the name pass finds
   std::size_t records = 0;              // records that chantab writes
+  std::optional<Diagnostic> stop;       // the error where chantab stops, one of `diagnostics`
 };
 
 // Reads the whole file `bytes` by the compiler's line rules. Errors are what

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "inspect/compile.h"
 #include "inspect/files.h"
+#include "table/format.h"
 
 namespace chantab::inspect {
 namespace {
@@ -34,9 +36,9 @@ TEST(CheckTest, ReportsOneFaultOfEachKindWithItsPlace) {
       "name = Other\n"
       "482000, 490000\n"
       "498000, 65\n"
+      "490000\n"
       "12a, 5\n"
       "1,2,3,4,5\n"
-      "490000\n"
       "514000 ;" +
       std::string(254, 'x') +
       ",64\n"
@@ -50,15 +52,15 @@ TEST(CheckTest, ReportsOneFaultOfEachKindWithItsPlace) {
           "f.txt:4:1: warning: second NAME line is ignored: the table name comes from line 3",
           "f.txt:5:9: warning: second frequency on this line: 490000 replaces 482000",
           "f.txt:6:9: warning: 65 sets the record index, not a constellation size (64?)",
-          "f.txt:7:1: error: \"12a\" is not an integer (conversion error)",
-          "f.txt:8:9: error: more than 4 numbers on a line",
-          "f.txt:9:1: warning: frequency 490000 repeats record 1 (line 5)",
+          "f.txt:7:1: warning: frequency 490000 repeats record 1 (line 5)",
+          "f.txt:8:1: error: \"12a\" is not an integer (conversion error)",
+          "f.txt:9:9: error: more than 4 numbers on a line",
           "f.txt:10:263: warning: text after the 255-character reach of the comment at column 8 "
           "counts again",
           "f.txt:11:1: error: empty number (conversion error)",
           "f.txt:12:1: warning: \"=\" without a key in front: the line is ignored"));
   EXPECT_EQ(FormatSummary("f.txt", Check(text)),
-            "f.txt: table \"Lineup\", 3 records, 3 errors, 8 warnings");
+            "f.txt: table \"Lineup\", 4 records, 3 errors, 8 warnings");
 }
 
 TEST(CheckTest, FollowsTheNamePass) {
@@ -161,6 +163,109 @@ TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Diagnostics(c.text), c.diagnostics);
     EXPECT_EQ(Check(c.text).records, c.records);
+  }
+}
+
+TEST(CheckTest, GivesEachDiagnosticTheExtentOfWhatItIsAbout) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string starts;  // the start of the diagnostic's text
+    std::uint64_t line;
+    std::size_t column;
+    std::size_t length;
+  };
+  const std::string reach(254, 'c');
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBFNAME = A\n", "the file starts", 1, 1, 3},
+      {"Ctrl-Z", "NAME = A\n474000\x1a\n482000\n", "Ctrl-Z ends", 2, 7, 1},
+      {"lone CR", "NAME = A\n1\r13000\r, 5\n", "a CR without", 2, 2, 1},
+      {"text after the comment's reach", "NAME = A\n514000 ;" + reach + ",64\n", "text after", 2,
+       263, 3},
+      {"key", "  Freq = 5\n", "key", 1, 3, 4},
+      {"\"=\" without a key", " = x\n", "\"=\" without", 1, 2, 1},
+      {"second NAME", "NAME = A\nname = B\n", "second NAME", 2, 1, 4},
+      {"NAME without a value", "NAME =\nNAME = A\n", "NAME line without", 1, 6, 1},
+      {"no NAME line", "474000\n", "missing table name", 1, 1, 0},
+      {"only an empty NAME line", "NAME = ; x\n", "missing table name", 1, 6, 1},
+      {"name too long, to its last character", "NAME = " + std::string(65, 'n') + " ; c\n",
+       "table name is", 1, 8, 65},
+      {"zero byte in the name, with what it cuts off", std::string("NAME = A \0.\n", 12),
+       "zero byte", 1, 10, 2},
+      {"token that is no integer", "NAME = A\n474000, 12a , 5\n", "\"12a\"", 2, 9, 3},
+      {"token with a CR inside, as stored", "NAME = A\n474000, 1\r2a\n", "\"12a\"", 2, 9, 4},
+      {"empty number", "NAME = A\n,5\n", "empty number", 2, 1, 0},
+      {"text after the fourth number", "NAME = A\n1,2,3,4, 5 ,6 ; c\n", "more than 4", 2, 10, 4},
+      {"second frequency on a line", "NAME = A\n482000, 490000\n", "second frequency", 2, 9, 6},
+      {"index next to a constellation size", "NAME = A\n498000, 65\n", "65 sets", 2, 9, 2},
+      {"record with frequency 0", "NAME = A\n6900, 64\n", "record 0 is written", 2, 1, 4},
+      {"repeated record index", "NAME = A\n113000, 5\n121000, +5\n", "record index 5", 3, 9, 2},
+      {"repeated frequency", "NAME = A\n490000\n 490000\n", "frequency 490000", 3, 2, 6},
+      {"repeated frequency around a comment's reach", "NAME = A\n113000\n11;" + reach + "3000\n",
+       "frequency 113000", 3, 1, 261},
+      {"number lines before the NAME line", "474000\nNAME = A\n", "1 number line", 1, 1, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Diagnostic> found;
+    for (const Diagnostic& diagnostic : Check(c.text).diagnostics) {
+      if (diagnostic.text.starts_with(c.starts)) {
+        found.push_back(diagnostic);
+      }
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line, c.line);
+    EXPECT_EQ(found[0].column, c.column);
+    EXPECT_EQ(found[0].length, c.length);
+  }
+}
+
+TEST(CheckTest, WarnsOnlyAboutRecordsChantabWrites) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> diagnostics;
+    std::size_t records;
+  };
+  const std::string long_name = "NAME = " + std::string(65, 'n') + "\n";
+  const Case cases[] = {
+      {"repeated frequency after a stop",
+       "NAME=x\n474000\n12a\n474000\n",
+       {"f.txt:3:1: error: \"12a\" is not an integer (conversion error)"},
+       1},
+      {"repeated index after a stop",
+       "NAME = A\n113000, 5\n1,2,3,4,5\n121000, 5\n",
+       {"f.txt:3:9: error: more than 4 numbers on a line"},
+       1},
+      {"record without a frequency beside a name too long",
+       long_name + "6900, 64\n",
+       {"f.txt:1:8: error: table name is 65 characters long, at most 64 fit"},
+       0},
+      {"number lines before a name too long",
+       "474000\n474000\n" + long_name,
+       {"f.txt:3:8: error: table name is 65 characters long, at most 64 fit"},
+       0},
+      {"record without a frequency and no name",
+       "6900, 64\n",
+       {"f.txt:1:1: error: missing table name: no \"NAME = ...\" line with a value"},
+       0},
+      {"line problems after a stop stay",
+       "NAME = A\nzz\n482000, 490000\n498000, 65\nyy\n",
+       {"f.txt:2:1: error: \"zz\" is not an integer (conversion error)",
+        "f.txt:3:9: warning: second frequency on this line: 490000 replaces 482000",
+        "f.txt:4:9: warning: 65 sets the record index, not a constellation size (64?)",
+        "f.txt:5:1: error: \"yy\" is not an integer (conversion error)"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Diagnostics(c.text), c.diagnostics);
+    EXPECT_EQ(Check(c.text).records, c.records);
+    Compiled compiled = CompileInMemory(c.text);
+    EXPECT_NE(compiled.status, 0);
+    EXPECT_EQ(
+        compiled.table ? (compiled.table->size() - table::kHeaderSize) / table::kRecordSize : 0,
+        c.records);
   }
 }
 

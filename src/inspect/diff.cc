@@ -8,6 +8,7 @@
 #include "description/classify.h"
 #include "inspect/compile.h"
 #include "inspect/files.h"
+#include "inspect/json.h"
 #include "inspect/text.h"
 #include "listing/listing_line.h"
 #include "table/constellation.h"
@@ -66,19 +67,12 @@ std::string FieldChanges(const table::ChannelRecord& before, const table::Channe
   return text;
 }
 
-std::string RecordJson(const std::optional<table::ChannelRecord>& record) {
-  if (!record) {
-    return "null";
-  }
-  std::int32_t size = table::ConstellationSize(record->constellation_code);
-  return "{\"index\": " + std::to_string(record->index) +
-         ", \"frequency_khz\": " + std::to_string(record->frequency) +
-         ", \"symbol_rate_ksps\": " + std::to_string(record->symbol_rate) +
-         ", \"constellation\": " + (size == 0 ? "null" : std::to_string(size)) + "}";
+Json RecordOrNull(const std::optional<table::ChannelRecord>& record) {
+  return record ? RecordJson(*record) : Json(nullptr);
 }
 
-std::string PositionJson(const std::optional<std::size_t>& position) {
-  return position ? std::to_string(*position) : "null";
+Json PositionOrNull(const std::optional<std::size_t>& position) {
+  return position ? Json(*position) : Json(nullptr);
 }
 
 // The table in `path`: read as it is, or compiled from a description.
@@ -233,23 +227,24 @@ std::string FormatDiff(const TableDiff& diff) {
 
 std::string DiffAsJson(const TableDiff& diff) {
   static constexpr std::array<std::string_view, 3> kKinds = {"removed", "changed", "added"};
-  std::string text =
-      std::string("{\n  \"same\": ") + (diff.same() ? "true" : "false") + ",\n  \"name\": ";
-  text += diff.name ? "{\"old\": \"" + EscapeJson((*diff.name)[0]) + "\", \"new\": \"" +
-                          EscapeJson((*diff.name)[1]) + "\"}"
-                    : std::string("null");
-  text += ",\n  \"changes\": [";
-  const char* separator = "\n";
-  for (const RecordChange& change : diff.changes) {
-    text += separator;
-    text += "    {\"change\": \"" + std::string(kKinds[static_cast<std::size_t>(change.kind)]) +
-            "\", \"old\": " + RecordJson(change.before) + ", \"new\": " + RecordJson(change.after) +
-            ", \"old_position\": " + PositionJson(change.old_position) +
-            ", \"new_position\": " + PositionJson(change.new_position) + "}";
-    separator = ",\n";
+  Json json;
+  json["same"] = diff.same();
+  json["name"] = nullptr;
+  if (diff.name) {
+    PutName(json["name"], "old", (*diff.name)[0]);
+    PutName(json["name"], "new", (*diff.name)[1]);
   }
-  text += diff.changes.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return text;
+  json["changes"] = Json::array();
+  for (const RecordChange& change : diff.changes) {
+    Json entry;
+    entry["change"] = kKinds[static_cast<std::size_t>(change.kind)];
+    entry["old"] = RecordOrNull(change.before);
+    entry["new"] = RecordOrNull(change.after);
+    entry["old_position"] = PositionOrNull(change.old_position);
+    entry["new_position"] = PositionOrNull(change.new_position);
+    json["changes"].push_back(std::move(entry));
+  }
+  return JsonText(json);
 }
 
 int RunDiff(Invocation& call) {

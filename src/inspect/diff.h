@@ -43,7 +43,8 @@ TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTabl
 std::string FormatDiff(const TableDiff& diff);
 
 // {"same", "name": {"old", "new"} or null, "changes": [{"change", "old",
-// "new", "old_position", "new_position"}...]}, records as `dump --json` has them.
+// "new", "old_position", "new_position"}...]}, records and names written as
+// `dump --json` writes them ("old_hex", "new_hex" for a name in no UTF-8).
 std::string DiffAsJson(const TableDiff& diff);
 
 // True when `bytes` are read as a table rather than a description: the first

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "inspect/compile.h"
@@ -90,6 +91,55 @@ TEST(DiffTest, JsonGivesBothRecordsAndTheirPositions) {
             "}\n");
   EXPECT_EQ(DiffAsJson(DiffTables(Compile("NAME = A\n"), Compile("NAME = A\n"))),
             "{\n  \"same\": true,\n  \"name\": null,\n  \"changes\": []\n}\n");
+}
+
+// What tells two tables apart must show in the JSON: a record "changed" with
+// the same old and new, or names "not the same" that print the same, say
+// nothing.
+TEST(DiffTest, JsonKeepsWhatTellsTablesApart) {
+  auto with_code = [](std::uint8_t code) {
+    std::string file = testing::CompiledTable("NAME = A\n474000\n");
+    file[252 + 28] = static_cast<char>(code);
+    return table::DecodeTable(file);
+  };
+  struct Case {
+    const char* name;
+    table::DecodedTable before;
+    table::DecodedTable after;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"constellation codes without a size", with_code(7), with_code(8),
+       "{\n"
+       "  \"same\": false,\n"
+       "  \"name\": null,\n"
+       "  \"changes\": [\n"
+       "    {\"change\": \"changed\", \"old\": {\"index\": 0, \"frequency_khz\": 474000, "
+       "\"symbol_rate_ksps\": 6875, \"constellation\": null, \"constellation_code\": 7}, "
+       "\"new\": {\"index\": 0, \"frequency_khz\": 474000, \"symbol_rate_ksps\": 6875, "
+       "\"constellation\": null, \"constellation_code\": 8}, \"old_position\": 0, "
+       "\"new_position\": 0}\n"
+       "  ]\n"
+       "}\n"},
+      {"Latin-1 name against its UTF-8 look-alike", Compile("NAME = Z\xFC\n"),
+       Compile("NAME = Z\xC3\xBC\n"),
+       "{\n"
+       "  \"same\": false,\n"
+       "  \"name\": {\"old\": \"Z\xC3\xBC\", \"old_hex\": \"5afc\", \"new\": \"Z\xC3\xBC\"},\n"
+       "  \"changes\": []\n"
+       "}\n"},
+      {"UTF-8 name against its Latin-1 look-alike", Compile("NAME = Z\xC3\xBC\n"),
+       Compile("NAME = Z\xFC\n"),
+       "{\n"
+       "  \"same\": false,\n"
+       "  \"name\": {\"old\": \"Z\xC3\xBC\", \"new\": \"Z\xC3\xBC\", \"new_hex\": \"5afc\"},\n"
+       "  \"changes\": []\n"
+       "}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DiffAsJson(DiffTables(c.before, c.after)), c.expected);
+  }
 }
 
 TEST(DiffTest, TellsATableFromADescription) {

@@ -5,6 +5,7 @@
 #include "description/classify.h"
 #include "description/line_rules.h"
 #include "inspect/files.h"
+#include "inspect/json.h"
 #include "inspect/names.h"
 #include "inspect/text.h"
 #include "listing/listing_line.h"
@@ -211,28 +212,13 @@ std::string ListTable(const table::DecodedTable& table) {
 }
 
 std::string TableAsJson(const table::DecodedTable& table) {
-  std::string text = "{\n  \"name\": \"" + EscapeJson(table.name) + "\",\n";
-  if (!IsUtf8(table.name)) {
-    // The text above reads each byte as Latin-1, which another name in UTF-8
-    // may print the same as: the bytes themselves tell them apart.
-    text += "  \"name_hex\": \"" + HexBytes(table.name) + "\",\n";
-  }
-  text += "  \"records\": [";
-  const char* separator = "\n";
+  Json json;
+  PutName(json, "name", table.name);
+  json["records"] = Json::array();
   for (const table::ChannelRecord& record : table.records) {
-    std::int32_t size = table::ConstellationSize(record.constellation_code);
-    text += separator;
-    text +=
-        "    {\"index\": " + std::to_string(record.index) +
-        ", \"frequency_khz\": " + std::to_string(record.frequency) +
-        ", \"symbol_rate_ksps\": " + std::to_string(record.symbol_rate) + ", \"constellation\": " +
-        (size == 0 ? "null, \"constellation_code\": " + std::to_string(record.constellation_code)
-                   : std::to_string(size)) +
-        "}";
-    separator = ",\n";
+    json["records"].push_back(RecordJson(record));
   }
-  text += table.records.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return text;
+  return JsonText(json);
 }
 
 int RunDump(Invocation& call) {

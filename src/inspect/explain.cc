@@ -72,50 +72,6 @@ ExplainedLine::SetFields FieldsSetBy(std::span<const std::int32_t> values) {
   return set;
 }
 
-// Check's errors, each with its place; explain quotes them rather than
-// wording the compiler's stops a second time.
-class Errors {
- public:
-  explicit Errors(std::string_view bytes) {
-    for (Diagnostic& diagnostic : CheckDescription(bytes).diagnostics) {
-      if (diagnostic.severity == Diagnostic::Severity::kError) {
-        errors_.push_back(std::move(diagnostic));
-      }
-    }
-  }
-
-  // The error at `line` and `column`, or else the first at `line`.
-  std::string At(std::uint64_t line, std::size_t column) const {
-    auto at_line = [&](const Diagnostic& d) { return d.line == line; };
-    auto exact = std::find_if(errors_.begin(), errors_.end(), [&](const Diagnostic& d) {
-      return at_line(d) && d.read_column == column;
-    });
-    if (exact == errors_.end()) {
-      exact = std::find_if(errors_.begin(), errors_.end(), at_line);
-    }
-    return exact == errors_.end() ? std::string("chantab stops here") : exact->text;
-  }
-
-  // The first error that is not a record-rule failure of its line: the name
-  // pass's, when it found no name.
-  const Diagnostic* NamePassError(const std::vector<ExplainedLine>& lines) const {
-    for (const Diagnostic& diagnostic : errors_) {
-      const std::string& text = lines[static_cast<std::size_t>(diagnostic.line - 1)].text;
-      description::NumberLine parsed = description::ApplyRecordRule(text);
-      bool record_rule = parsed.result != description::NumberLine::Result::kIgnored &&
-                         parsed.result != description::NumberLine::Result::kNumbers &&
-                         parsed.failure_column == diagnostic.read_column;
-      if (!record_rule) {
-        return &diagnostic;
-      }
-    }
-    return nullptr;
-  }
-
- private:
-  std::vector<Diagnostic> errors_;
-};
-
 std::vector<ExplainedLine> ReadLines(std::string_view bytes) {
   std::vector<ExplainedLine> lines;
   StringSource source(bytes);
@@ -193,7 +149,9 @@ std::string Facts(const ExplainedLine& line, bool colour) {
 
 std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
   std::vector<ExplainedLine> lines = ReadLines(bytes);
-  Errors errors(bytes);
+  // Check words the stop; explain quotes it rather than wording it again.
+  const std::optional<Diagnostic> stop = CheckDescription(bytes).stop;
+  const std::uint64_t stop_line = stop ? stop->line : 0;  // 0: chantab compiles the file
 
   // The name pass: the first NAME line with a value.
   std::optional<std::size_t> name_line;
@@ -205,19 +163,19 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
       lines[i].what = std::move(*name);
     }
   }
-  bool name_ok = name_line && lines[*name_line].what.size() <= table::kMaxNameLength;
-  std::string not_reached = "chantab stops in the name pass";
-  if (name_line && !name_ok) {
-    ExplainedLine& line = lines[*name_line];
-    line.kind = Kind::kStop;
-    line.what = errors.At(line.number, 0);
-  }
+  const bool name_ok = name_line && lines[*name_line].what.size() <= table::kMaxNameLength;
+  const std::string not_reached = !name_ok ? std::string("chantab stops in the name pass")
+                                           : "chantab stops at line " + std::to_string(stop_line);
 
   // The record pass, up to the line where chantab stops.
   table::ChannelRecord record;
-  bool stopped = !name_ok;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ExplainedLine& line = lines[i];
+    if (stop && line.number == stop_line) {
+      line.kind = Kind::kStop;
+      line.what = stop->text;
+      continue;
+    }
     if (name_line && i == *name_line) {
       continue;
     }
@@ -226,16 +184,11 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
       line.what = WhyIgnored(line.text, name_line ? lines[*name_line].number : 0);
       continue;
     }
-    if (stopped) {
+    // The first line the rule rejects is the stop, unless the name pass stopped before.
+    if (!name_ok || (stop && line.number > stop_line) ||
+        parsed.result != description::NumberLine::Result::kNumbers) {
       line.kind = Kind::kNotReached;
       line.what = not_reached;
-      continue;
-    }
-    if (parsed.result != description::NumberLine::Result::kNumbers) {
-      line.kind = Kind::kStop;
-      line.what = errors.At(line.number, parsed.failure_column);
-      stopped = true;
-      not_reached = "chantab stops at line " + std::to_string(line.number);
       continue;
     }
     std::span<const std::int32_t> values(parsed.values.data(), parsed.count);
@@ -244,14 +197,6 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
     line.record = record;
     line.set = FieldsSetBy(values);
     record.index = table::NextIndex(record.index);
-  }
-
-  if (!name_line) {  // check puts the missing name where a NAME line lacks its value
-    if (const Diagnostic* missing = errors.NamePassError(lines)) {
-      ExplainedLine& line = lines[static_cast<std::size_t>(missing->line - 1)];
-      line.kind = Kind::kStop;
-      line.what = missing->text;
-    }
   }
   return lines;
 }

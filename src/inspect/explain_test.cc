@@ -1,15 +1,21 @@
 #include "inspect/explain.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "inspect/compile.h"
 #include "inspect/inspect.h"
 #include "testing/fake_host.h"
 
 namespace chantab::inspect {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // The whole explanation, each line ending in "\n".
 std::string Explained(const std::string& description, bool colour = false) {
@@ -92,6 +98,45 @@ TEST(ExplainTest, SaysWhatEachLineDoes) {
   }
 }
 
+TEST(ExplainTest, ShowsTheOneStopWhereChantabStops) {
+  const std::string missing = "missing table name: no \"NAME = ...\" line with a value";
+  struct Case {
+    const char* name;
+    std::string description;
+    std::uint64_t stop_line;  // 0: chantab compiles the file
+    std::string stop;
+  };
+  const Case cases[] = {
+      {"bad token at 1:1 without a NAME line", "x\n", 1, missing},
+      {"bad token at 1:1 and numbers after it", "x, 5\n474000\n", 1, missing},
+      {"too many numbers at 1:1 without a NAME line", "1,2,3,4,5\n", 1, missing},
+      {"empty number at 1:1 without a NAME line", ",5\n", 1, missing},
+      {"bad token at 1:1 and an empty NAME line", "12a\nNAME =\n", 2, missing},
+      {"bad token at 1:1 and a NAME line too long", "x\nNAME = " + std::string(65, 'n') + "\n", 2,
+       "table name is 65 characters long, at most 64 fit"},
+      {"bad token at 1:1 before the NAME line", "x\nNAME = A\n", 1,
+       "\"x\" is not an integer (conversion error)"},
+      {"bad token after a lone CR", "NAME = A\n474000\r\n\rx\n", 3,
+       "\"x\" is not an integer (conversion error)"},
+      {"compiles", "NAME = A\n474000\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> stops;
+    for (const ExplainedLine& line : ExplainDescription(c.description)) {
+      if (line.kind == ExplainedLine::Kind::kStop) {
+        stops.push_back(std::to_string(line.number) + ": " + line.what);
+      }
+    }
+    if (c.stop_line == 0) {
+      EXPECT_THAT(stops, IsEmpty());
+    } else {
+      EXPECT_THAT(stops, ElementsAre(std::to_string(c.stop_line) + ": " + c.stop));
+    }
+    EXPECT_EQ(CompileInMemory(c.description).status != 0, c.stop_line != 0);
+  }
+}
+
 TEST(ExplainTest, ColoursOnlyWhenAsked) {
   const std::string description = "NAME = A\n474000, 6900\nx\n";
   EXPECT_EQ(Explained(description, false),
@@ -142,6 +187,8 @@ TEST(ExplainCommandTest, ColoursOnATerminalUnlessNoColourAndExitsOneWhereChantab
   EXPECT_EQ(host.out.text,
             "   1  NAME = A                              name \"A\"\n"
             "   2  474000                                Record: 0000, 474000*, 06875, 64\n");
+  host.input = "x\n";  // chantab stops in the name pass, whatever stands at 1:1
+  EXPECT_EQ(RunInspect({"explain", "-"}, host), 1);
   EXPECT_EQ(RunInspect({"explain", "missing.txt"}, host), 1);
   EXPECT_EQ(host.err.text, "chantab-inspect: missing.txt: No such file or directory\n");
 }

@@ -18,6 +18,7 @@
 #include "inspect/host_stream.h"
 #include "inspect/import.h"
 #include "inspect/plot.h"
+#include "lsp/lsp.h"
 
 #ifndef CHANTAB_VERSION
 #define CHANTAB_VERSION "unknown"
@@ -47,6 +48,9 @@ constexpr std::array kCommands{
     Entry{{"import", "turn DVB-C scan tables into a description file", kImportHelp, kImportOptions,
            RunImport},
           "[--name NAME] FILE..."},
+    Entry{{"lsp", "serve the Language Server Protocol to an editor", lsp::kLspHelp,
+           lsp::kLspOptions, lsp::RunLsp},
+          "[--stdio]"},
     Entry{{"plot", "draw the frequency plan of a table as SVG", kPlotHelp, kPlotOptions, RunPlot},
           "[TABLE] [-o PLAN.svg]"},
 };

@@ -165,17 +165,13 @@ std::string HexBytes(std::string_view text) {
   return out;
 }
 
-std::string EscapeJson(std::string_view text) {
+std::string AsUtf8(std::string_view text) {
+  if (IsUtf8(text)) {
+    return std::string(text);
+  }
   std::string out;
   for (char32_t point : CodePoints(text)) {
-    if (point == '"' || point == '\\') {
-      out += '\\';
-      out += static_cast<char>(point);
-    } else if (point < 0x20 || point == 0x7F) {
-      AppendHexByte(out, "\\u00", static_cast<unsigned>(point));
-    } else {
-      AppendUtf8(out, point);
-    }
+    AppendUtf8(out, point);
   }
   return out;
 }

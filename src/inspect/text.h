@@ -30,10 +30,10 @@ bool IsUtf8(std::string_view text);
 // Each byte of `text` as two lower-case hexadecimal digits.
 std::string HexBytes(std::string_view text);
 
-// `text` as the inside of a JSON string, or as XML text. Output is UTF-8:
-// valid UTF-8 stays as it is, and in any other text each byte of 128 or more
-// is taken as Latin-1, since table names carry no character set.
-std::string EscapeJson(std::string_view text);
+// `text` as UTF-8, or as XML text in UTF-8: valid UTF-8 stays as it is, and
+// in any other text each byte of 128 or more is taken as Latin-1, since table
+// names carry no character set.
+std::string AsUtf8(std::string_view text);
 std::string EscapeXml(std::string_view text);
 
 }  // namespace chantab::inspect

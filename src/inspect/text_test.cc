@@ -7,17 +7,17 @@
 namespace chantab::inspect {
 namespace {
 
-TEST(TextTest, EscapesForJsonAndXml) {
+TEST(TextTest, ReadsAsUtf8AndEscapesForXml) {
   struct Case {
     const char* name;
     std::string text;
-    std::string json;
+    std::string utf8;
     std::string xml;
   };
   const Case cases[] = {
       {"plain", "Kabel 1", "Kabel 1", "Kabel 1"},
-      {"quotes and markup", "a\"b\\c<&>", "a\\\"b\\\\c<&>", "a&quot;b\\c&lt;&amp;&gt;"},
-      {"control bytes", std::string("a\tb\0", 4), "a\\u0009b\\u0000",
+      {"quotes and markup", "a\"b\\c<&>", "a\"b\\c<&>", "a&quot;b\\c&lt;&amp;&gt;"},
+      {"control bytes", std::string("a\tb\0", 4), std::string("a\tb\0", 4),
        "a\xEF\xBF\xBD"
        "b\xEF\xBF\xBD"},
       {"UTF-8 stays",
@@ -32,7 +32,7 @@ TEST(TextTest, EscapesForJsonAndXml) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EscapeJson(c.text), c.json);
+    EXPECT_EQ(AsUtf8(c.text), c.utf8);
     EXPECT_EQ(EscapeXml(c.text), c.xml);
   }
 }

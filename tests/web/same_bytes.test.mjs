@@ -1,1 +1,279 @@
-test('x',()=>{})
+// The page's module against the Linux programs: each run is made twice, once
+// by the module on its in-memory host and once by the native program in a
+// fresh folder, with the same arguments, files and standard input. Status,
+// standard output and every file left behind must be the same bytes; the
+// error stream too, but for the two things that cannot be the same: the
+// report's code address (always 00000000 in the page) and the working
+// directory's path (the page's is "/").
+//
+// Environment: CHANTAB_MODULE (chantab.js), CHANTAB_LINUX_PROGRAM,
+// CHANTAB_INSPECT_LINUX_PROGRAM, CHANTAB_SOURCE_DIR; CHANTAB_GENERATED sets
+// how many generated descriptions are compared (default 2000).
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { generateDescription, makeRandom } from './generate.mjs';
+
+for (const name of ['CHANTAB_MODULE', 'CHANTAB_LINUX_PROGRAM', 'CHANTAB_INSPECT_LINUX_PROGRAM', 'CHANTAB_SOURCE_DIR']) {
+  assert.ok(process.env[name], `${name} is not set`);
+}
+const require = createRequire(import.meta.url);
+const sourceDir = process.env.CHANTAB_SOURCE_DIR;
+const native = {
+  chantab: process.env.CHANTAB_LINUX_PROGRAM,
+  'chantab-inspect': process.env.CHANTAB_INSPECT_LINUX_PROGRAM,
+};
+const generatedCount = Number(process.env.CHANTAB_GENERATED ?? 2000);
+const module = await require(process.env.CHANTAB_MODULE)();
+
+const bytes = (text) => new Uint8Array(Buffer.from(text, 'latin1'));
+const none = new Uint8Array();
+
+// The files under `dir`, by names relative to it.
+function readTree(dir, prefix = '') {
+  const files = {};
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const name = prefix + entry.name;
+    if (entry.isDirectory()) {
+      Object.assign(files, readTree(path.join(dir, entry.name), `${name}/`));
+    } else {
+      files[name] = new Uint8Array(fs.readFileSync(path.join(dir, entry.name)));
+    }
+  }
+  return files;
+}
+
+const scratch = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'chantab-web-')));
+process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+let runCount = 0;
+
+// A native run in a fresh folder of its own; resolves to what the module returns.
+async function runNative({ program, args, files, stdin }) {
+  const dir = path.join(scratch, String(runCount++));
+  fs.mkdirSync(dir);
+  for (const [name, content] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, name), content);
+  }
+  const child = spawn(native[program], args, { cwd: dir, env: {} });
+  const stdout = [];
+  const stderr = [];
+  child.stdout.on('data', (chunk) => stdout.push(chunk));
+  child.stderr.on('data', (chunk) => stderr.push(chunk));
+  child.stdin.on('error', () => {});  // a program that reads no input may close it first
+  child.stdin.end(stdin);
+  const status = await new Promise((resolve, reject) => {
+    child.on('error', reject);
+    child.on('close', resolve);
+  });
+  const result = {
+    status,
+    stdout: new Uint8Array(Buffer.concat(stdout)),
+    // The report's full paths name the folder: the page's folder is "/".
+    stderr: new Uint8Array(Buffer.from(Buffer.concat(stderr).toString('latin1').replaceAll(`${dir}/`, '/'), 'latin1')),
+    files: readTree(dir),
+  };
+  fs.rmSync(dir, { recursive: true });
+  return result;
+}
+
+const text = (array) => Buffer.from(array).toString('latin1');
+// The code address of chantab's failure report: 00000000 in the page.
+const unplaced = (array) => text(array).replace(/( in module \S+ at )[0-9A-F]{8}\./g, '$1ADDRESS.');
+
+const run = (program, args, files = {}, stdin = none) => ({ program, args, files, stdin });
+
+// What differs between the module's run and the native one, or null.
+function differences(spec, got, want) {
+  const found = [];
+  if (got.status !== want.status) {
+    found.push(`status ${got.status}, native ${want.status}`);
+  }
+  const compareText = (what, mine, theirs) => {
+    if (mine !== theirs) {
+      let at = 0;
+      while (mine[at] === theirs[at]) {
+        at++;
+      }
+      const around = (t) => JSON.stringify(t.slice(Math.max(at - 40, 0), at + 40));
+      found.push(`${what} from byte ${at}: ${around(mine)}, native ${around(theirs)}`);
+    }
+  };
+  compareText('stdout', text(got.stdout), text(want.stdout));
+  compareText('stderr', unplaced(got.stderr), unplaced(want.stderr));
+  for (const name of new Set([...Object.keys(got.files), ...Object.keys(want.files)])) {
+    if (!(name in got.files) || !(name in want.files)) {
+      found.push(`${name} only ${name in got.files ? 'in the page' : 'natively'}`);
+    } else {
+      compareText(name, text(got.files[name]), text(want.files[name]));
+    }
+  }
+  return found.length ? `${spec.program} ${JSON.stringify(spec.args)}: ${found.join('; ')}` : null;
+}
+
+// Runs every spec on both sides, as many native programs at once as there
+// are processors, and fails with the first differences.
+async function expectSame(specs) {
+  const failures = [];
+  let next = 0;
+  const worker = async () => {
+    while (next < specs.length) {
+      const spec = specs[next++];
+      const got = module.invoke(spec.program, spec.args, spec.files, spec.stdin);
+      const found = differences(spec, got, await runNative(spec));
+      if (found) {
+        failures.push(found);
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: os.availableParallelism() + 1 }, worker));
+  if (failures.length) {
+    assert.fail(`${failures.length} of ${specs.length} runs differ:\n${failures.slice(0, 10).join('\n')}`);
+  }
+}
+
+// The runs on one description: chantab with its listing and explain; with
+// `all`, chantab without listing, check, and the companion on the table
+// chantab writes. Check runs once over many files elsewhere.
+function descriptionRuns(name, description, previousTable, all) {
+  const files = { [name]: description };
+  const specs = [run('chantab', [name, 'list'], files), run('chantab-inspect', ['explain', name], files)];
+  const compiled = module.invoke('chantab', [name], files, none);
+  const table = compiled.files['Tavro.dat'];
+  if (all) {
+    specs.push(run('chantab', [name], files));
+    specs.push(run('chantab-inspect', ['check', '--werror', '-'], {}, description));
+  }
+  if (all && table) {
+    const withTable = { ...files, 'Tavro.dat': table };
+    for (const args of [['dump'], ['dump', '--listing'], ['dump', '--json'], ['plot'],
+      ['export'], ['export', '--format', 'channel']]) {
+      specs.push(run('chantab-inspect', args, withTable));
+    }
+    const exported = module.invoke('chantab-inspect', ['export'], withTable, none).stdout;
+    specs.push(run('chantab-inspect', ['import', 'scan'], { scan: exported }));
+    if (previousTable) {
+      specs.push(run('chantab-inspect', ['diff', 'old.dat', 'Tavro.dat'], { ...withTable, 'old.dat': previousTable }));
+      specs.push(run('chantab-inspect', ['diff', '--json', 'old.dat', name], { ...files, 'old.dat': previousTable }));
+    }
+  }
+  return { specs, table, status: compiled.status };
+}
+
+// One check over all `descriptions` at once, as the command takes many files.
+function checkAll(descriptions) {
+  const files = {};
+  descriptions.forEach((description, i) => {
+    files[`d${i}.txt`] = description;
+  });
+  return [run('chantab-inspect', ['check', ...Object.keys(files)], files),
+    run('chantab-inspect', ['check', '--werror', ...Object.keys(files)], files)];
+}
+
+function caseFiles() {
+  const cases = [];
+  const add = (dir, filter = () => true) => {
+    const full = path.join(sourceDir, dir);
+    for (const name of fs.readdirSync(full).sort()) {
+      if (filter(name)) {
+        cases.push(new Uint8Array(fs.readFileSync(path.join(full, name))));
+      }
+    }
+  };
+  add('examples');
+  add('tests/windows/cases', (name) => name.endsWith('.txt'));
+  // The fuzz corpora: whole runs, and the line and token samples as files.
+  add('fuzz/corpus/run');
+  add('fuzz/corpus/record_rule', (name) => name.charCodeAt(0) % 4 === 0);
+  add('fuzz/corpus/integer', (name) => name.charCodeAt(0) % 4 === 0);
+  return cases;
+}
+
+// Every description through chantab and explain, every `every`th one (and
+// the first few) through all the rest, and check over all of them at once.
+function manyDescriptions(descriptions, every) {
+  const specs = checkAll(descriptions);
+  const statuses = new Set();
+  let previous = null;
+  descriptions.forEach((description, i) => {
+    const result = descriptionRuns('lineup.txt', description, previous, i < 20 || i % every === 0);
+    specs.push(...result.specs);
+    statuses.add(result.status);
+    previous = result.table ?? previous;
+  });
+  return { specs, statuses };
+}
+
+test('case files: chantab and every command of the companion', async () => {
+  await expectSame(manyDescriptions(caseFiles(), 10).specs);
+});
+
+test('generated descriptions: chantab and every command of the companion', async () => {
+  const random = makeRandom(19);
+  const descriptions = Array.from({ length: generatedCount }, () => generateDescription(random));
+  const { specs, statuses } = manyDescriptions(descriptions, 20);
+  await expectSame(specs);
+  // The generator reaches every ending chantab has: a table, and each check.
+  assert.deepEqual([...statuses].sort(), [0, 2, 3, 4]);
+});
+
+test('the old table: kept when chantab stops before writing, replaced otherwise', async () => {
+  const old = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/old_table.dat')));
+  const lf = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/lf.txt')));
+  await expectSame([
+    run('chantab', ['lf.txt'], { 'lf.txt': lf, 'Tavro.dat': old }),
+    run('chantab', ['m.txt'], { 'm.txt': bytes('; no name\n474000\n'), 'Tavro.dat': old }),
+    run('chantab', ['c.txt'], { 'c.txt': bytes('NAME=x\n474000\nabc\n'), 'Tavro.dat': old }),
+  ]);
+});
+
+test('failures of the system: missing files and folders, a folder, the table as description', async () => {
+  const lf = bytes('NAME=Net\n474000, 6900, 256\n');
+  const sub = { 'lf.txt': lf, 'sub/a.txt': lf };
+  await expectSame([
+    run('chantab', []),
+    run('chantab', ['nothere.txt', 'list'], sub),
+    run('chantab', ['nodir/lf.txt'], sub),
+    run('chantab', ['lf.txt/x'], sub),
+    run('chantab', ['sub'], sub),
+    run('chantab', ['sub/a.txt', 'x'], sub),
+    run('chantab', ['./sub//a.txt'], sub),
+    run('chantab', ['Tavro.dat'], { 'Tavro.dat': lf }),
+    run('chantab', ['d.txt'], { 'd.txt': lf, 'Tavro.dat/x': lf }),
+    run('chantab', [''], sub),
+    run('chantab-inspect', ['check', 'nothere.txt', 'lf.txt', 'sub'], sub),
+    run('chantab-inspect', ['explain', 'nodir/x'], sub),
+    run('chantab-inspect', ['dump'], sub),
+    run('chantab-inspect', ['dump', 'sub'], sub),
+    run('chantab-inspect', ['import', 'nothere'], sub),
+  ]);
+});
+
+test('the command line of the companion: usage faults, help, version, output files', async () => {
+  const lf = bytes('NAME=Net\n474000, 6900, 256\n482000\n');
+  const compiled = module.invoke('chantab', ['lf.txt'], { 'lf.txt': lf }, none).files;
+  const scan = bytes('[CHANNEL]\n\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n\tFREQUENCY = 474000000\n\tSYMBOL_RATE = 6900000\n\tINNER_FEC = NONE\n\tMODULATION = QAM/256\n\tINVERSION = AUTO\n');
+  const specs = [
+    [], ['--help'], ['--version'], ['help'], ['help', 'plot'], ['nonsense'], ['check'],
+    ['check', '--bogus', 'lf.txt'], ['explain', 'lf.txt', 'lf.txt'], ['dump', '--listing', '--json'],
+    ['plot', '-o'], ['plot', '-o', 'plan.svg'], ['plot', '--output=plan.svg', 'Tavro.dat'],
+    ['plot', '-o', 'Tavro.dat'], ['plot', '-o', 'nodir/plan.svg'], ['plot', '-o', 'sub'],
+    ['export', '--format', 'nonsense'], ['diff', 'Tavro.dat'], ['diff', 'lf.txt', 'Tavro.dat'],
+    ['import', 'scan'], ['import', '--name', 'Mine', '-'], ['import', '-o', 'x', 'scan'],
+  ].map((args) => run('chantab-inspect', args, { ...compiled, scan, 'sub/keep': lf }, scan));
+  await expectSame(specs);
+});
+
+test('the scan tables Debian ships, imported', { skip: !fs.existsSync('/usr/share/dvb/dvb-c') }, async () => {
+  const dir = '/usr/share/dvb/dvb-c';
+  const specs = [];
+  for (const name of fs.readdirSync(dir).sort()) {
+    specs.push(run('chantab-inspect', ['import', name], { [name]: new Uint8Array(fs.readFileSync(path.join(dir, name))) }));
+  }
+  await expectSame(specs);
+});

@@ -1,0 +1,90 @@
+#include "inspect/json.h"
+
+#include <cstdint>
+
+#include "inspect/text.h"
+#include "table/constellation.h"
+
+namespace chantab::inspect {
+namespace {
+
+void AppendInline(std::string& out, const Json& value) {
+  if (value.is_object()) {
+    out += '{';
+    const char* separator = "";
+    for (const auto& [key, member] : value.items()) {
+      out += separator;
+      out += Json(key).dump();
+      out += ": ";
+      AppendInline(out, member);
+      separator = ", ";
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    const char* separator = "";
+    for (const Json& element : value) {
+      out += separator;
+      AppendInline(out, element);
+      separator = ", ";
+    }
+    out += ']';
+  } else {
+    out += value.dump();
+  }
+}
+
+}  // namespace
+
+Json RecordJson(const table::ChannelRecord& record) {
+  Json json;
+  json["index"] = record.index;
+  json["frequency_khz"] = record.frequency;
+  json["symbol_rate_ksps"] = record.symbol_rate;
+  std::int32_t size = table::ConstellationSize(record.constellation_code);
+  if (size == 0) {
+    json["constellation"] = nullptr;
+    json["constellation_code"] = record.constellation_code;
+  } else {
+    json["constellation"] = size;
+  }
+  return json;
+}
+
+void PutName(Json& object, const std::string& key, std::string_view name) {
+  object[key] = AsUtf8(name);
+  if (!IsUtf8(name)) {
+    object[key + "_hex"] = HexBytes(name);
+  }
+}
+
+std::string JsonText(const Json& value) {
+  std::string out;
+  if (!value.is_object() || value.empty()) {
+    AppendInline(out, value);
+    return out + "\n";
+  }
+  out += "{\n";
+  const char* separator = "";
+  for (const auto& [key, member] : value.items()) {
+    out += separator;
+    out += "  " + Json(key).dump() + ": ";
+    if (member.is_array() && !member.empty()) {
+      out += "[\n";
+      const char* element_separator = "";
+      for (const Json& element : member) {
+        out += element_separator;
+        out += "    ";
+        AppendInline(out, element);
+        element_separator = ",\n";
+      }
+      out += "\n  ]";
+    } else {
+      AppendInline(out, member);
+    }
+    separator = ",\n";
+  }
+  return out + "\n}\n";
+}
+
+}  // namespace chantab::inspect

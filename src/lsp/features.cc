@@ -1,0 +1,345 @@
+#include "lsp/features.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "description/classify.h"
+#include "description/line_rules.h"
+#include "inspect/text.h"
+#include "listing/listing_line.h"
+#include "table/constellation.h"
+#include "table/format.h"
+
+namespace chantab::lsp {
+namespace {
+
+using inspect::Diagnostic;
+using inspect::ExplainedLine;
+using Kind = ExplainedLine::Kind;
+
+// The byte column in the line as stored of `column` in the line as read:
+// chantab drops every CR that ends no line.
+std::size_t StoredColumn(std::string_view stored, std::size_t column) {
+  if (stored.find('\r') == std::string_view::npos) {
+    return column;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] != '\r' && ++kept == column) {
+      return i + 1;
+    }
+  }
+  return stored.size() + 1;
+}
+
+// The token that starts at `column` of `line` (either form): up to the next
+// "," or ";", or to the end, without the blanks after it; on a key line the
+// key, or the value up to a ";".
+std::size_t TokenLength(std::string_view line, std::size_t column) {
+  if (column == 0 || column > line.size()) {
+    return 0;
+  }
+  std::size_t start = column - 1;
+  std::size_t comment = line.find(';');
+  std::size_t equals = line.substr(0, comment).find('=');
+  std::string_view stops = ",;";
+  if (equals != std::string_view::npos) {
+    stops = start < equals ? "=;" : ";";
+  }
+  std::size_t end = std::min(line.find_first_of(stops, start), line.size());
+  while (end > start + 1 && description::IsBlank(line[end - 1])) {
+    --end;
+  }
+  return std::max<std::size_t>(end - start, 1);
+}
+
+bool IsHexadecimal(std::string_view token) {
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    token.remove_prefix(1);
+  }
+  return token.starts_with('$') || token.starts_with('x') || token.starts_with('X') ||
+         token.starts_with("0x") || token.starts_with("0X");
+}
+
+// What kind of problem check reported, by its wording: check keeps the kinds
+// in its messages, which these words tell apart.
+std::string CodeOf(const Diagnostic& diagnostic) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kCodes{{
+      {"(conversion error)", "not-an-integer"},
+      {"more than 4 numbers", "too-many-numbers"},
+      {"missing table name", "missing-name"},
+      {"characters long, at most", "name-too-long"},
+      {"not a constellation size", "index-not-constellation"},
+      {"second NAME line", "second-name"},
+      {"repeats the record of line", "repeated-index"},
+      {"repeats record", "repeated-frequency"},
+      {"written with frequency 0", "frequency-zero"},
+      {"on this line:", "value-replaced"},
+      {"is not NAME", "other-key"},
+      {"without a key", "no-key"},
+      {"NAME line without a value", "empty-name"},
+      {"before the NAME line", "records-before-name"},
+      {"zero byte in the table name", "zero-in-name"},
+      {"byte-order mark", "byte-order-mark"},
+      {"Ctrl-Z ends the file", "ctrl-z"},
+      {"CR without an LF", "lone-cr"},
+      {"counts again", "comment-reach"},
+  }};
+  for (const auto& [words, code] : kCodes) {
+    if (diagnostic.text.find(words) != std::string::npos) {
+      return std::string(code);
+    }
+  }
+  return diagnostic.severity == Diagnostic::Severity::kError ? "error" : "warning";
+}
+
+std::string IndexText(const table::ChannelRecord& record) {
+  constexpr std::size_t kPrefix = std::string_view("Record: ").size();
+  std::string listing = listing::ListingLine(record);
+  return "#" + listing.substr(kPrefix, listing.find(',') - kPrefix);
+}
+
+std::string ConstellationText(std::uint8_t code) {
+  std::int32_t size = table::ConstellationSize(code);
+  return size == 0 ? "constellation code " + std::to_string(code) : std::to_string(size) + "-QAM";
+}
+
+// "#0100 474000 kHz* 6900 kS/s 256-QAM*": the record, a "*" after each field
+// the line set.
+std::string RecordLabel(const ExplainedLine& line) {
+  auto mark = [](bool set) { return set ? "*" : ""; };
+  const table::ChannelRecord& record = line.record;
+  return IndexText(record) + mark(line.set.index) + " " + std::to_string(record.frequency) +
+         " kHz" + mark(line.set.frequency) + " " + std::to_string(record.symbol_rate) + " kS/s" +
+         mark(line.set.symbol_rate) + " " + ConstellationText(record.constellation_code) +
+         mark(line.set.constellation);
+}
+
+// The name as the table stores it: a zero byte ends it.
+std::string_view StoredName(std::string_view value) {
+  return value.substr(0, value.find('\0'));
+}
+
+std::string NameFacts(std::string_view value) {
+  std::string_view stored = StoredName(value);
+  return "\"" + inspect::Printable(stored) + "\", " + std::to_string(stored.size()) + " of " +
+         std::to_string(table::kMaxNameLength) + " bytes";
+}
+
+// The line the table name comes from, with its value: the name line, or the
+// stop of a name that does not fit.
+std::optional<std::pair<std::uint64_t, std::string>> NameLine(const Analysis& analysis) {
+  for (const ExplainedLine& line : analysis.lines) {
+    if (line.kind == Kind::kName) {
+      return std::pair(line.number, line.what);
+    }
+    if (line.kind == Kind::kStop) {
+      std::optional<std::string> name = description::NameCandidate(line.text);
+      if (name && !name->empty()) {
+        return std::pair(line.number, *name);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+const ExplainedLine* LineOf(const Analysis& analysis, std::uint64_t number) {
+  if (number == 0 || number > analysis.lines.size()) {
+    return nullptr;
+  }
+  return &analysis.lines[static_cast<std::size_t>(number - 1)];
+}
+
+std::string_view RuleOf(description::ValueClass value_class) {
+  switch (value_class) {
+    case description::ValueClass::kConstellation:
+      return "exactly 16, 32, 64, 128 or 256 is a constellation size";
+    case description::ValueClass::kFrequency:
+      return "50000 or more is a frequency in kHz";
+    case description::ValueClass::kRecordIndex:
+      return "below 1000 is a record index; the records after it count on from it";
+    case description::ValueClass::kSymbolRate:
+      return "1000 to 49999 is a symbol rate in kS/s";
+  }
+  return "";
+}
+
+std::string_view FieldOf(description::ValueClass value_class) {
+  switch (value_class) {
+    case description::ValueClass::kConstellation:
+      return "constellation size";
+    case description::ValueClass::kFrequency:
+      return "frequency";
+    case description::ValueClass::kRecordIndex:
+      return "record index";
+    case description::ValueClass::kSymbolRate:
+      return "symbol rate";
+  }
+  return "";
+}
+
+// Values one off a constellation size, which set the record index instead.
+std::optional<std::int32_t> NearestSize(std::int32_t value) {
+  for (std::int32_t size : table::kConstellationSizes) {
+    if (value == size - 1 || value == size + 1) {
+      return size;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Analysis::Analysis(std::string document)
+    : text(std::move(document)),
+      index(text),
+      check(inspect::CheckDescription(text)),
+      lines(inspect::ExplainDescription(text)) {
+  tokens.resize(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    description::NumberLine parsed = description::ApplyRecordRule(lines[k].text);
+    if (parsed.result == description::NumberLine::Result::kIgnored) {
+      continue;
+    }
+    std::string_view stored = index.ChantabLine(lines[k].number);
+    for (std::size_t i = 0; i < parsed.count; ++i) {
+      std::size_t read_column = parsed.columns[i];
+      std::size_t read_length = TokenLength(lines[k].text, read_column);
+      std::size_t column = StoredColumn(stored, read_column);
+      std::size_t end = StoredColumn(stored, read_column + read_length - 1) + 1;
+      std::string_view token = std::string_view(lines[k].text).substr(read_column - 1, read_length);
+      tokens[k].push_back(
+          {{lines[k].number, column, end - column}, parsed.values[i], IsHexadecimal(token)});
+    }
+  }
+}
+
+std::vector<Problem> Problems(const Analysis& analysis) {
+  std::vector<Problem> problems;
+  for (const Diagnostic& diagnostic : analysis.check.diagnostics) {
+    std::string_view stored = analysis.index.ChantabLine(diagnostic.line);
+    // A problem about no text of its line (a missing name, an empty number)
+    // still marks the token there, so that an editor shows it.
+    std::size_t length =
+        diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
+    Span span{diagnostic.line, diagnostic.column, length};
+    problems.push_back({span, diagnostic.severity, CodeOf(diagnostic), diagnostic.text});
+  }
+  return problems;
+}
+
+std::vector<Hint> Hints(const Analysis& analysis, std::uint64_t first, std::uint64_t last) {
+  std::vector<Hint> hints;
+  std::optional<std::pair<std::uint64_t, std::string>> name = NameLine(analysis);
+  last = std::min<std::uint64_t>(last, analysis.lines.size());
+  for (std::uint64_t number = std::max<std::uint64_t>(first, 1); number <= last; ++number) {
+    const ExplainedLine& line = analysis.lines[static_cast<std::size_t>(number - 1)];
+    if (name && name->first == number) {
+      hints.push_back({number, "name " + NameFacts(name->second)});
+    } else if (line.kind == Kind::kRecord) {
+      hints.push_back({number, RecordLabel(line)});
+    } else if (line.kind == Kind::kNotReached) {
+      hints.push_back({number, "not compiled: " + line.what});
+    }
+  }
+  return hints;
+}
+
+std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_number,
+                                 std::size_t column) {
+  const ExplainedLine* line = LineOf(analysis, line_number);
+  if (line == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<std::pair<std::uint64_t, std::string>> name = NameLine(analysis);
+  if (name && name->first == line_number) {
+    std::string_view stored = analysis.index.ChantabLine(line_number);
+    return HoverText{{line_number, 1, stored.size()},
+                     "Table name " + NameFacts(name->second) + " as the table stores it."};
+  }
+  for (const Token& token : analysis.tokens[static_cast<std::size_t>(line_number - 1)]) {
+    if (column < token.span.column || column >= token.span.column + token.span.length) {
+      continue;
+    }
+    description::ValueClass value_class = description::Classify(token.value);
+    std::string text = std::to_string(token.value);
+    if (token.hexadecimal) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(token.value));
+      text += " (" + std::string(hex) + ")";
+    }
+    text += ": " + std::string(FieldOf(value_class)) + ".\n" +
+            "Why: " + std::string(RuleOf(value_class)) + ".\n";
+    switch (line->kind) {
+      case Kind::kRecord:
+        text += "This line writes " + RecordLabel(*line) + " (a * marks what it sets).";
+        break;
+      case Kind::kNotReached:
+        text += "Not compiled: " + line->what + ".";
+        break;
+      default:
+        text += "chantab stops on this line: " + line->what;
+        break;
+    }
+    return HoverText{token.span, std::move(text)};
+  }
+  return std::nullopt;
+}
+
+std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint64_t last) {
+  std::vector<Fix> fixes;
+  for (Problem& problem : Problems(analysis)) {
+    if (problem.span.line < first || problem.span.line > last) {
+      continue;
+    }
+    if (problem.code == "index-not-constellation") {
+      for (const Token& token : analysis.tokens[static_cast<std::size_t>(problem.span.line - 1)]) {
+        std::optional<std::int32_t> size = NearestSize(token.value);
+        if (token.span.column == problem.span.column && size) {
+          fixes.push_back({"Change " + std::to_string(token.value) + " to " +
+                               std::to_string(*size) + " (constellation size)",
+                           token.span, std::to_string(*size), std::move(problem)});
+          break;
+        }
+      }
+    } else if (problem.code == "second-name") {
+      std::uint64_t line = problem.span.line;
+      std::size_t length =
+          analysis.index.ChantabLine(line).size() + (line < analysis.index.chantab_lines() ? 1 : 0);
+      fixes.push_back({"Remove the second NAME line", {line, 1, length}, "", std::move(problem)});
+    }
+  }
+  return fixes;
+}
+
+std::vector<Symbol> Symbols(const Analysis& analysis) {
+  std::vector<Symbol> symbols;
+  std::optional<std::pair<std::uint64_t, std::string>> name = NameLine(analysis);
+  for (const ExplainedLine& line : analysis.lines) {
+    Span whole{line.number, 1, analysis.index.ChantabLine(line.number).size()};
+    if (name && name->first == line.number) {
+      std::string_view stored = analysis.index.ChantabLine(line.number);
+      std::size_t value = stored.find('=') + 1;
+      while (value < stored.size() && description::IsBlank(stored[value])) {
+        ++value;
+      }
+      symbols.push_back({Symbol::Kind::kName,
+                         inspect::Printable(StoredName(name->second)),
+                         "table name",
+                         whole,
+                         {line.number, value + 1, TokenLength(stored, value + 1)}});
+    } else if (line.kind == Kind::kRecord) {
+      const std::vector<Token>& numbers =
+          analysis.tokens[static_cast<std::size_t>(line.number - 1)];
+      symbols.push_back({Symbol::Kind::kRecord, IndexText(line.record),
+                         std::to_string(line.record.frequency) + " kHz, " +
+                             std::to_string(line.record.symbol_rate) + " kS/s, " +
+                             ConstellationText(line.record.constellation_code),
+                         whole, numbers.empty() ? whole : numbers.front().span});
+    }
+  }
+  return symbols;
+}
+
+}  // namespace chantab::lsp

@@ -1,0 +1,96 @@
+// What the language server shows, as plain functions of one document's
+// analysis: no protocol and no JSON here. Places are chantab's: lines from 1
+// counted by LF, byte columns from 1 in the line as stored.
+#ifndef CHANTAB_LSP_FEATURES_H_
+#define CHANTAB_LSP_FEATURES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inspect/check.h"
+#include "inspect/explain.h"
+#include "lsp/positions.h"
+
+namespace chantab::lsp {
+
+// Bytes [column, column + length) of a line; length is at least 1 where the
+// line has a byte there.
+struct Span {
+  std::uint64_t line = 0;
+  std::size_t column = 0;
+  std::size_t length = 0;
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+// One number of a number line.
+struct Token {
+  Span span;
+  std::int32_t value;
+  bool hexadecimal;
+};
+
+// Everything the features read, made once per version of a document. The
+// document is UTF-8, as the protocol sends it; chantab reads the same bytes,
+// so a name's length counts the bytes of its UTF-8 form.
+struct Analysis {
+  explicit Analysis(std::string document);
+  Analysis(const Analysis&) = delete;
+  Analysis& operator=(const Analysis&) = delete;
+
+  std::string text;
+  LineIndex index;
+  inspect::CheckResult check;
+  std::vector<inspect::ExplainedLine> lines;  // chantab's line k at [k - 1]
+  std::vector<std::vector<Token>> tokens;     // the numbers of each line, as `lines`
+};
+
+struct Problem {
+  Span span;
+  inspect::Diagnostic::Severity severity;
+  std::string code;  // what kind of problem, stable for scripts and quick fixes
+  std::string message;
+};
+std::vector<Problem> Problems(const Analysis& analysis);
+
+// A hint at the end of a line.
+struct Hint {
+  std::uint64_t line;
+  std::string label;
+};
+// The hints of lines first to last.
+std::vector<Hint> Hints(const Analysis& analysis, std::uint64_t first, std::uint64_t last);
+
+struct HoverText {
+  Span span;
+  std::string text;
+};
+std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line, std::size_t column);
+
+// A quick fix: replace `span` by `replacement` (a whole line with its line
+// end, to remove it), for the problem it fixes.
+struct Fix {
+  std::string title;
+  Span span;
+  std::string replacement;
+  Problem problem;
+};
+// The fixes of problems on lines first to last.
+std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint64_t last);
+
+struct Symbol {
+  enum class Kind { kName, kRecord };
+  Kind kind;
+  std::string name;
+  std::string detail;
+  Span line;       // the whole line
+  Span selection;  // the name's value, or the line's first number
+};
+std::vector<Symbol> Symbols(const Analysis& analysis);
+
+}  // namespace chantab::lsp
+
+#endif  // CHANTAB_LSP_FEATURES_H_

@@ -1,0 +1,193 @@
+#include "lsp/features.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace chantab::lsp {
+namespace {
+
+using Severity = inspect::Diagnostic::Severity;
+
+constexpr std::string_view kDocument =
+    "NAME = Net\n"
+    "474000, 6900, 256\n"
+    "482000\n"
+    "65\n"
+    "NAME = Other\n";
+
+std::string Shown(const Span& span) {
+  return std::to_string(span.line) + ":" + std::to_string(span.column) + "+" +
+         std::to_string(span.length);
+}
+
+// "LINE:COLUMN+LENGTH severity code: message"
+std::vector<std::string> ShownProblems(std::string_view document) {
+  std::vector<std::string> shown;
+  for (const Problem& problem : Problems(Analysis(std::string(document)))) {
+    shown.push_back(Shown(problem.span) +
+                    (problem.severity == Severity::kError ? " error " : " warning ") +
+                    problem.code + ": " + problem.message);
+  }
+  return shown;
+}
+
+TEST(FeaturesTest, ProblemsCoverTheTokenTheyAreAbout) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"warnings with their fixes' codes",
+       std::string(kDocument),
+       {"4:1+2 warning index-not-constellation: 65 sets the record index, not a constellation "
+        "size (64?)",
+        "4:1+2 warning repeated-frequency: frequency 482000 repeats record 1 (line 3)",
+        "5:1+4 warning second-name: second NAME line is ignored: the table name comes from line "
+        "1"}},
+      {"a token that is no integer, before a comment",
+       "NAME = A\n474000, 12a ; c\n",
+       {"2:9+3 error not-an-integer: \"12a\" is not an integer (conversion error)"}},
+      {"CR LF line ends stay out of the range",
+       "NAME = A\r\n474000, 12a\r\n",
+       {"2:9+3 error not-an-integer: \"12a\" is not an integer (conversion error)"}},
+      {"a name too long: the whole value",
+       "NAME = " + std::string(65, 'x') + " ; c\n",
+       {"1:8+65 error name-too-long: table name is 65 characters long, at most 64 fit"}},
+      {"a CR inside the token, as stored",
+       "NAME = A\n474000, 1\r2a\n",
+       {"2:9+4 error not-an-integer: \"12a\" is not an integer (conversion error)",
+        "2:10+1 warning lone-cr: a CR without an LF ends no line: chantab drops it and joins "
+        "the text around it (1 such CR on this line)"}},
+      {"an empty number marks the comma",
+       "NAME = A\n,5\n",
+       {"2:1+1 error not-an-integer: empty number (conversion error)"}},
+      {"no name",
+       "474000\n",
+       {"1:1+6 error missing-name: missing table name: no \"NAME = ...\" line with a value"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShownProblems(c.document), c.problems);
+  }
+}
+
+TEST(FeaturesTest, HintsGiveTheRecordTheNameAndWhatIsNeverCompiled) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::uint64_t first;
+    std::uint64_t last;
+    std::vector<std::string> hints;  // "LINE: LABEL"
+  };
+  const Case cases[] = {
+      {"each number line, the fields it sets marked",
+       std::string(kDocument),
+       1,
+       99,
+       {"1: name \"Net\", 3 of 64 bytes", "2: #0000 474000 kHz* 6900 kS/s* 256-QAM*",
+        "3: #0001 482000 kHz* 6900 kS/s 256-QAM", "4: #0065* 482000 kHz 6900 kS/s 256-QAM"}},
+      {"only the lines asked for",
+       std::string(kDocument),
+       3,
+       3,
+       {"3: #0001 482000 kHz* 6900 kS/s 256-QAM"}},
+      {"the name's length in bytes",
+       "NAME = Z\xC3\xBCrich\n",
+       1,
+       1,
+       {"1: name \"Z\xC3\xBCrich\", 7 of 64 bytes"}},
+      {"the stored name ends at a zero byte",
+       std::string("NAME = AB\0C\n", 12),
+       1,
+       1,
+       {"1: name \"AB\", 2 of 64 bytes"}},
+      {"lines after a stop",
+       "NAME = A\n12a\n474000\n",
+       1,
+       3,
+       {"1: name \"A\", 1 of 64 bytes", "3: not compiled: chantab stops at line 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> shown;
+    for (const Hint& hint : Hints(Analysis(c.document), c.first, c.last)) {
+      shown.push_back(std::to_string(hint.line) + ": " + hint.label);
+    }
+    EXPECT_EQ(shown, c.hints);
+  }
+}
+
+TEST(FeaturesTest, HoverSaysWhatANumberSetsAndWhy) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::uint64_t line;
+    std::size_t column;
+    std::string span;  // empty: no hover
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a symbol rate, inside its token", std::string(kDocument), 2, 11, "2:9+4",
+       "6900: symbol rate.\nWhy: 1000 to 49999 is a symbol rate in kS/s.\nThis line writes "
+       "#0000 474000 kHz* 6900 kS/s* 256-QAM* (a * marks what it sets)."},
+      {"hexadecimal in both bases", "NAME = A\n$4F1A0 ; c\n", 2, 1, "2:1+6",
+       "324000 (0x4F1A0): frequency.\nWhy: 50000 or more is a frequency in kHz.\nThis line "
+       "writes #0000 324000 kHz* 6875 kS/s 64-QAM (a * marks what it sets)."},
+      {"one off a constellation size", std::string(kDocument), 4, 2, "4:1+2",
+       "65: record index.\nWhy: below 1000 is a record index; the records after it count on "
+       "from it.\nThis line writes #0065* 482000 kHz 6900 kS/s 256-QAM (a * marks what it "
+       "sets)."},
+      {"a line never reached", "NAME = A\n12a\n474000\n", 3, 1, "3:1+6",
+       "474000: frequency.\nWhy: 50000 or more is a frequency in kHz.\nNot compiled: chantab "
+       "stops at line 2."},
+      {"the name line", std::string(kDocument), 1, 3, "1:1+10",
+       "Table name \"Net\", 3 of 64 bytes as the table stores it."},
+      {"between numbers", std::string(kDocument), 2, 7, "", ""},
+      {"a comment line", "NAME = A\n; 474000\n", 2, 3, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<HoverText> hover = HoverAt(Analysis(c.document), c.line, c.column);
+    EXPECT_EQ(hover ? Shown(hover->span) : "", c.span);
+    EXPECT_EQ(hover ? hover->text : "", c.text);
+  }
+}
+
+TEST(FeaturesTest, QuickFixesForWarningsWithOneObviousFix) {
+  Analysis analysis{std::string(kDocument)};
+  std::vector<Fix> fixes = Fixes(analysis, 1, 99);
+  ASSERT_EQ(fixes.size(), 2u);
+  EXPECT_EQ(fixes[0].title, "Change 65 to 64 (constellation size)");
+  EXPECT_EQ(Shown(fixes[0].span), "4:1+2");
+  EXPECT_EQ(fixes[0].replacement, "64");
+  EXPECT_EQ(fixes[0].problem.code, "index-not-constellation");
+  EXPECT_EQ(fixes[1].title, "Remove the second NAME line");
+  EXPECT_EQ(Shown(fixes[1].span), "5:1+13");  // with its LF
+  EXPECT_EQ(fixes[1].replacement, "");
+  EXPECT_EQ(fixes[1].problem.code, "second-name");
+  EXPECT_EQ(Fixes(analysis, 5, 5).size(), 1u);
+  EXPECT_TRUE(Fixes(analysis, 1, 3).empty());
+  // The last line has no line end to remove.
+  EXPECT_EQ(Shown(Fixes(Analysis("NAME = A\nNAME = B"), 2, 2).at(0).span), "2:1+8");
+}
+
+TEST(FeaturesTest, SymbolsAreTheNameAndTheRecords) {
+  std::vector<std::string> shown;
+  for (const Symbol& symbol : Symbols(Analysis(std::string(kDocument)))) {
+    shown.push_back(symbol.name + " (" + symbol.detail + ") " + Shown(symbol.line) + " " +
+                    Shown(symbol.selection));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Net (table name) 1:1+10 1:8+3",
+                       "#0000 (474000 kHz, 6900 kS/s, 256-QAM) 2:1+17 2:1+6",
+                       "#0001 (482000 kHz, 6900 kS/s, 256-QAM) 3:1+6 3:1+6",
+                       "#0065 (482000 kHz, 6900 kS/s, 256-QAM) 4:1+2 4:1+2",
+                   }));
+}
+
+}  // namespace
+}  // namespace chantab::lsp

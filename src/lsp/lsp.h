@@ -1,0 +1,33 @@
+// `lsp`: the language server, over standard input and output.
+#ifndef CHANTAB_LSP_LSP_H_
+#define CHANTAB_LSP_LSP_H_
+
+#include <array>
+#include <string_view>
+
+#include "inspect/command.h"
+
+namespace chantab::lsp {
+
+inline constexpr std::string_view kLspHelp =
+    "Usage: chantab-inspect lsp [--stdio]\n"
+    "Serves the Language Server Protocol (3.17) on standard input and output,\n"
+    "for an editor to start: check's errors and warnings as the text changes,\n"
+    "the record each number line writes as an inlay hint, hover on numbers and\n"
+    "the name, quick fixes, and the name and records as document symbols.\n"
+    "Messages are framed by Content-Length; the bytes pass unchanged on every\n"
+    "system.\n"
+    "\n"
+    "      --stdio  accepted for clients that pass it; standard input and\n"
+    "               output are the only transport\n"
+    "\n"
+    "Exit status: 0 after shutdown and exit, 1 after exit without shutdown, an\n"
+    "input that ends first or a message that cannot be framed (said on standard\n"
+    "error), 2 a usage fault.\n";
+inline constexpr std::array<inspect::OptionSpec, 2> kLspOptions{
+    {{"stdio", 0, false}, {"clientProcessId", 0, true}}};
+int RunLsp(inspect::Invocation& call);
+
+}  // namespace chantab::lsp
+
+#endif  // CHANTAB_LSP_LSP_H_
