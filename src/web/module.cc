@@ -16,11 +16,14 @@
 //      message: string,          what chantab prints on stopping ("" if none)
 //      tableSize: number | null, bytes of the Tavro.dat chantab leaves;
 //                                null: it creates none (an old one stays)
-//      name: string | null,      the table name, as check finds it
+//      name: string | null,      the table name, as check finds it: as it
+//                                is when UTF-8, else its bytes as Latin-1
+//      name_hex?: string,        then also its bytes in hexadecimal
 //      records: number,          records chantab writes
 //      diagnostics: [{line, column, length, severity: "error" | "warning",
-//                     text}],    check's; column and length in bytes,
-//                                column counted from 1
+//                     text}],    check's; column and length in bytes of
+//                                the line as stored, column counted from 1,
+//                                length 0 for no text of the line
 //      lines: [{number, kind: "name" | "ignored" | "record" | "stop" |
 //                             "not-reached",
 //               what: string,    explain's name or reason ("" for a record)
@@ -29,7 +32,7 @@
 //                     "constellation"]}],  the fields a record line set
 //      plot: string | null}      plot's SVG of the table chantab writes;
 //                                null when it writes none
-//   Texts are UTF-8 with any other byte shown as U+FFFD: for display only.
+//   Other texts are UTF-8 with any other byte as U+FFFD: for display only.
 //   The bytes that matter (the table, what the programs print) come
 //   through invoke.
 #include <emscripten/bind.h>
@@ -38,7 +41,6 @@
 #include <cstddef>
 #include <exception>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,12 +52,16 @@
 #include "inspect/compile.h"
 #include "inspect/explain.h"
 #include "inspect/inspect.h"
+#include "inspect/json.h"
 #include "inspect/plot.h"
 #include "table/decoder.h"
 #include "web/memory_host.h"
 
 namespace chantab::web {
 namespace {
+
+using inspect::Json;
+using inspect::PutName;
 
 using emscripten::val;
 
@@ -144,8 +150,8 @@ const char* KindName(inspect::ExplainedLine::Kind kind) {
   return "";
 }
 
-nlohmann::json SetFields(const inspect::ExplainedLine::SetFields& set) {
-  nlohmann::json fields = nlohmann::json::array();
+Json SetFields(const inspect::ExplainedLine::SetFields& set) {
+  Json fields = Json::array();
   if (set.index) {
     fields.push_back("index");
   }
@@ -163,7 +169,7 @@ nlohmann::json SetFields(const inspect::ExplainedLine::SetFields& set) {
 
 std::string Analyse(const val& description) {
   std::string bytes = BytesOf(description);
-  nlohmann::json result;
+  Json result = Json::object();
 
   inspect::Compiled compiled = inspect::CompileInMemory(bytes);
   std::string_view message = compiled.output;
@@ -172,23 +178,27 @@ std::string Analyse(const val& description) {
   }
   result["status"] = compiled.status;
   result["message"] = message;
-  result["tableSize"] = compiled.table ? nlohmann::json(compiled.table->size()) : nullptr;
+  result["tableSize"] = compiled.table ? Json(compiled.table->size()) : nullptr;
 
   inspect::CheckResult checked = inspect::CheckDescription(bytes);
-  result["name"] = checked.name ? nlohmann::json(*checked.name) : nullptr;
+  if (checked.name) {
+    PutName(result, "name", *checked.name);
+  } else {
+    result["name"] = nullptr;
+  }
   result["records"] = checked.records;
-  nlohmann::json& diagnostics = result["diagnostics"] = nlohmann::json::array();
+  Json& diagnostics = result["diagnostics"] = Json::array();
   for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
     diagnostics.push_back(
         {{"line", diagnostic.line},
          {"column", diagnostic.column},
-         {"length", 1},
+         {"length", diagnostic.length},
          {"severity",
           diagnostic.severity == inspect::Diagnostic::Severity::kError ? "error" : "warning"},
          {"text", diagnostic.text}});
   }
 
-  nlohmann::json& lines = result["lines"] = nlohmann::json::array();
+  Json& lines = result["lines"] = Json::array();
   for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
     lines.push_back({{"number", line.number},
                      {"kind", KindName(line.kind)},
@@ -197,10 +207,9 @@ std::string Analyse(const val& description) {
                      {"set", SetFields(line.set)}});
   }
 
-  result["plot"] = compiled.table
-                       ? nlohmann::json(inspect::PlotTable(table::DecodeTable(*compiled.table)))
-                       : nullptr;
-  return result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  result["plot"] =
+      compiled.table ? Json(inspect::PlotTable(table::DecodeTable(*compiled.table))) : nullptr;
+  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
