@@ -225,7 +225,9 @@ std::string FormatExplained(const ExplainedLine& line, bool colour) {
   return text;
 }
 
-std::string FormatFacts(const ExplainedLine& line) { return Facts(line, false); }
+std::string FormatFacts(const ExplainedLine& line) {
+  return Facts(line, false);
+}
 
 int RunExplain(Invocation& call) {
   if (call.operands.size() != 1) {

@@ -22,7 +22,7 @@ class MemoryStream final : public platform::StandardStream {
  public:
   Kind GetKind() override { return Kind::kOther; }
   bool IsTerminal() override { return false; }
-  bool Write(std::string_view bytes, platform::OsError* error) override;
+  bool Write(std::string_view written, platform::OsError* error) override;
 
   std::string bytes;  // everything written
 };
@@ -30,7 +30,8 @@ class MemoryStream final : public platform::StandardStream {
 class MemoryHost final : public platform::Host {
  public:
   // `program`: the name the failure report gives the module.
-  MemoryHost(std::string program, std::map<std::string, std::string> files, std::string input);
+  MemoryHost(std::string program, std::map<std::string, std::string> initial,
+             std::string standard_input);
   ~MemoryHost() override;
   MemoryHost(const MemoryHost&) = delete;
   MemoryHost& operator=(const MemoryHost&) = delete;
