@@ -89,7 +89,7 @@ const unplaced = (array) => text(array).replace(/( in module \S+ at )[0-9A-F]{8}
 const run = (program, args, files = {}, stdin = none) => ({ program, args, files, stdin });
 
 // What differs between the module's run and the native one, or null.
-function differences(spec, got, want) {
+function differences(job, got, want) {
   const found = [];
   if (got.status !== want.status) {
     found.push(`status ${got.status}, native ${want.status}`);
@@ -113,19 +113,19 @@ function differences(spec, got, want) {
       compareText(name, text(got.files[name]), text(want.files[name]));
     }
   }
-  return found.length ? `${spec.program} ${JSON.stringify(spec.args)}: ${found.join('; ')}` : null;
+  return found.length ? `${job.program} ${JSON.stringify(job.args)}: ${found.join('; ')}` : null;
 }
 
-// Runs every spec on both sides, as many native programs at once as there
+// Runs every job on both sides, as many native programs at once as there
 // are processors, and fails with the first differences.
-async function expectSame(specs) {
+async function expectSame(jobs) {
   const failures = [];
   let next = 0;
   const worker = async () => {
-    while (next < specs.length) {
-      const spec = specs[next++];
-      const got = module.invoke(spec.program, spec.args, spec.files, spec.stdin);
-      const found = differences(spec, got, await runNative(spec));
+    while (next < jobs.length) {
+      const job = jobs[next++];
+      const got = module.invoke(job.program, job.args, job.files, job.stdin);
+      const found = differences(job, got, await runNative(job));
       if (found) {
         failures.push(found);
       }
@@ -133,7 +133,7 @@ async function expectSame(specs) {
   };
   await Promise.all(Array.from({ length: os.availableParallelism() + 1 }, worker));
   if (failures.length) {
-    assert.fail(`${failures.length} of ${specs.length} runs differ:\n${failures.slice(0, 10).join('\n')}`);
+    assert.fail(`${failures.length} of ${jobs.length} runs differ:\n${failures.slice(0, 10).join('\n')}`);
   }
 }
 
@@ -142,27 +142,27 @@ async function expectSame(specs) {
 // chantab writes. Check runs once over many files elsewhere.
 function descriptionRuns(name, description, previousTable, all) {
   const files = { [name]: description };
-  const specs = [run('chantab', [name, 'list'], files), run('chantab-inspect', ['explain', name], files)];
+  const jobs = [run('chantab', [name, 'list'], files), run('chantab-inspect', ['explain', name], files)];
   const compiled = module.invoke('chantab', [name], files, none);
   const table = compiled.files['Tavro.dat'];
   if (all) {
-    specs.push(run('chantab', [name], files));
-    specs.push(run('chantab-inspect', ['check', '--werror', '-'], {}, description));
+    jobs.push(run('chantab', [name], files));
+    jobs.push(run('chantab-inspect', ['check', '--werror', '-'], {}, description));
   }
   if (all && table) {
     const withTable = { ...files, 'Tavro.dat': table };
     for (const args of [['dump'], ['dump', '--listing'], ['dump', '--json'], ['plot'],
       ['export'], ['export', '--format', 'channel']]) {
-      specs.push(run('chantab-inspect', args, withTable));
+      jobs.push(run('chantab-inspect', args, withTable));
     }
     const exported = module.invoke('chantab-inspect', ['export'], withTable, none).stdout;
-    specs.push(run('chantab-inspect', ['import', 'scan'], { scan: exported }));
+    jobs.push(run('chantab-inspect', ['import', 'scan'], { scan: exported }));
     if (previousTable) {
-      specs.push(run('chantab-inspect', ['diff', 'old.dat', 'Tavro.dat'], { ...withTable, 'old.dat': previousTable }));
-      specs.push(run('chantab-inspect', ['diff', '--json', 'old.dat', name], { ...files, 'old.dat': previousTable }));
+      jobs.push(run('chantab-inspect', ['diff', 'old.dat', 'Tavro.dat'], { ...withTable, 'old.dat': previousTable }));
+      jobs.push(run('chantab-inspect', ['diff', '--json', 'old.dat', name], { ...files, 'old.dat': previousTable }));
     }
   }
-  return { specs, table, status: compiled.status };
+  return { jobs, table, status: compiled.status };
 }
 
 // One check over all `descriptions` at once, as the command takes many files.
@@ -197,27 +197,27 @@ function caseFiles() {
 // Every description through chantab and explain, every `every`th one (and
 // the first few) through all the rest, and check over all of them at once.
 function manyDescriptions(descriptions, every) {
-  const specs = checkAll(descriptions);
+  const jobs = checkAll(descriptions);
   const statuses = new Set();
   let previous = null;
   descriptions.forEach((description, i) => {
     const result = descriptionRuns('lineup.txt', description, previous, i < 20 || i % every === 0);
-    specs.push(...result.specs);
+    jobs.push(...result.jobs);
     statuses.add(result.status);
     previous = result.table ?? previous;
   });
-  return { specs, statuses };
+  return { jobs, statuses };
 }
 
 test('case files: chantab and every command of the companion', async () => {
-  await expectSame(manyDescriptions(caseFiles(), 10).specs);
+  await expectSame(manyDescriptions(caseFiles(), 10).jobs);
 });
 
 test('generated descriptions: chantab and every command of the companion', async () => {
   const random = makeRandom(19);
   const descriptions = Array.from({ length: generatedCount }, () => generateDescription(random));
-  const { specs, statuses } = manyDescriptions(descriptions, 20);
-  await expectSame(specs);
+  const { jobs, statuses } = manyDescriptions(descriptions, 20);
+  await expectSame(jobs);
   // The generator reaches every ending chantab has: a table, and each check.
   assert.deepEqual([...statuses].sort(), [0, 2, 3, 4]);
 });
@@ -321,7 +321,7 @@ test('the command line of the companion: usage faults, help, version, output fil
   const lf = bytes('NAME=Net\n474000, 6900, 256\n482000\n');
   const compiled = module.invoke('chantab', ['lf.txt'], { 'lf.txt': lf }, none).files;
   const scan = bytes('[CHANNEL]\n\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n\tFREQUENCY = 474000000\n\tSYMBOL_RATE = 6900000\n\tINNER_FEC = NONE\n\tMODULATION = QAM/256\n\tINVERSION = AUTO\n');
-  const specs = [
+  const jobs = [
     [], ['--help'], ['--version'], ['help'], ['help', 'plot'], ['nonsense'], ['check'],
     ['check', '--bogus', 'lf.txt'], ['explain', 'lf.txt', 'lf.txt'], ['dump', '--listing', '--json'],
     ['plot', '-o'], ['plot', '-o', 'plan.svg'], ['plot', '--output=plan.svg', 'Tavro.dat'],
@@ -329,14 +329,14 @@ test('the command line of the companion: usage faults, help, version, output fil
     ['export', '--format', 'nonsense'], ['diff', 'Tavro.dat'], ['diff', 'lf.txt', 'Tavro.dat'],
     ['import', 'scan'], ['import', '--name', 'Mine', '-'], ['import', '-o', 'x', 'scan'],
   ].map((args) => run('chantab-inspect', args, { ...compiled, scan, 'sub/keep': lf }, scan));
-  await expectSame(specs);
+  await expectSame(jobs);
 });
 
 test('the scan tables Debian ships, imported', { skip: !fs.existsSync('/usr/share/dvb/dvb-c') }, async () => {
   const dir = '/usr/share/dvb/dvb-c';
-  const specs = [];
+  const jobs = [];
   for (const name of fs.readdirSync(dir).sort()) {
-    specs.push(run('chantab-inspect', ['import', name], { [name]: new Uint8Array(fs.readFileSync(path.join(dir, name))) }));
+    jobs.push(run('chantab-inspect', ['import', name], { [name]: new Uint8Array(fs.readFileSync(path.join(dir, name))) }));
   }
-  await expectSame(specs);
+  await expectSame(jobs);
 });
