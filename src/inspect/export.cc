@@ -73,7 +73,7 @@ std::int32_t MaxFrequency(ScanFormat format) {
 
 ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format) {
   ScanExport result;
-  result.text = "# " + std::string(kNameLabel) + " " + QuotedName(table.name) + "\n";
+  result.text = "# " + std::string(kNameLabel) + " " + InQuotes(table.name) + "\n";
   for (std::size_t k = 0; k < table.records.size(); ++k) {
     const table::ChannelRecord& record = table.records[k];
     if (std::optional<std::string> why = Unfit(record, format)) {

@@ -402,7 +402,7 @@ ImportName TableNameFor(const ScanTable& scan) {
     if (exact.name != *scan.name) {
       exact.warning = Printable(scan.file) + ":" + std::to_string(scan.name_line) +
                       ": warning: " + NameLineFault(*scan.name)->reason + ": " +
-                      QuotedName(*scan.name) + " becomes " + QuotedName(exact.name);
+                      InQuotes(*scan.name) + " becomes " + InQuotes(exact.name);
     }
     return exact;
   }

@@ -95,23 +95,6 @@ std::string NameLine(std::string_view name) {
   return "NAME = " + std::string(name) + "\n";
 }
 
-std::string QuotedName(std::string_view name) {
-  // "\" and "\"" are single bytes of no UTF-8 sequence: the pieces between
-  // them are made printable as the whole would be.
-  std::string quoted = "\"";
-  for (std::size_t start = 0;;) {
-    std::size_t special = name.find_first_of("\\\"", start);
-    quoted += Printable(name.substr(start, special - start));
-    if (special == std::string_view::npos) {
-      break;
-    }
-    quoted += '\\';
-    quoted += name[special];
-    start = special + 1;
-  }
-  return quoted + "\"";
-}
-
 std::optional<std::string> UnquotedName(std::string_view text) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') {
     return std::nullopt;

@@ -32,17 +32,12 @@ std::string NearestLineName(std::string_view name);
 // a dot after it, and a comment line before it saying why.
 std::string NameLine(std::string_view name);
 
-// What a scan table's comment says before the QuotedName of the table name,
-// as in "# table name: \"Riverside Cable\"".
+// What a scan table's comment says before the table name in quotes (InQuotes
+// of text.h), as in "# table name: \"Riverside Cable\"".
 inline constexpr std::string_view kNameLabel = "table name:";
 
-// `name` between double quotes, each byte of it recoverable: "\" and """
-// for the backslash and the quote, and \xNN for each byte that Printable
-// shows so; all else as it is.
-std::string QuotedName(std::string_view name);
-
-// The bytes of a QuotedName text (any hexadecimal case, other bytes as they
-// are), or nullopt when `text` is not one whole quoted name.
+// The bytes of a name that InQuotes wrote (any hexadecimal case, other bytes
+// as they are), or nullopt when `text` is not one whole quoted name.
 std::optional<std::string> UnquotedName(std::string_view text);
 
 }  // namespace chantab::inspect

@@ -42,16 +42,16 @@ TEST(NamesTest, QuotedNamesGiveBackEveryByte) {
   // Every byte alone and every pair: escapes, quotes and pieces of UTF-8.
   for (int first = 0; first < 256; ++first) {
     std::string one(1, static_cast<char>(first));
-    ASSERT_EQ(UnquotedName(QuotedName(one)), one) << QuotedName(one);
+    ASSERT_EQ(UnquotedName(InQuotes(one)), one) << InQuotes(one);
     for (int second = 0; second < 256; ++second) {
       std::string two = one + static_cast<char>(second);
-      ASSERT_EQ(UnquotedName(QuotedName(two)), two) << QuotedName(two);
+      ASSERT_EQ(UnquotedName(InQuotes(two)), two) << InQuotes(two);
     }
   }
   for (const std::string& name :
        {std::string("\\\\x41"), std::string("\"\\\""), std::string("\xE2\x80\x8B zero width"),
         std::string(64, '\xFF')}) {
-    EXPECT_EQ(UnquotedName(QuotedName(name)), name) << QuotedName(name);
+    EXPECT_EQ(UnquotedName(InQuotes(name)), name) << InQuotes(name);
   }
 }
 
