@@ -50,9 +50,9 @@
 #include <vector>
 
 #include "driver/checks.h"
+#include "driver/compile_in_memory.h"
 #include "driver/run.h"
 #include "inspect/check.h"
-#include "inspect/compile.h"
 #include "inspect/explain.h"
 #include "inspect/inspect.h"
 #include "inspect/json.h"
@@ -174,7 +174,7 @@ std::string Analyse(const val& description) {
   std::string bytes = BytesOf(description);
   Json result = Json::object();
 
-  inspect::Compiled compiled = inspect::CompileInMemory(bytes);
+  Compiled compiled = CompileInMemory(bytes);
   std::string_view message = compiled.output;
   while (message.ends_with('\n') || message.ends_with('\r')) {
     message.remove_suffix(1);
