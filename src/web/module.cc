@@ -149,6 +149,8 @@ const char* KindName(inspect::ExplainedLine::Kind kind) {
       return "stop";
     case Kind::kNotReached:
       return "not-reached";
+    case Kind::kOutside:
+      return "outside";
   }
   return "";
 }
