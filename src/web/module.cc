@@ -25,7 +25,7 @@
 //                                the line as stored, column counted from 1,
 //                                length 0 for no text of the line
 //      lines: [{number, kind: "name" | "ignored" | "record" | "stop" |
-//                             "not-reached",
+//                             "not-reached" | "outside",
 //               what: string,    explain's name or reason ("" for a record)
 //               facts: string,   what explain prints after the echo
 //               set: ["index" | "frequency" | "symbolRate" |
