@@ -463,14 +463,17 @@
     if (result.err) note('chantab reported a failure:', true, result.err);
   }
 
-  // Decides nothing: dump says whether it is a table, import whether it is
-  // a scan table; anything else is opened as the description it may be.
+  // Decides nothing: the companion's own rule says whether it is a table,
+  // which dump turns back into a description; import says whether it is a
+  // scan table; anything else is opened as the description it may be.
   async function openFile(file) {
     if (!chantab) return;
     if (doc.dirty && !confirm(`${doc.name} has edits that are not saved. Open ${file.name} instead?`)) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     const name = file.name;
-    const dump = invoke('chantab-inspect', ['dump', name], {[name]: bytes});
+    const dump = chantab.isTable(bytes)
+      ? invoke('chantab-inspect', ['dump', name], {[name]: bytes})
+      : {status: -1, err: 'not a table file'};
     if (dump.status === 0) {
       load(dump.stdout, `${stem(name)}.txt`, true);
       note(`${name} is a table: chantab-inspect dump turned it back into this description, which chantab compiles to the same bytes. It is not saved yet.`);

@@ -11,6 +11,10 @@
 //     Names may hold folders ("a/b.txt"); a leading "/" means the working
 //     directory. Nothing else reaches the run: no environment, no terminal.
 //
+//   Module.isTable(bytes: Uint8Array) -> boolean
+//     Whether the companion's commands read `bytes` as a table file rather
+//     than as a description (the rule every TABLE operand goes by).
+//
 //   Module.analyse(description: Uint8Array) -> string, JSON of
 //     {status: number,           chantab's exit status on this description
 //      message: string,          what chantab prints on stopping ("" if none)
@@ -54,6 +58,7 @@
 #include "driver/run.h"
 #include "inspect/check.h"
 #include "inspect/explain.h"
+#include "inspect/files.h"
 #include "inspect/inspect.h"
 #include "inspect/json.h"
 #include "inspect/plot.h"
@@ -223,8 +228,13 @@ std::string Analyse(const val& description) {
 }  // namespace
 
 // NOLINTNEXTLINE: the registration is a static object by design
+bool IsTableFile(const val& bytes) {
+  return inspect::IsTable(BytesOf(bytes));
+}
+
 EMSCRIPTEN_BINDINGS(chantab) {
   emscripten::function("invoke", &Invoke);
+  emscripten::function("isTable", &IsTableFile);
   emscripten::function("analyse", &Analyse);
 }
 
