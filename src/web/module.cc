@@ -225,13 +225,13 @@ std::string Analyse(const val& description) {
   return result.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace
-
-// NOLINTNEXTLINE: the registration is a static object by design
 bool IsTableFile(const val& bytes) {
   return inspect::IsTable(BytesOf(bytes));
 }
 
+}  // namespace
+
+// NOLINTNEXTLINE: the registration is a static object by design
 EMSCRIPTEN_BINDINGS(chantab) {
   emscripten::function("invoke", &Invoke);
   emscripten::function("isTable", &IsTableFile);
