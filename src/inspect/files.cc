@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "description/line_reader.h"
 #include "driver/compile_in_memory.h"
 #include "inspect/text.h"
 #include "table/format.h"
@@ -44,7 +45,8 @@ bool IsFixedHeaderByte(std::size_t offset) {
 bool HoldsBinary(std::string_view bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
-    bool text = byte >= 0x20 || byte == 0 || (byte >= '\t' && byte <= '\r') || byte == 0x1A;
+    bool text =
+        byte >= 0x20 || byte == 0 || (byte >= '\t' && byte <= '\r') || c == description::kCtrlZ;
     return !text || byte == 0x7F;
   });
 }

@@ -382,9 +382,8 @@ std::string_view BaseName(std::string_view path) {
 }  // namespace
 
 ScanTable ReadScanTable(std::string file, std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
+  if (text.starts_with(description::kByteOrderMark)) {
+    text.remove_prefix(description::kByteOrderMark.size());
   }
   StringSource source(text);
   description::LineReader reader(source);
