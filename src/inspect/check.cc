@@ -102,7 +102,7 @@ class Checker {
       in_file_.push_back({1, 1, Diagnostic::Severity::kWarning,
                           "the file starts with a UTF-8 byte-order mark; chantab reads it as "
                           "part of the first line",
-                          description::kByteOrderMark.size()});
+                          description::kByteOrderMark.size(), "byte-order-mark"});
     }
   }
 
@@ -112,7 +112,7 @@ class Checker {
     description::CleanLine clean(line.text);
     if (clean.joined()) {
       std::size_t back = clean.comment_column() + description::kCommentReach;
-      Warn({line.number, back, line.text.size() + 1 - back},
+      Warn("comment-reach", {line.number, back, line.text.size() + 1 - back},
            "text after the 255-character reach of the comment at column " +
                std::to_string(clean.comment_column()) + " counts again");
     }
@@ -128,16 +128,16 @@ class Checker {
       case description::NumberLine::Result::kConversionError: {
         std::string_view token = TokenAt(clean, parsed.failure_column);
         failure.length = PlaceOf(line.number, clean, token).length;
-        FailRecordPass(failure, token.empty()
-                                    ? std::string("empty number (conversion error)")
-                                    : Quoted(token) + " is not an integer (conversion error)");
+        FailRecordPass("not-an-integer", failure,
+                       token.empty() ? std::string("empty number (conversion error)")
+                                     : Quoted(token) + " is not an integer (conversion error)");
         return;
       }
       case description::NumberLine::Result::kTooManyNumbers:
         failure.length =
             PlaceOf(line.number, clean, description::Trim(RestAt(clean, parsed.failure_column)))
                 .length;
-        FailRecordPass(failure, "more than 4 numbers on a line");
+        FailRecordPass("too-many-numbers", failure, "more than 4 numbers on a line");
         return;
       case description::NumberLine::Result::kNumbers:
         TakeNumbers(line.number, clean, parsed);
@@ -151,22 +151,22 @@ class Checker {
                           "Ctrl-Z ends the file for chantab: the " +
                               Plural(bytes_.size() - ctrl_z->offset - 1, "byte") +
                               " after it are not read",
-                          1});
+                          1, "ctrl-z"});
     }
     if (!result_.name) {
       name_stop_ = result_.diagnostics.size();
-      Fail(empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
+      Fail("missing-name", empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
            "missing table name: no \"NAME = ...\" line with a value");
     } else {
       for (const Place& place : empty_names_) {
-        Warn(place, "NAME line without a value is ignored");
+        Warn("empty-name", place, "NAME line without a value is ignored");
       }
     }
     if (result_.name && name_fits_) {
       if (lines_before_name_ > 0) {
-        Warn(first_line_before_name_, Plural(lines_before_name_, "number line") +
-                                          " before the NAME line (line " +
-                                          std::to_string(name_line_) + ")");
+        Warn("records-before-name", first_line_before_name_,
+             Plural(lines_before_name_, "number line") + " before the NAME line (line " +
+                 std::to_string(name_line_) + ")");
       }
       result_.diagnostics.insert(result_.diagnostics.end(), record_warnings_.begin(),
                                  record_warnings_.end());
@@ -198,29 +198,29 @@ class Checker {
   }
 
  private:
-  void Fail(Place place, std::string text) {
-    result_.diagnostics.push_back(
-        {place.line, place.column, Diagnostic::Severity::kError, std::move(text), place.length});
+  void Fail(std::string_view code, Place place, std::string text) {
+    result_.diagnostics.push_back({place.line, place.column, Diagnostic::Severity::kError,
+                                   std::move(text), place.length, code});
   }
-  void Warn(Place place, std::string text) {
-    result_.diagnostics.push_back(
-        {place.line, place.column, Diagnostic::Severity::kWarning, std::move(text), place.length});
+  void Warn(std::string_view code, Place place, std::string text) {
+    result_.diagnostics.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
+                                   std::move(text), place.length, code});
   }
   // An error of the record rule: chantab stops at the first unless the name
   // pass stopped it before.
-  void FailRecordPass(Place place, std::string text) {
+  void FailRecordPass(std::string_view code, Place place, std::string text) {
     if (!record_pass_failed_) {
       record_pass_failed_ = true;
       record_stop_ = result_.diagnostics.size();
     }
-    Fail(place, std::move(text));
+    Fail(code, place, std::move(text));
   }
   // A warning about the record that a line writes: kept only if chantab
   // writes it, which the name pass decides at the end.
-  void WarnRecord(Place place, std::string text) {
+  void WarnRecord(std::string_view code, Place place, std::string text) {
     if (!record_pass_failed_) {
       record_warnings_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
-                                  std::move(text), place.length});
+                                  std::move(text), place.length, code});
     }
   }
 
@@ -250,7 +250,7 @@ class Checker {
                           "a CR without an LF ends no line: chantab drops it and joins the text "
                           "around it (" +
                               Plural(joining, "such CR") + " on this line)",
-                          1});
+                          1, "lone-cr"});
     }
   }
 
@@ -260,15 +260,15 @@ class Checker {
     Place equals = PlaceOf(number, clean, text.substr(text.find('='), 1));
     if (!description::IsNameKey(key.key)) {
       if (key.key.empty()) {
-        Warn(equals, "\"=\" without a key in front: the line is ignored");
+        Warn("no-key", equals, "\"=\" without a key in front: the line is ignored");
       } else {
-        Warn(PlaceOf(number, clean, key.key),
+        Warn("other-key", PlaceOf(number, clean, key.key),
              "key " + Quoted(key.key) + " is not NAME: the line is ignored");
       }
       return;
     }
     if (result_.name) {
-      Warn(PlaceOf(number, clean, key.key),
+      Warn("second-name", PlaceOf(number, clean, key.key),
            "second NAME line is ignored: the table name comes "
            "from line " +
                std::to_string(name_line_));
@@ -287,11 +287,11 @@ class Checker {
     if (key.value.size() > table::kMaxNameLength) {
       name_fits_ = false;
       name_stop_ = result_.diagnostics.size();
-      Fail(PlaceOf(number, clean, written), "table name is " + std::to_string(length) +
-                                                " characters long, at most " +
-                                                std::to_string(table::kMaxNameLength) + " fit");
+      Fail("name-too-long", PlaceOf(number, clean, written),
+           "table name is " + std::to_string(length) + " characters long, at most " +
+               std::to_string(table::kMaxNameLength) + " fit");
     } else if (std::size_t zero = key.value.find('\0'); zero != std::string_view::npos) {
-      Warn(PlaceOf(number, clean, key.value.substr(zero)),
+      Warn("zero-in-name", PlaceOf(number, clean, key.value.substr(zero)),
            "zero byte in the table name: the table keeps only " +
                Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "character") +
                " before it");
@@ -314,8 +314,9 @@ class Checker {
       const Place& place = places[i];
       std::optional<std::int32_t>& earlier = given[static_cast<std::size_t>(value_class)];
       if (earlier) {
-        Warn(place, "second " + std::string(ClassName(value_class)) + " on this line: " +
-                        std::to_string(value) + " replaces " + std::to_string(*earlier));
+        Warn("value-replaced", place,
+             "second " + std::string(ClassName(value_class)) + " on this line: " +
+                 std::to_string(value) + " replaces " + std::to_string(*earlier));
       }
       earlier = value;
       if (value_class == ValueClass::kFrequency) {
@@ -324,8 +325,9 @@ class Checker {
       if (value_class == ValueClass::kRecordIndex) {
         index_place = place;
         if (std::optional<std::int32_t> size = NearestSize(value)) {
-          Warn(place, std::to_string(value) + " sets the record index, not a constellation size (" +
-                          std::to_string(*size) + "?)");
+          Warn("index-not-constellation", place,
+               std::to_string(value) + " sets the record index, not a constellation size (" +
+                   std::to_string(*size) + "?)");
         }
       }
     }
@@ -335,21 +337,21 @@ class Checker {
       first_line_before_name_ = places[0];
     }
     if (record_.frequency == 0) {
-      WarnRecord(places[0],
+      WarnRecord("frequency-zero", places[0],
                  "record " + std::to_string(record_.index) +
                      " is written with frequency 0: no line before it gives a frequency");
     }
     auto [first_index, new_index] = indexes_.try_emplace(record_.index, number);
     if (!new_index) {
-      WarnRecord(index_place.value_or(places[0]), "record index " + std::to_string(record_.index) +
-                                                      " repeats the record of line " +
-                                                      std::to_string(first_index->second));
+      WarnRecord("repeated-index", index_place.value_or(places[0]),
+                 "record index " + std::to_string(record_.index) + " repeats the record of line " +
+                     std::to_string(first_index->second));
     }
     if (record_.frequency != 0) {
       auto [first, inserted] =
           frequencies_.try_emplace(record_.frequency, std::pair(record_.index, number));
       if (!inserted) {
-        WarnRecord(frequency_place.value_or(places[0]),
+        WarnRecord("repeated-frequency", frequency_place.value_or(places[0]),
                    "frequency " + std::to_string(record_.frequency) + " repeats record " +
                        std::to_string(first->second.first) + " (line " +
                        std::to_string(first->second.second) + ")");

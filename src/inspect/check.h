@@ -26,6 +26,9 @@ struct Diagnostic {
   // about (a token, a field, a byte); 0 when it concerns no text of the line,
   // as a missing name.
   std::size_t length = 0;
+  // What kind of problem it is, in a word that stays when the wording
+  // changes ("not-an-integer", "second-name", ...), for editors.
+  std::string_view code;
 };
 
 struct CheckResult {

@@ -1,7 +1,6 @@
 #include "lsp/features.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "description/classify.h"
@@ -60,38 +59,6 @@ bool IsHexadecimal(std::string_view token) {
   }
   return token.starts_with('$') || token.starts_with('x') || token.starts_with('X') ||
          token.starts_with("0x") || token.starts_with("0X");
-}
-
-// What kind of problem check reported, by its wording: check keeps the kinds
-// in its messages, which these words tell apart.
-std::string CodeOf(const Diagnostic& diagnostic) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kCodes{{
-      {"(conversion error)", "not-an-integer"},
-      {"more than 4 numbers", "too-many-numbers"},
-      {"missing table name", "missing-name"},
-      {"characters long, at most", "name-too-long"},
-      {"not a constellation size", "index-not-constellation"},
-      {"second NAME line", "second-name"},
-      {"repeats the record of line", "repeated-index"},
-      {"repeats record", "repeated-frequency"},
-      {"written with frequency 0", "frequency-zero"},
-      {"on this line:", "value-replaced"},
-      {"is not NAME", "other-key"},
-      {"without a key", "no-key"},
-      {"NAME line without a value", "empty-name"},
-      {"before the NAME line", "records-before-name"},
-      {"zero byte in the table name", "zero-in-name"},
-      {"byte-order mark", "byte-order-mark"},
-      {"Ctrl-Z ends the file", "ctrl-z"},
-      {"CR without an LF", "lone-cr"},
-      {"counts again", "comment-reach"},
-  }};
-  for (const auto& [words, code] : kCodes) {
-    if (diagnostic.text.find(words) != std::string::npos) {
-      return std::string(code);
-    }
-  }
-  return diagnostic.severity == Diagnostic::Severity::kError ? "error" : "warning";
 }
 
 std::string IndexText(const table::ChannelRecord& record) {
@@ -230,7 +197,7 @@ std::vector<Problem> Problems(const Analysis& analysis) {
     std::size_t length =
         diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
     Span span{diagnostic.line, diagnostic.column, length};
-    problems.push_back({span, diagnostic.severity, CodeOf(diagnostic), diagnostic.text});
+    problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text});
   }
   return problems;
 }
