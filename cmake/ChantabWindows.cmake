@@ -27,8 +27,12 @@ macro(chantab_build_googletest)
   set(INSTALL_GTEST OFF)
   set(BUILD_GMOCK ON)
   add_subdirectory(${CHANTAB_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  # Not our code: its warnings are not ours to fix.
+  # Not our code: its warnings are not ours to fix. Unoptimised, as the tests
+  # are: the tests' time is in the code under test.
   set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  foreach(target gtest gtest_main gmock gmock_main)
+    target_compile_options(${target} PRIVATE -O0)
+  endforeach()
 endmacro()
 
 # The tests run under Wine in a private prefix inside the build folder, all of

@@ -7,11 +7,15 @@
 # the record index comes back through dvbv5 blocks. On the way, each table
 # must compare equal to its description under diff. Then tables with awkward
 # names, and the frequency range of each format, through dvb-format-convert.
-# Usage: export_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
+# Usage: export_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR [PART PARTS]
+# With PART and PARTS (1 <= PART <= PARTS), only every PARTS-th scan table
+# from the PART-th on, and the rest only in part 1: the parts run side by side.
 set -euo pipefail
 chantab=$1
 inspect=$2
 example=$3/examples/lineup.txt
+part=${4:-1}
+parts=${5:-1}
 directories=(/usr/share/dvb/dvb-c /usr/share/dvb/dvb-legacy/dvb-c)
 
 if ! command -v dvb-format-convert >/dev/null || [[ ! -d ${directories[0]} ]]; then
@@ -103,10 +107,15 @@ check_table() {
 
 tables=0
 channels=0
-"$chantab" "$example" >/dev/null
-"$inspect" diff Tavro.dat "$example" || fail "examples/lineup.txt: diff of the table and its description"
-check_table examples/lineup.txt
-for file in "${directories[0]}"/* "${directories[1]}"/*; do
+finish() {
+  echo "$tables tables, $channels channels: exported in both formats, read back by dvb-format-convert and import"
+  echo "$failures failed"
+  ((failures == 0 && tables > 1))
+}
+
+scan_tables=("${directories[0]}"/* "${directories[1]}"/*)
+for ((i = part - 1; i < ${#scan_tables[@]}; i += parts)); do
+  file=${scan_tables[i]}
   name=$(basename "$(dirname "$file")")/$(basename "$file")
   if ! "$inspect" import "$file" >imported.txt 2>/dev/null || ! "$chantab" imported.txt >/dev/null; then
     fail "$name: import and compile"; continue
@@ -116,6 +125,15 @@ for file in "${directories[0]}"/* "${directories[1]}"/*; do
   fi
   check_table "$name"
 done
+
+if ((part > 1)); then
+  finish
+  exit
+fi
+
+"$chantab" "$example" >/dev/null
+"$inspect" diff Tavro.dat "$example" || fail "examples/lineup.txt: diff of the table and its description"
+check_table examples/lineup.txt
 
 # Awkward names, given as printf formats: words of notes, a web address, quotes
 # and backslashes, a Latin-1 byte, the text of an escape, a trailing blank
@@ -154,6 +172,4 @@ if grep -q 'FREQUENCY = 4294968000' past-converted.dvbv5 || grep -q '^C 21474840
   fail "dvb-format-convert now keeps a frequency past a format's range: widen the range"
 fi
 
-echo "$tables tables, $channels channels: exported in both formats, read back by dvb-format-convert and import"
-echo "$failures failed"
-((failures == 0 && tables > 1))
+finish

@@ -162,8 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
                   Report("EWriteError", "Stream write error"), Listing(3), 324}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
-TEST(OutOfMemoryTest, VeryLongLineUnderAnAddressSpaceLimit) {
+// gcc says so by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define CHANTAB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CHANTAB_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(OutOfMemoryTest, VeryLongLineUnderAnAddressSpaceLimit) {
+#if defined(CHANTAB_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   TempDir dir;

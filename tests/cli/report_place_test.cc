@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   fs::create_directory(dir.path() / "Tavro.dat");
                                 },
                                 "EFCreateError",
-                                {"(anonymous namespace)::TableFile::Create", "RunChantab"}},
+                                {"(anonymous namespace)::TableFile::Create",
+                                 "(anonymous namespace)::Compile", "RunChantab"}},
                       PlaceCase{"table_beyond_file_size_limit",
                                 [](const TempDir&, ChildOptions& options) {
                                   options.file_size_limit = 252 + 36;
