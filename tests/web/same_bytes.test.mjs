@@ -15,7 +15,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 
 import { generateDescription, makeRandom } from './generate.mjs';
 
@@ -52,7 +52,34 @@ const scratch = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'chantab-w
 process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
 let runCount = 0;
 
-// A native run in a fresh folder of its own; resolves to what the module returns.
+// Native runs start from a few long-lived shells: a process forked from this
+// one, large with the module in it, costs several times one forked from a
+// shell.
+const idleShells = [];
+const allShells = [];
+after(() => allShells.forEach((shell) => shell.stdin.end()));
+function startShell() {
+  const shell = spawn('/bin/bash', ['--noprofile', '--norc'], { env: {}, stdio: ['pipe', 'pipe', 'inherit'] });
+  const waiting = [];
+  let buffer = '';
+  shell.stdout.setEncoding('latin1');
+  shell.stdout.on('data', (chunk) => {
+    buffer += chunk;
+    for (let end; (end = buffer.indexOf('\n')) >= 0; buffer = buffer.slice(end + 1)) {
+      waiting.shift()(Number(buffer.slice(0, end)));
+    }
+  });
+  shell.run = (command) => new Promise((resolve) => {
+    waiting.push(resolve);
+    shell.stdin.write(`${command}\n`);
+  });
+  allShells.push(shell);
+  return shell;
+}
+const quote = (word) => `'${word.replaceAll("'", "'\\''")}'`;
+
+// A native run in a fresh folder of its own, with an empty environment;
+// resolves to what the module returns.
 async function runNative({ program, args, files, stdin }) {
   const dir = path.join(scratch, String(runCount++));
   fs.mkdirSync(dir);
@@ -60,25 +87,22 @@ async function runNative({ program, args, files, stdin }) {
     fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
     fs.writeFileSync(path.join(dir, name), content);
   }
-  const child = spawn(native[program], args, { cwd: dir, env: {} });
-  const stdout = [];
-  const stderr = [];
-  child.stdout.on('data', (chunk) => stdout.push(chunk));
-  child.stderr.on('data', (chunk) => stderr.push(chunk));
-  child.stdin.on('error', () => {});  // a program that reads no input may close it first
-  child.stdin.end(stdin);
-  const status = await new Promise((resolve, reject) => {
-    child.on('error', reject);
-    child.on('close', resolve);
-  });
+  fs.writeFileSync(`${dir}.in`, stdin);
+  const shell = idleShells.pop() ?? startShell();
+  const status = await shell.run(`(cd ${quote(dir)} && exec -c ${[native[program], ...args].map(quote).join(' ')} ` +
+    `<${quote(`${dir}.in`)} >${quote(`${dir}.out`)} 2>${quote(`${dir}.err`)}); echo $?`);
+  idleShells.push(shell);
   const result = {
     status,
-    stdout: new Uint8Array(Buffer.concat(stdout)),
+    stdout: new Uint8Array(fs.readFileSync(`${dir}.out`)),
     // The report's full paths name the folder: the page's folder is "/".
-    stderr: new Uint8Array(Buffer.from(Buffer.concat(stderr).toString('latin1').replaceAll(`${dir}/`, '/'), 'latin1')),
+    stderr: new Uint8Array(Buffer.from(fs.readFileSync(`${dir}.err`, 'latin1').replaceAll(`${dir}/`, '/'), 'latin1')),
     files: readTree(dir),
   };
   fs.rmSync(dir, { recursive: true });
+  for (const stream of ['in', 'out', 'err']) {
+    fs.rmSync(`${dir}.${stream}`);
+  }
   return result;
 }
 
