@@ -4,6 +4,18 @@
 'use strict';
 (() => {
   const $ = (id) => document.getElementById(id);
+  function notLoaded(error) {
+    $('status').textContent = `The compiler did not load: ${error}`;
+  }
+  // The programs, instantiated as soon as their WebAssembly has compiled
+  // (see the page's head), while the page sets itself up.
+  const programs = createChantab({
+    instantiateWasm(imports, receive) {
+      window.chantabWasm.then((wasm) => WebAssembly.instantiate(wasm, imports)).then(receive, notLoaded);
+      return {};
+    },
+  });
+
   const source = $('source');
   const noBytes = new Uint8Array(0);
   const storageKey = 'chantab-page.draft';
@@ -668,12 +680,10 @@
   source.setSelectionRange(0, 0);
   refresh();
 
-  createChantab({}).then((module) => {
+  programs.then((module) => {
     chantab = module;
     timings.ready = performance.now();
     document.body.dataset.ready = 'true';
     refresh();
-  }, (error) => {
-    $('status').textContent = `The compiler did not load: ${error}`;
-  });
+  }, notLoaded);
 })();

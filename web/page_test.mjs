@@ -129,18 +129,35 @@ try {
   page = context.pages()[0] || await context.newPage();
   const size = statSync(pagePath).size;
   check(`the page is at most 1 MB (${size} bytes)`, size <= 1048576);
+  // How soon the page is ready to compile, in ms after it began to load: on
+  // the first opening (a browser just started), in new tabs and on reloads;
+  // and when its first script ran, before which the time is the browser's.
+  const loadTimes = (p) => p.evaluate(() => ({
+    ready: window.chantabPage.timings.ready,
+    head: performance.getEntriesByName('chantab-head')[0].startTime,
+  }));
   await openPage(page);
-  const loadTimes = () => page.evaluate(() => {
-    const t = window.chantabPage.timings;
-    return `${t.ready.toFixed(0)} (script ${t.script.toFixed(0)})`;
-  });
-  const loads = [await loadTimes()];
-  for (let i = 0; i < 4; i++) {
-    await reload();
-    loads.push(await loadTimes());
+  const first = await loadTimes(page);
+  const tabs = [];
+  for (let i = 0; i < 5; i++) {
+    const tab = await context.newPage();
+    await openPage(tab);
+    tabs.push(await loadTimes(tab));
+    await tab.close();
   }
-  console.log(`     ready to compile, ms after the page began to load (the page's own script started at): ` +
-      `${loads[0]} on the first opening; ${loads.slice(1).join(', ')} on reloads (budget 300 ms)`);
+  const reloads = [];
+  for (let i = 0; i < 5; i++) {
+    await reload();
+    reloads.push(await loadTimes(page));
+  }
+  const shown = (times) => {
+    const ready = times.map((t) => t.ready).sort((a, b) => a - b);
+    return `${times.map((t) => `${t.ready.toFixed(0)} (${t.head.toFixed(0)})`).join(', ')}; ` +
+        `median ${ready[ready.length >> 1].toFixed(0)}`;
+  };
+  console.log(`     ready to compile, ms after the page began to load (its first script ran at): ` +
+      `first opening ${first.ready.toFixed(0)} (${first.head.toFixed(0)}); new tabs ${shown(tabs)}; ` +
+      `reloads ${shown(reloads)} (budget 300 ms)`);
 
   // ---- The bundled example ----------------------------------------------
   check('the editor starts with the bundled example, byte for byte', sameBytes(utf8(await text()), example));

@@ -29,7 +29,11 @@ const native = {
   'chantab-inspect': process.env.CHANTAB_INSPECT_LINUX_PROGRAM,
 };
 const generatedCount = Number(process.env.CHANTAB_GENERATED ?? 2000);
-const module = await require(process.env.CHANTAB_MODULE)();
+// The module's WebAssembly beside its script, given as bytes: the loader's
+// own fetch by path fails under Node.js 20.
+const module = await require(process.env.CHANTAB_MODULE)({
+  wasmBinary: fs.readFileSync(process.env.CHANTAB_MODULE.replace(/\.js$/, '.wasm')),
+});
 
 const bytes = (text) => new Uint8Array(Buffer.from(text, 'latin1'));
 const none = new Uint8Array();
