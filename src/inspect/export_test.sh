@@ -47,26 +47,32 @@ fail() {
 
 # The channels of a dump --json file in order (with their index if $2 is
 # "index"), and its name.
-records_of() {
-  grep '"frequency_khz"' "$1" | awk -v keep="${2:-}" -F'[:,}]' '
-    $4 + 0 > 0 { print (keep == "index" ? $2 + 0 : ""), $4 + 0, $6 + 0, $8 + 0 }'
-}
-name_of() {
-  grep -E '^  "name(_hex)?":' "$1"
+summary_of() {
+  awk -v keep="${2:-}" '
+    /^  "name(_hex)?":/ { print; next }
+    /"frequency_khz"/ {
+      split($0, field, /[:,}]/)
+      if (field[4] + 0 > 0) print (keep == "index" ? field[2] + 0 : ""), field[4] + 0, field[6] + 0, field[8] + 0
+    }' "$1"
 }
 
-# Tavro.dat of the working directory through both formats; $1 names it.
+# Tavro.dat of the working directory through both formats; $1 names it. Few
+# processes per table: each costs more than the work it does here.
 check_table() {
-  local format input
+  local format input indexes
   cp Tavro.dat original.table
   "$inspect" dump --json >original.json
-  # The records with a frequency, from chantab's own listing lines.
-  "$inspect" dump --listing | tr -d '\r' | awk -F', ' '$2 + 0 > 0 { print $2 + 0, $3 + 0, $4 }' \
-    >records.txt
-  awk '{ printf "%d000 %d000 QAM/%d\n", $1, $2, $3 }' records.txt >expected.txt
+  # The records with a frequency, from chantab's own listing lines, as
+  # dvb-format-convert writes them.
+  "$inspect" dump --listing |
+    awk -F', ' '{ sub(/\r$/, "") } $2 + 0 > 0 { printf "%d000 %d000 QAM/%d\n", $2, $3, $4 }' >expected.txt
   for format in dvbv5 channel; do
     input=DVBV5
-    [[ $format == channel ]] && input=CHANNEL
+    indexes=(index)
+    if [[ $format == channel ]]; then
+      input=CHANNEL
+      indexes=()
+    fi
     if ! "$inspect" export --format "$format" >"export.$format" 2>warnings.txt; then
       fail "$1: export --format $format"; cat warnings.txt; return
     fi
@@ -79,30 +85,24 @@ check_table() {
     if ! diff -u expected.txt arrived.txt; then
       fail "$1: channels differ after dvb-format-convert of the $format export"; return
     fi
+    # dvb-format-convert keeps the block headers, and with them the record index.
+    if [[ $format == dvbv5 ]] && ! diff <(grep '^\[' export.dvbv5) <(grep '^\[' converted.conf); then
+      fail "$1: dvb-format-convert changes the block headers"; return
+    fi
     if ! "$inspect" import "export.$format" >reimported.txt 2>import-warnings.txt ||
       [[ -s import-warnings.txt ]] || ! "$chantab" reimported.txt >/dev/null; then
       cat import-warnings.txt
       fail "$1: import and compile of the $format export"; return
     fi
     "$inspect" dump --json >reimported.json
-    if [[ $format == dvbv5 ]]; then
-      indexes=(index)
-    else
-      indexes=()
-    fi
-    if ! diff -u <(records_of original.json "${indexes[@]}") <(records_of reimported.json "${indexes[@]}") ||
-      ! diff <(name_of original.json) <(name_of reimported.json); then
+    if ! diff -u <(summary_of original.json "${indexes[@]}") <(summary_of reimported.json "${indexes[@]}"); then
       fail "$1: import of the $format export gives another table"; return
     fi
     cp original.table Tavro.dat
   done
-  # dvb-format-convert keeps the block headers, and with them the record index.
-  if ! dvb-format-convert -I DVBV5 -O DVBV5 export.dvbv5 converted.conf >convert.log 2>&1 ||
-    ! diff <(grep '^\[' export.dvbv5) <(grep '^\[' converted.conf); then
-    fail "$1: dvb-format-convert changes the block headers"; return
-  fi
+  mapfile -t expected <expected.txt
   tables=$((tables + 1))
-  channels=$((channels + $(wc -l <expected.txt)))
+  channels=$((channels + ${#expected[@]}))
 }
 
 tables=0
@@ -116,7 +116,8 @@ finish() {
 scan_tables=("${directories[0]}"/* "${directories[1]}"/*)
 for ((i = part - 1; i < ${#scan_tables[@]}; i += parts)); do
   file=${scan_tables[i]}
-  name=$(basename "$(dirname "$file")")/$(basename "$file")
+  name=${file%/*}
+  name=${name##*/}/${file##*/}
   if ! "$inspect" import "$file" >imported.txt 2>/dev/null || ! "$chantab" imported.txt >/dev/null; then
     fail "$name: import and compile"; continue
   fi

@@ -44,26 +44,33 @@ files=0
 channels=0
 failures=0
 skipped_entries=0
+# Few processes per file: each costs more than the work it does here.
 for file in "${directories[0]}"/* "${directories[1]}"/*; do
-  name=$(basename "$(dirname "$file")")/$(basename "$file")
+  name=${file%/*}
+  name=${name##*/}/${file##*/}
   if ! "$inspect" import "$file" >imported.txt 2>warnings.txt; then
     echo "FAIL $name: import"; cat warnings.txt; failures=$((failures + 1)); continue
   fi
-  # Only the importer's skip warnings may come; anything else on its error stream fails.
-  if grep -v ': warning: entry skipped: ' warnings.txt; then
-    echo "FAIL $name: unexpected import messages"; failures=$((failures + 1)); continue
-  fi
-  skipped_lines=$(sed -n 's/^[^:]*:\([0-9]*\): warning: entry skipped: .*/\1/p' warnings.txt | tr '\n' ' ')
+  skipped_lines=
   if [[ -s warnings.txt ]]; then
-    echo "WARNING $name:"; sed 's/^/  /' warnings.txt
-    skipped_entries=$((skipped_entries + $(wc -l <warnings.txt)))
+    # Only the importer's skip warnings may come; anything else on its error stream fails.
+    if grep -v ': warning: entry skipped: ' warnings.txt; then
+      echo "FAIL $name: unexpected import messages"; failures=$((failures + 1)); continue
+    fi
+    mapfile -t warnings <warnings.txt
+    echo "WARNING $name:"
+    for warning in "${warnings[@]}"; do
+      echo "  $warning"
+      [[ $warning =~ ^[^:]*:([0-9]+):\ warning:\ entry\ skipped:\  ]] && skipped_lines+="${BASH_REMATCH[1]} "
+    done
+    skipped_entries=$((skipped_entries + ${#warnings[@]}))
   fi
   if ! "$chantab" imported.txt >/dev/null; then
     echo "FAIL $name: chantab"; failures=$((failures + 1)); continue
   fi
   expected_channels "$file" "$skipped_lines" >expected.txt
-  "$inspect" dump --listing | tr -d '\r' |
-    awk -F', ' '{ printf "%d %d %d\n", $2, $3, $4 }' >listed.txt
+  "$inspect" dump --listing |
+    awk -F', ' '{ sub(/\r$/, ""); printf "%d %d %d\n", $2, $3, $4 }' >listed.txt
   if ! diff -u expected.txt listed.txt; then
     echo "FAIL $name: channels differ"; failures=$((failures + 1)); continue
   fi
@@ -72,8 +79,9 @@ for file in "${directories[0]}"/* "${directories[1]}"/*; do
   if ! cmp -s first.dat Tavro.dat; then
     echo "FAIL $name: dump does not compile to the same table"; failures=$((failures + 1)); continue
   fi
+  mapfile -t expected <expected.txt
   files=$((files + 1))
-  channels=$((channels + $(wc -l <expected.txt)))
+  channels=$((channels + ${#expected[@]}))
 done
 
 echo "$files scan tables, $channels channels: imported, compiled and dumped back"
