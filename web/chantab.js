@@ -167,7 +167,7 @@
 
   // ---- The programs ------------------------------------------------------
   let chantab = null;
-  const timings = {script: performance.now(), ready: null, updates: []};
+  const timings = {ready: null, updates: []};
   // For the browser test: how soon the page was ready, and whether the
   // results shown are those of the text.
   window.chantabPage = {timings, revision: 0, settled: () => !pending && timer === null};
