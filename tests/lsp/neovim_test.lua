@@ -1,7 +1,9 @@
--- chantab-inspect lsp under Neovim's built-in client: a broken description
--- is opened, its diagnostics arrive, an edit fixes one of them, and the
--- server ends cleanly. Run headless by run_neovim.sh, with CHANTAB_INSPECT
--- naming the program and DESCRIPTION the file to open; exits 0 or 1.
+-- chantab-inspect lsp under Neovim's built-in client, started by the user's
+-- setup (init.lua) for the description on the command line: its diagnostics
+-- arrive, an edit fixes one of them, a second description gets the same
+-- server, a file outside the pattern gets none, and the server ends cleanly.
+-- Run headless by run_neovim.sh in the descriptions' folder, which checks
+-- the server's exit status; exits 0 or 1.
 local problems = {}
 local function expect(condition, text)
   if not condition then
@@ -16,15 +18,35 @@ local function diagnostics_of(buffer)
   return list
 end
 
--- Set when the server ends; a wait gives up then.
-local exit_code
-
-local function wait_for(condition)
-  return vim.wait(60000, function() return exit_code ~= nil or condition() end, 50)
-    and exit_code == nil
+-- The client serving a buffer, once it has initialised (0.7's
+-- buf_get_clients lists only those).
+local function client_of(buffer)
+  local _, client = next(vim.lsp.buf_get_clients(buffer))
+  return client
 end
 
-local function check(buffer, id)
+-- A wait gives up when the server has ended: run_neovim.sh's stand-in for
+-- chantab-inspect writes its status to SERVER_STATUS then.
+local function ended()
+  return vim.loop.fs_stat(os.getenv('SERVER_STATUS')) ~= nil
+end
+local function wait_for(condition)
+  return vim.wait(60000, function() return ended() or condition() end, 50) and not ended()
+end
+
+local function attached(buffer)
+  local name = vim.api.nvim_buf_get_name(buffer)
+  return expect(vim.bo[buffer].filetype == 'chantab',
+      string.format('%s: file type %q, expected chantab', name, vim.bo[buffer].filetype))
+    and expect(wait_for(function() return client_of(buffer) ~= nil end),
+      name .. ': no language server attached within a minute')
+end
+
+-- The client serving the first description.
+local client_id
+
+local function check_first(buffer)
+  client_id = client_of(buffer).id
   expect(wait_for(function() return #vim.diagnostic.get(buffer) == 2 end),
     'two diagnostics within a minute, got ' .. vim.inspect(vim.diagnostic.get(buffer)))
   -- Lines and columns are 0-based bytes here: Neovim converts the server's
@@ -51,26 +73,39 @@ local function check(buffer, id)
   got = diagnostics_of(buffer)
   expect(got[1] and got[1].lnum == 3 and got[1].message == expected[2].message,
     'the warning after the edit: ' .. vim.inspect(got))
+end
 
-  if exit_code == nil then
-    vim.lsp.stop_client(id)  -- shutdown, then exit
-    expect(vim.wait(60000, function() return exit_code ~= nil end, 50), 'the server did not end')
-  end
-  expect(exit_code == 0, 'server exit status ' .. tostring(exit_code))
+local function check_second(buffer)
+  expect(client_of(buffer).id == client_id, 'the second description got a server of its own')
+  expect(wait_for(function() return #vim.diagnostic.get(buffer) == 1 end),
+    'one diagnostic on the second description, got ' .. vim.inspect(vim.diagnostic.get(buffer)))
+  local got = vim.diagnostic.get(buffer)[1]
+  expect(got and got.lnum == 1 and got.col == 14
+      and got.message == '65 sets the record index, not a constellation size (64?)',
+    'the second description\'s warning: ' .. vim.inspect(got))
 end
 
 local ok, failure = pcall(function()
-  vim.cmd('edit ' .. vim.fn.fnameescape(os.getenv('DESCRIPTION')))
-  local buffer = vim.api.nvim_get_current_buf()
-  local id = vim.lsp.start_client({
-    name = 'chantab-inspect',
-    cmd = { os.getenv('CHANTAB_INSPECT'), 'lsp' },
-    root_dir = vim.fn.fnamemodify(os.getenv('DESCRIPTION'), ':h'),
-    on_exit = function(code) exit_code = code end,
-  })
-  if expect(id, 'the client did not start') then
-    vim.lsp.buf_attach_client(buffer, id)
-    check(buffer, id)
+  local first = vim.api.nvim_get_current_buf()
+  if not attached(first) then
+    return
+  end
+  check_first(first)
+
+  vim.cmd('edit lineup-second.txt')
+  local second = vim.api.nvim_get_current_buf()
+  if attached(second) then
+    check_second(second)
+  end
+
+  vim.cmd('edit notes.txt')
+  local notes = vim.api.nvim_get_current_buf()
+  expect(vim.bo[notes].filetype ~= 'chantab' and vim.tbl_isempty(vim.lsp.buf_get_clients(notes)),
+    'notes.txt is no description, yet has file type ' .. vim.bo[notes].filetype)
+
+  if client_id and not ended() then
+    vim.lsp.stop_client(client_id) -- shutdown, then exit
+    expect(vim.wait(60000, ended, 50), 'the server did not end')
   end
 end)
 if not ok then
