@@ -22,7 +22,6 @@
   // from disk differ only there.
   const storageKey = `chantab-page.draft:${location.href.replace(/[?#].*$/, '')}`;
   const sharedKey = 'chantab-page.draft';  // where earlier pages kept one draft for all copies
-  const tabId = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
 
   // ---- Bytes and the editor's text -------------------------------------
   // Control bytes show as their signs in Unicode's Control Pictures block, so
@@ -167,7 +166,6 @@
         dirty: doc.dirty,
         time: new Date().toISOString(),
         version,
-        tab: tabId,
       }));
       keptVersion = version;
       unkept = false;
@@ -250,7 +248,7 @@
   window.addEventListener('storage', (e) => {
     if (e.key !== storageKey) return;
     const draft = draftOf(e.newValue);
-    if (draft && draft.version > keptVersion && draft.tab !== tabId) otherTab(draft);
+    if (draft && draft.version > keptVersion) otherTab(draft);
   });
 
   // ---- The programs ------------------------------------------------------
