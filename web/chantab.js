@@ -18,7 +18,10 @@
 
   const source = $('source');
   const noBytes = new Uint8Array(0);
-  const storageKey = 'chantab-page.draft';
+  // Each copy of the page keeps its own draft, by its address: copies opened
+  // from disk differ only there.
+  const storageKey = `chantab-page.draft:${location.href.replace(/[?#].*$/, '')}`;
+  const sharedKey = 'chantab-page.draft';  // where earlier pages kept one draft for all copies
 
   // ---- Bytes and the editor's text -------------------------------------
   // Control bytes show as their signs in Unicode's Control Pictures block, so
@@ -129,16 +132,31 @@
     doc.name = name;
     doc.text = textOf(bytes, doc.coding);
     doc.dirty = dirty;
+    typedSinceLoad = false;
     source.value = doc.text;
     source.setSelectionRange(0, 0);
     source.scrollTop = 0;
     source.scrollLeft = 0;
+    unkept = true;
     keep();
     refresh();
   }
 
-  // The draft in this browser's storage: the bytes as a byte string.
+  // The draft in this browser's storage: the bytes as a byte string, with a
+  // version that grows with each write, so that no tab writes over a newer
+  // draft than the one it shows.
+  let keptVersion = 0;  // the version of the draft this tab last read or wrote
+  let unkept = false;  // this tab has text that is not in the draft
+  let newer = null;  // another tab's newer draft, while this tab has unkept text
+
   function keep() {
+    if (newer) return;
+    const stored = draftOf(storedDraft(storageKey));
+    if (stored && stored.version > keptVersion) {
+      otherTab(stored);
+      return;
+    }
+    const version = Math.max(keptVersion, stored ? stored.version : 0) + 1;
     try {
       localStorage.setItem(storageKey, JSON.stringify({
         name: doc.name,
@@ -147,23 +165,91 @@
         crlf: doc.coding.crlf,
         dirty: doc.dirty,
         time: new Date().toISOString(),
+        version,
       }));
+      keptVersion = version;
+      unkept = false;
+      dismiss('storage');
     } catch (e) {
-      note(`This browser does not keep the text (${e.message}): save it as a file.`, true);
+      note(`This browser does not keep the text (${e.message}): save it as a file.`, true, undefined, 'storage');
     }
   }
 
-  function keptDraft() {
+  function storedDraft(key) {
     try {
-      const draft = JSON.parse(localStorage.getItem(storageKey) || 'null');
-      if (!draft || typeof draft.bytes !== 'string') return null;
-      const bytes = new Uint8Array(draft.bytes.length);
-      for (let i = 0; i < bytes.length; i++) bytes[i] = draft.bytes.charCodeAt(i) & 0xff;
-      return {...draft, bytes};
+      return localStorage.getItem(key);
     } catch (e) {
       return null;
     }
   }
+
+  function draftOf(json) {
+    try {
+      const draft = JSON.parse(json || 'null');
+      if (!draft || typeof draft.bytes !== 'string') return null;
+      const bytes = new Uint8Array(draft.bytes.length);
+      for (let i = 0; i < bytes.length; i++) bytes[i] = draft.bytes.charCodeAt(i) & 0xff;
+      return {...draft, bytes, version: Number.isSafeInteger(draft.version) ? draft.version : 0};
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function showDraft(draft) {
+    doc.coding = {latin1: !!draft.latin1, crlf: !!draft.crlf};
+    doc.bytes = draft.bytes;
+    doc.name = draft.name || doc.name;
+    doc.text = textOf(draft.bytes, doc.coding);
+    doc.dirty = !!draft.dirty;
+    keptVersion = draft.version;
+    unkept = false;
+    newer = null;
+    typedSinceLoad = false;
+    const at = Math.min(source.selectionStart, doc.text.length);
+    source.value = doc.text;
+    source.setSelectionRange(at, at);
+  }
+
+  const timeOf = (draft) => new Date(draft.time).toLocaleString();
+
+  // Another tab of this page kept `draft`: shown here when this tab has
+  // nothing unkept; otherwise neither is lost until the person chooses.
+  function otherTab(draft) {
+    if (!unkept && !newer) {
+      showDraft(draft);
+      refresh();
+      note(`Another tab of this page changed the text (${timeOf(draft)}): this tab now shows that text.`,
+          false, undefined, 'tabs');
+      return;
+    }
+    newer = draft;
+    const box = note(`Another tab of this page changed the text (${timeOf(draft)}) while this tab had edits ` +
+        'that are not kept: neither is written over until you choose.', true, undefined, 'tabs');
+    const theirs = el('button', '', 'Show the other tab\'s text');
+    theirs.type = 'button';
+    theirs.addEventListener('click', () => {
+      const latest = draftOf(storedDraft(storageKey));
+      if (latest) showDraft(latest);
+      refresh();
+      dismiss('tabs');
+    });
+    const mine = el('button', '', 'Keep this tab\'s text');
+    mine.type = 'button';
+    mine.addEventListener('click', () => {
+      const latest = draftOf(storedDraft(storageKey));
+      keptVersion = Math.max(keptVersion, latest ? latest.version : 0, newer ? newer.version : 0);
+      newer = null;
+      dismiss('tabs');
+      keep();
+    });
+    box.append(theirs, mine);
+  }
+
+  window.addEventListener('storage', (e) => {
+    if (e.key !== storageKey) return;
+    const draft = draftOf(e.newValue);
+    if (draft && draft.version > keptVersion) otherTab(draft);
+  });
 
   // ---- The programs ------------------------------------------------------
   let chantab = null;
@@ -275,7 +361,38 @@
     $('gutter').replaceChildren(gutter);
     $('backdrop').replaceChildren(backdrop);
     $('facts').replaceChildren(facts);
+    drawSigns(lines);
     syncScroll();
+  }
+
+  // The control bytes' signs, drawn over the editor's own characters: few
+  // fonts have Unicode's Control Pictures (DejaVu has none), so each shows
+  // as a box with the byte in hexadecimal, whatever the fonts.
+  const signPattern = /[\u2400-\u241f\u2421]/;
+  function drawSigns(lines) {
+    const layer = document.createDocumentFragment();
+    for (const text of lines) {
+      const line = el('div');
+      if (signPattern.test(text)) {
+        for (const part of text.split(/([\u2400-\u241f\u2421])/)) {
+          if (part.length === 1 && signPattern.test(part)) {
+            const sign = el('span', 'sign', part);
+            sign.dataset.byte = byteOfSign(part.charCodeAt(0)).toString(16).toUpperCase().padStart(2, '0');
+            line.append(sign);
+          } else {
+            line.append(part);
+          }
+        }
+      }
+      layer.append(line);
+    }
+    $('signs').replaceChildren(layer);
+    $('signs').hidden = false;
+  }
+
+  // Until the next drawing, the signs drawn may stand over other characters.
+  function hideSigns() {
+    $('signs').hidden = true;
   }
 
   // explain's facts, with the fields the line set (marked "*") in bold.
@@ -302,7 +419,7 @@
     const said = a.message.replace(/\r?\n$/, '');
     if (a.status === 0) {
       box.className = 'status ok';
-      box.append(el('p', '', `chantab compiles this description: table "${a.name}", ` +
+      box.append(el('p', '', `chantab compiles this description: table ${a.shownName}, ` +
           `${plural(a.records, 'record')}, Tavro.dat of ${plural(a.tableSize, 'byte')}.`));
     } else {
       box.className = 'status stop';
@@ -349,6 +466,7 @@
     const figure = $('plan');
     if (!svg) {
       figure.replaceChildren(el('p', '', 'No plan: chantab writes no record.'));
+      reachScrolling();
       return;
     }
     // Parsed as XML, so nothing in it runs.
@@ -357,6 +475,7 @@
     const title = parsed.querySelector('title');
     parsed.setAttribute('aria-label', title ? title.textContent : 'Frequency plan');
     figure.replaceChildren(document.importNode(parsed, true));
+    reachScrolling();
   }
 
   // The cursor's line: its facts and its problems, in words.
@@ -377,6 +496,7 @@
     $('gutter').style.transform = y;
     $('facts').style.transform = y;
     $('backdrop').style.transform = `translate(${-source.scrollLeft}px, ${-source.scrollTop}px)`;
+    $('signs').style.transform = $('backdrop').style.transform;
   }
 
   function goTo(d, lines) {
@@ -406,30 +526,72 @@
   }
 
   // ---- Notes and output ---------------------------------------------------
-  function note(text, bad, details) {
-    const box = $('note');
-    box.replaceChildren(text);
-    box.classList.toggle('bad', !!bad);
+  // One note of each kind ("storage": the draft is not kept; "tabs": another
+  // tab changed it; "said": the latest of the others), each shown until it is
+  // dismissed or the next of its kind replaces it.
+  function note(text, bad, details, kind = 'said') {
+    let box = $('notes').querySelector(`[data-kind="${kind}"]`);
+    if (!box) {
+      box = el('div');
+      box.dataset.kind = kind;
+      $('notes').append(box);
+    }
+    box.className = bad ? 'note bad' : 'note';
+    const close = el('button', 'dismiss', '×');
+    close.type = 'button';
+    close.title = 'Dismiss this note';
+    close.setAttribute('aria-label', 'Dismiss this note');
+    close.addEventListener('click', () => {
+      if (box.contains(document.activeElement)) source.focus();
+      box.remove();
+    });
+    box.replaceChildren(close, el('span', '', text));
     if (details) {
       const more = el('details');
       more.append(el('summary', '', 'What the programs said'), el('pre', '', details));
       box.append(more);
     }
-    box.hidden = false;
     return box;
   }
+
+  function dismiss(kind) {
+    const box = $('notes').querySelector(`[data-kind="${kind}"]`);
+    if (box) box.remove();
+  }
+
+  // A file's name in the page's own sentences: control characters as \xNN,
+  // as the programs write them.
+  const shown = (name) => name.replace(/[\x00-\x1f\x7f]/g,
+      (c) => `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`);
+  // What a program said about an inner file, with the person's name for it.
+  const named = (text, names) => Object.entries(names).reduce((t, [inner, name]) => t.split(inner).join(shown(name)), text);
 
   let outputFile = null;
   function showOutput(title, text, errors, file) {
     $('output-head').textContent = title;
+    $('output-text').classList.toggle('said', false);
     $('output-text').textContent = text;
     $('output-errors').textContent = errors;
     outputFile = file;
     $('output-save').hidden = !file;
     if (file) $('output-save').textContent = `Download ${file.name}`;
     $('output').hidden = false;
+    reachScrolling();
     $('output').focus();
   }
+
+  // A box that scrolls is a stop for Tab, so that the keys can scroll it.
+  function reachScrolling() {
+    for (const box of [$('output-text'), $('output-errors'), $('plan')]) {
+      const scrolls = box.scrollHeight > box.clientHeight + 1 || box.scrollWidth > box.clientWidth + 1;
+      if (scrolls) {
+        box.tabIndex = 0;
+      } else {
+        box.removeAttribute('tabindex');
+      }
+    }
+  }
+  window.addEventListener('resize', reachScrolling);
 
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], {type: type || 'application/octet-stream'}));
@@ -457,10 +619,17 @@
     note(`Saved ${doc.name} (${plural(doc.bytes.length, 'byte')}).`);
   }
 
+  // chantab, diff and export run on inner names of the page's own, never on
+  // a file's name: a file named Tavro.dat is not the table chantab writes,
+  // and their messages give the file's name back.
+  const inner = {description: 'page-description.txt', old: 'page-old', table: 'Tavro.dat'};
+
   // The table exactly as chantab writes it: one run on the description's bytes.
   function compileTable() {
-    const result = invoke('chantab', [doc.name], {[doc.name]: doc.bytes});
-    return {result, table: result.files['Tavro.dat']};
+    const result = invoke('chantab', [inner.description], {[inner.description]: doc.bytes});
+    result.out = named(result.out, {[inner.description]: doc.name});
+    result.err = named(result.err, {[inner.description]: doc.name});
+    return {result, table: result.files[inner.table]};
   }
 
   function downloadTable() {
@@ -478,28 +647,30 @@
   // Decides nothing: the companion's own rule says whether it is a table,
   // which dump turns back into a description; import says whether it is a
   // scan table; anything else is opened as the description it may be.
+  // Both write the file's name into the description, so they get it, after
+  // "--" (no name is an option then) and as "./-" for a file named "-".
   async function openFile(file) {
     if (!chantab) return;
-    if (doc.dirty && !confirm(`${doc.name} has edits that are not saved. Open ${file.name} instead?`)) return;
+    if (doc.dirty && !confirm(`${shown(doc.name)} has edits that are not saved. Open ${shown(file.name)} instead?`)) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     const name = file.name;
-    const dump = chantab.isTable(bytes)
-      ? invoke('chantab-inspect', ['dump', name], {[name]: bytes})
-      : {status: -1, err: 'not a table file'};
+    const path = name === '-' ? './-' : name;
+    const run = (command) => invoke('chantab-inspect', [command, '--', path], {[name]: bytes});
+    const dump = chantab.isTable(bytes) ? run('dump') : {status: -1, err: 'not a table file'};
     if (dump.status === 0) {
       load(dump.stdout, `${stem(name)}.txt`, true);
-      note(`${name} is a table: chantab-inspect dump turned it back into this description, which chantab compiles to the same bytes. It is not saved yet.`);
+      note(`${shown(name)} is a table: chantab-inspect dump turned it back into this description, which chantab compiles to the same bytes. It is not saved yet.`);
       return;
     }
-    const imported = invoke('chantab-inspect', ['import', name], {[name]: bytes});
+    const imported = run('import');
     if (imported.status === 0) {
       load(imported.stdout, `${stem(name)}.txt`, true);
-      note(`${name} is a scan table: chantab-inspect import made this description of its cable channels. It is not saved yet.`,
+      note(`${shown(name)} is a scan table: chantab-inspect import made this description of its cable channels. It is not saved yet.`,
           false, imported.err || undefined);
       return;
     }
     load(bytes, name, false);
-    note(`Opened ${name} as a description: it is neither a table that dump reads nor a scan table that import reads.`,
+    note(`Opened ${shown(name)} as a description: it is neither a table that dump reads nor a scan table that import reads.`,
         false, `dump: ${firstLines(dump.err, 3)}\nimport: ${firstLines(imported.err, 3)}`);
   }
 
@@ -511,7 +682,7 @@
           'there is no complete table to export.', null);
       return;
     }
-    const result = invoke('chantab-inspect', ['export', '--format', format, 'Tavro.dat'], {'Tavro.dat': table});
+    const result = invoke('chantab-inspect', ['export', '--format', format, inner.table], {[inner.table]: table});
     const file = result.status === 0 ?
         {bytes: result.stdout, name: `${stem(doc.name)}${format === 'dvbv5' ? '.conf' : '-channels.conf'}`} : null;
     showOutput(`Export (${format === 'dvbv5' ? 'DVBv5' : 'one-line format'}), exit status ${result.status}`,
@@ -521,11 +692,15 @@
   async function compareWith(file) {
     if (!chantab) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const oldName = file.name === doc.name ? `${file.name} (chosen)` : file.name;
-    const result = invoke('chantab-inspect', ['diff', oldName, doc.name],
-        {[oldName]: bytes, [doc.name]: doc.bytes});
+    const names = {[inner.old]: `${file.name} (old)`, [inner.description]: `${doc.name} (new)`};
+    const result = invoke('chantab-inspect', ['diff', inner.old, inner.description],
+        {[inner.old]: bytes, [inner.description]: doc.bytes});
     const verdict = ['the same line-up', 'different', 'trouble'][result.status] || `exit status ${result.status}`;
-    showOutput(`Compare ${oldName} (old) with ${doc.name} (new): ${verdict}`, result.out, result.err, null);
+    const same = result.status === 0 && !result.out ?
+        'The two are the same line-up: diff finds no difference in name or records.' : '';
+    showOutput(`Compare ${shown(file.name)} (old) with ${shown(doc.name)} (new): ${verdict}`,
+        named(result.out, names) || same, named(result.err, names), null);
+    $('output-text').classList.toggle('said', !!same);
   }
 
   // ---- Events ------------------------------------------------------------
@@ -555,6 +730,7 @@
   }
 
   function edited() {
+    if (source.value === doc.text) return;
     const bytes = bytesOf(source.value, doc.coding);
     if (typeof bytes === 'string') {
       // Only a paste or drop that beforeinput could not read gets here.
@@ -567,6 +743,9 @@
     doc.text = source.value;
     doc.bytes = bytes;
     doc.dirty = true;
+    typedSinceLoad = true;
+    unkept = true;
+    hideSigns();
     keep();
     schedule();
   }
@@ -576,7 +755,14 @@
         `(U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}) is not one byte and was not typed.`, true);
   }
 
+  // A file just opened is the first state: undo has nothing of it to take
+  // back (the editor's own history would bring back the text before it).
+  let typedSinceLoad = false;
   source.addEventListener('beforeinput', (e) => {
+    if (!typedSinceLoad && (e.inputType === 'historyUndo' || e.inputType === 'historyRedo')) {
+      e.preventDefault();
+      return;
+    }
     if (!doc.coding.latin1) return;
     const text = e.data ?? (e.dataTransfer ? e.dataTransfer.getData('text/plain') : null);
     if (!text) return;
@@ -652,22 +838,31 @@
 
   // ---- Start -------------------------------------------------------------
   const example = $('example');
-  const draft = keptDraft();
+  let draft = draftOf(storedDraft(storageKey));
+  if (!draft) {
+    // A draft an earlier page kept for every copy goes to the first copy opened.
+    draft = draftOf(storedDraft(sharedKey));
+    if (draft) draft.version = 0;
+  }
   if (draft) {
-    doc.coding = {latin1: !!draft.latin1, crlf: !!draft.crlf};
-    doc.bytes = draft.bytes;
-    doc.name = draft.name || doc.name;
-    doc.text = textOf(draft.bytes, doc.coding);
-    doc.dirty = !!draft.dirty;
-    source.value = doc.text;
-    const box = note(`Your text of ${new Date(draft.time).toLocaleString()} is back from this browser's storage` +
+    showDraft(draft);
+    if (draft.version === 0) {
+      unkept = true;
+      keep();
+      try {
+        if (!unkept) localStorage.removeItem(sharedKey);
+      } catch (e) {
+        // kept where it was
+      }
+    }
+    const box = note(`Your text of ${timeOf(draft)} is back from this browser's storage` +
         `${doc.dirty ? ' (not saved as a file yet)' : ''}.`);
     const fresh = el('button', '', 'Start from the example instead');
     fresh.type = 'button';
     fresh.addEventListener('click', () => {
-      if (doc.dirty && !confirm(`${doc.name} has edits that are not saved. Replace it with the example?`)) return;
+      if (doc.dirty && !confirm(`${shown(doc.name)} has edits that are not saved. Replace it with the example?`)) return;
       load(hexBytes(example.textContent), example.dataset.name, false);
-      $('note').hidden = true;
+      dismiss('said');
     });
     box.append(fresh);
   } else {
@@ -678,6 +873,7 @@
     source.value = doc.text;
   }
   source.setSelectionRange(0, 0);
+  source.focus();
   refresh();
 
   programs.then((module) => {

@@ -122,6 +122,58 @@ async function openByKeyboard(path) {
   await chooser.setFiles(path);
   await waitRevision(before);
 }
+// The lowest contrast of any text shown against what it stands on (WCAG's
+// formula; large text needs 3:1 instead of 4.5:1), and the worst ones.
+const contrasts = () => page.evaluate(() => {
+  const rgba = (c) => {
+    const m = c.match(/rgba?\(([^)]+)\)/);
+    if (!m) return null;
+    const [r, g, b, a = 1] = m[1].split(/[ ,/]+/).filter((x) => x).map(Number);
+    return [r, g, b, a];
+  };
+  const over = (top, under) => top.slice(0, 3).map((v, i) => v * top[3] + under[i] * (1 - top[3])).concat(1);
+  const backgroundOf = (e) => {
+    const layers = [];
+    for (let at = e; at; at = at.parentElement) {
+      const c = rgba(getComputedStyle(at).backgroundColor);
+      if (c && c[3] > 0) layers.push(c);
+      if (c && c[3] === 1) break;
+    }
+    return layers.reverse().reduce((under, top) => over(top, under), [255, 255, 255, 1]);
+  };
+  const luminance = (c) => {
+    const [r, g, b] = c.slice(0, 3).map((v) => {
+      const s = v / 255;
+      return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const found = [];
+  for (const e of document.querySelectorAll('body *')) {
+    if (e.closest('svg') || e.disabled) continue;
+    const own = [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
+    const rect = e.getBoundingClientRect();
+    if (!own || rect.width === 0 || rect.height === 0) continue;
+    const style = getComputedStyle(e);
+    const fg = rgba(style.color);
+    if (!fg || fg[3] === 0 || style.visibility === 'hidden') continue;
+    const bg = backgroundOf(e);
+    const [l1, l2] = [luminance(over(fg, bg)), luminance(bg)].sort((a, b) => b - a);
+    const size = parseFloat(style.fontSize);
+    const large = size >= 24 || (size >= 18.66 && Number(style.fontWeight) >= 700);
+    found.push({ratio: (l1 + 0.05) / (l2 + 0.05), need: large ? 3 : 4.5,
+      what: `${e.tagName.toLowerCase()}.${e.className} "${e.textContent.trim().slice(0, 30)}"`});
+  }
+  const failing = found.filter((f) => f.ratio < f.need);
+  return {lowest: Math.min(...found.map((f) => f.ratio)), failing, count: found.length};
+});
+// Boxes that scroll but that no key can reach.
+const unreachableScrolling = () => page.evaluate(() => [...document.querySelectorAll('body *')].filter((e) => {
+  const style = getComputedStyle(e);
+  const scrolls = (/(auto|scroll)/.test(style.overflowY) && e.scrollHeight > e.clientHeight + 1) ||
+      (/(auto|scroll)/.test(style.overflowX) && e.scrollWidth > e.clientWidth + 1);
+  return scrolls && e.getClientRects().length > 0 && e.tabIndex < 0 && !e.querySelector('a[href], button, textarea, [tabindex="0"]');
+}).map((e) => e.id || e.className));
 const problemLines = () => page.$$eval('#problems button', (bs) => bs.map((b) => b.textContent));
 const factsOf = () => page.$$eval('#facts > div', (ds) => ds.map((d) => d.textContent));
 
@@ -161,6 +213,10 @@ try {
 
   // ---- The bundled example ----------------------------------------------
   check('the editor starts with the bundled example, byte for byte', sameBytes(utf8(await text()), example));
+  {
+    const focused = await page.evaluate(() => document.activeElement.id);
+    check('the editor has the focus when the page opens', focused === 'source', focused);
+  }
   {
     const status = await page.textContent('#status');
     check('the status says chantab compiles the example', /compiles.*"Riverside Cable", 15 records/.test(status), status);
@@ -283,7 +339,7 @@ try {
       await openByKeyboard(join(dir, scan));
       const imported = native(inspectPath, ['import', scan], {[scan]: bytes}).stdout;
       check(`a scan table (${scan}) opens as import's description of it`, sameBytes(utf8(await text()), imported));
-      const note = await page.textContent('#note');
+      const note = await page.textContent('#notes');
       check('the page says the file was imported', /scan table/.test(note), note);
     }
   }
@@ -310,12 +366,46 @@ try {
     await page.keyboard.press('End');
     await page.keyboard.type('\u00fc');
     await page.keyboard.type('\u20ac');
-    const note = await page.textContent('#note');
+    const note = await page.textContent('#notes');
     check('typing € into a Latin-1 file is refused with a message', /not one byte/.test(note) && !(await text()).includes('\u20ac'), note);
     const edited = await downloadBy(() => page.keyboard.press('Control+s'));
     const want = Buffer.from('NAME = Caf\xe9 T\xe9l\xe9\xfc\r\n113000, 6900, 64 ; \xab news \xbb\r\n121000\r\n306\r000\r\n', 'latin1');
     check('the edited file is saved byte per character, CR LF and the lone CR kept', sameBytes(edited.bytes, want), showBytes(edited.bytes));
     check('the saved file keeps its name', edited.name === 'latin.txt', edited.name);
+  }
+
+  // ---- A file's name is no option and no output ------------------------------
+  {
+    const description = utf8('NAME = Named Wrongly\n113000, 6900, 64\n121000\n');
+    const ref = native(chantabPath, ['d.txt'], {'d.txt': description});
+    const dir = join(scratch, 'names');
+    spawnSync('mkdir', ['-p', dir]);
+    for (const name of ['Tavro.dat', '--help', '-']) {
+      const path = join(dir, name);
+      writeFileSync(path, description);
+      await page.focus('#source');
+      await openByKeyboard(path);
+      check(`a description in a file named ${name} opens as its own text`, sameBytes(utf8(await text()), description),
+          JSON.stringify((await text()).slice(0, 200)));
+      const said = await page.textContent('#notes');
+      check(`and the page says it opened ${name} as a description`,
+          said.includes(`Opened ${name} as a description`) && !/Usage/.test(said), said);
+      const dl = await downloadBy(() => page.keyboard.press('Control+b'));
+      check(`its Tavro.dat is the table chantab writes (${ref.files['Tavro.dat'].length} bytes), not the file itself`,
+          dl.name === 'Tavro.dat' && sameBytes(dl.bytes, ref.files['Tavro.dat']), `${dl.bytes.length} bytes: ${showBytes(dl.bytes)}`);
+    }
+    const scanDir = '/usr/share/dvb/dvb-c';
+    const scan = existsSync(scanDir) ? readdirSync(scanDir).sort()[0] : null;
+    if (scan) {
+      // import names the table after the file when the file gives no name.
+      const bytes = readFileSync(join(scanDir, scan));
+      const path = join(dir, '--name');
+      writeFileSync(path, bytes);
+      await openByKeyboard(path);
+      const imported = native(inspectPath, ['import', '--', '--name'], {'--name': bytes}).stdout;
+      check('a scan table in a file named --name opens as import\'s description of that file',
+          sameBytes(utf8(await text()), imported), JSON.stringify((await text()).slice(0, 200)));
+    }
   }
 
   // ---- Export and compare -------------------------------------------------
@@ -349,6 +439,26 @@ try {
     check('compare shows diff\'s changes', (await page.textContent('#output-text')) === diff.stdout.toString() && diff.status === 1,
         await page.textContent('#output-text'));
     await page.keyboard.press('Escape');
+
+    // The same line-up: diff prints nothing, the page says so.
+    await replaceText(example.toString('utf8'));
+    const [same] = await Promise.all([page.waitForEvent('filechooser'), page.click('#compare')]);
+    await same.setFiles(tablePath);
+    await page.waitForSelector('#output:not([hidden])');
+    const sameShown = await page.$eval('#output-text', (e) => [e.textContent, e.getBoundingClientRect().height]);
+    check('comparing the same line-up says they are the same', /same line-up/.test(sameShown[0]) && sameShown[1] > 0,
+        JSON.stringify(sameShown));
+    await page.keyboard.press('Escape');
+
+    // A long output scrolls, and Tab reaches it so that the keys can.
+    await page.setViewportSize({width: 1280, height: 500});
+    await page.click('#export-dvbv5');
+    const outputBox = await page.$eval('#output-text', (e) => [e.scrollHeight > e.clientHeight, e.tabIndex]);
+    const unreachable = await unreachableScrolling();
+    check('a long output scrolls and is a stop for Tab, as is every box that scrolls',
+        outputBox[0] && outputBox[1] === 0 && unreachable.length === 0, JSON.stringify({outputBox, unreachable}));
+    await page.keyboard.press('Escape');
+    await page.setViewportSize({width: 1280, height: 900});
   }
 
   // ---- Nothing lost: save, reload, a closed tab, leaving ------------------
@@ -369,11 +479,174 @@ try {
     await page.keyboard.type('130000\n');
     await reload();
     check('after a reload the text is back', (await text()) === `${mine}130000\n`, await text());
-    check('the page says where it came from', /back from this browser's storage/.test(await page.textContent('#note')));
+    check('the page says where it came from', /back from this browser's storage/.test(await page.textContent('#notes')));
     await page.close();
     page = await context.newPage();
     await openPage(page);
     check('in a new tab after the old one closed, the text is back', (await text()) === `${mine}130000\n`);
+  }
+
+  // ---- Two tabs of one page, and another copy of it -------------------------
+  {
+    const first = page;
+    const keptText = (p) => p.evaluate(() =>
+      JSON.parse(localStorage.getItem(`chantab-page.draft:${location.href.replace(/[?#].*$/, '')}`)).bytes);
+    // The first tab's storage events can be held back, as when a tab types
+    // before another's change has reached it.
+    await page.addInitScript(() => {
+      const add = window.addEventListener;
+      window.addEventListener = function (type, listener, options) {
+        const held = type === 'storage' ? (e) => window.holdStorage || listener.call(this, e) : listener;
+        return add.call(this, type, held, options);
+      };
+    });
+    await reload();
+    await replaceText('NAME = Two Tabs\n113000\n');
+    const second = await context.newPage();
+    await openPage(second);
+    check('a second tab starts from the kept text', (await second.$eval('#source', (t) => t.value)) === 'NAME = Two Tabs\n113000\n');
+    await page.keyboard.type('121000\n');
+    await second.waitForFunction(() => document.getElementById('source').value.includes('121000'));
+    const told = await second.textContent('#notes');
+    check('a tab with nothing unkept takes another tab\'s later text and says so', /Another tab/.test(told), told);
+    await second.focus('#source');
+    await second.keyboard.press('Control+End');
+    await second.keyboard.type('130000\n');
+    await page.waitForFunction(() => document.getElementById('source').value.includes('130000'));
+    check('the first tab says the second changed the text', /Another tab/.test(await page.textContent('#notes')));
+    await second.close();
+    await reload();
+    check('after the second tab closed and the first reloaded, the edits of both are there',
+        (await text()) === 'NAME = Two Tabs\n113000\n121000\n130000\n', JSON.stringify(await text()));
+
+    // The first tab misses the second's change (its storage event held back)
+    // and then types: it must not write over the newer draft.
+    for (const [choice, theirs, mine] of [['Keep this tab', '200000', '300000'], ['Show the other tab', '210000', '310000']]) {
+      const other = await context.newPage();
+      await openPage(other);
+      page = first;
+      await page.evaluate(() => { window.holdStorage = true; });
+      await other.focus('#source');
+      await other.keyboard.press('Control+End');
+      await other.keyboard.type(`${theirs}\n`);
+      await page.focus('#source');
+      await page.keyboard.press('Control+End');
+      await page.keyboard.type(`${mine}\n`);
+      await page.evaluate(() => { window.holdStorage = false; });
+      const kept = await keptText(page);
+      const said = await page.textContent('#notes');
+      check(`a tab that missed a newer draft does not write over it, and says so (then: ${choice})`,
+          kept.includes(theirs) && !kept.includes(mine) && /neither is written over/.test(said), `${JSON.stringify(kept)}\n${said}`);
+      await page.click(`#notes button:text("${choice}")`);
+      await settle();
+      const after = await keptText(page);
+      const shown = await text();
+      const [wanted, lost] = choice === 'Keep this tab' ? [mine, theirs] : [theirs, mine];
+      check(`"${choice}'s text" keeps that text and shows it`,
+          after.endsWith(`${wanted}\n`) && !after.includes(lost) && shown === after, `${JSON.stringify(after)}\n${JSON.stringify(shown)}`);
+      await other.close();
+    }
+
+    // A copy of the page elsewhere on disk keeps its own text.
+    const copyDir = join(scratch, 'copy');
+    spawnSync('mkdir', ['-p', copyDir]);
+    writeFileSync(join(copyDir, 'chantab.html'), readFileSync(pagePath));
+    const copy = await context.newPage();
+    copy.on('pageerror', (e) => pageErrors.push(String(e)));
+    await copy.goto(fileUrl(join(copyDir, 'chantab.html')));
+    await copy.waitForSelector('body[data-ready]', {timeout: 20000});
+    check('a copy of the page in another place starts from the example, not this copy\'s text',
+        sameBytes(utf8(await copy.$eval('#source', (t) => t.value)), example));
+    await copy.close();
+  }
+
+  // ---- Notes, the draft not kept, the name's zero byte, undo, signs, contrast --
+  {
+    await reload();
+    await page.evaluate(() => {
+      window.keepSetItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await page.focus('#source');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('400000\n');
+    await downloadBy(() => page.keyboard.press('Control+s'));
+    const notes = await page.$$eval('#notes .note', (ns) => ns.map((n) => n.textContent));
+    check('a text not kept is said and stays said after the next note',
+        notes.some((n) => /does not keep the text/.test(n)) && notes.some((n) => /^×Saved/.test(n)), JSON.stringify(notes));
+    await page.evaluate(() => { Storage.prototype.setItem = window.keepSetItem; });
+    await page.keyboard.type('410000\n');
+    const afterKept = await page.$$eval('#notes .note', (ns) => ns.map((n) => n.textContent));
+    check('once the text is kept again, that note goes', !afterKept.some((n) => /does not keep/.test(n)), JSON.stringify(afterKept));
+    for (let i = 0; i < 3; i++) await downloadBy(() => page.keyboard.press('Control+s'));
+    const count = await page.$$eval('#notes .note', (ns) => ns.length);
+    await page.click('#notes .note .dismiss');
+    const left = await page.$$eval('#notes .note', (ns) => ns.length);
+    check('notes do not pile up, and each can be dismissed', count === 1 && left === 0, `${count} then ${left}`);
+
+    // A zero byte in the table name, as check writes it.
+    const zero = 'NAME = a\u2400b\n113000\n';
+    await replaceText(zero);
+    const checked = native(inspectPath, ['check', 'z.txt'], {'z.txt': Buffer.from('NAME = a\0b\n113000\n', 'latin1')}).stdout.toString();
+    const quoted = checked.match(/table (".*"), \d+ record/);
+    const status = await page.textContent('#status');
+    check('a zero byte in the name shows as check shows it', quoted && status.includes(`table ${quoted[1]},`), `${status}\n${checked}`);
+
+    // Undo right after opening changes nothing.
+    await openByKeyboard(examplePath);
+    await page.focus('#source');
+    await page.keyboard.press('Control+z');
+    await settle();
+    const state = await page.textContent('#doc-state');
+    check('Ctrl+Z right after opening leaves the file as opened, not edited',
+        state === 'saved' && sameBytes(utf8(await text()), example), `${state}: ${JSON.stringify((await text()).slice(0, 80))}`);
+
+    // Control bytes: a box with the byte over each sign, at its place.
+    await replaceText('NAME = Signs\u241a\n113000\u2400\u241f\u2421\n');
+    const signs = await page.evaluate(() => {
+      const backdrop = document.querySelectorAll('#backdrop > div');
+      return [...document.querySelectorAll('#signs .sign')].map((sign) => {
+        const line = [...sign.parentElement.parentElement.children].indexOf(sign.parentElement);
+        const before = [...sign.parentElement.childNodes].slice(0, [...sign.parentElement.childNodes].indexOf(sign))
+            .map((n) => n.textContent).join('').length;
+        // The same character in the backdrop, which holds the editor's text.
+        const walker = document.createTreeWalker(backdrop[line], NodeFilter.SHOW_TEXT);
+        let node = walker.nextNode();
+        let at = before;
+        while (node && at >= node.length) {
+          at -= node.length;
+          node = walker.nextNode();
+        }
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + 1);
+        const want = range.getBoundingClientRect();
+        const got = sign.getBoundingClientRect();
+        const after = getComputedStyle(sign, '::after');
+        return {byte: sign.dataset.byte, dx: Math.abs(got.left - want.left), dw: Math.abs(got.width - want.width),
+          width: got.width, content: after.content, background: after.backgroundColor};
+      });
+    });
+    check('each control byte shows as a box with its byte over its sign, at the sign\'s place',
+        JSON.stringify(signs.map((x) => x.byte)) === '["1A","00","1F","7F"]' &&
+        signs.every((x) => x.dx < 0.5 && x.dw < 0.5 && x.width > 4 && x.content !== 'none' && x.background === 'rgb(61, 70, 80)'),
+        JSON.stringify(signs));
+    const box = await page.$eval('#editor', (e) => {
+      const r = e.getBoundingClientRect();
+      return {x: r.x, y: r.y, width: Math.min(r.width, 420), height: 70};
+    });
+    await page.screenshot({path: join(scratch, 'signs.png'), clip: box});
+    if (process.env.CHANTAB_PAGE_SIGNS) writeFileSync(process.env.CHANTAB_PAGE_SIGNS, readFileSync(join(scratch, 'signs.png')));
+
+    // Contrast, with explain's greyed facts on the screen: lines chantab
+    // never reaches and text after a Ctrl-Z.
+    await replaceText('NAME = Grey\n113000, 6900 6875\n121000\n\u241a306000\n');
+    const greyed = await page.$$eval('#facts .not-reached, #facts .outside', (ds) => ds.length);
+    const seen = await contrasts();
+    check(`every text has enough contrast, greyed facts too (${greyed} shown; lowest ${seen.lowest.toFixed(2)}:1 of ${seen.count})`,
+        greyed > 0 && seen.failing.length === 0, JSON.stringify(seen.failing.slice(0, 5)));
   }
 
   // ---- Keyboard alone ----------------------------------------------------
@@ -425,13 +698,24 @@ try {
     }));
     check('on a narrow window nothing sticks out and the cursor\'s line takes the facts\' place',
         layout.facts === 'none' && layout.width <= 380, JSON.stringify(layout));
+    await page.setViewportSize({width: 390, height: 800});
+    await replaceText(example.toString('utf8'));
+    const plan = await page.evaluate(() => {
+      const svg = document.querySelector('#plan svg');
+      const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+      const sizes = [...svg.querySelectorAll('text')].map((t) => parseFloat(t.getAttribute('font-size')) * scale);
+      return {smallest: Math.min(...sizes), figureTab: document.getElementById('plan').tabIndex};
+    });
+    const unreachable = await unreachableScrolling();
+    check(`at 390 px the plan's smallest text is readable (${plan.smallest.toFixed(1)} px) and its box, which scrolls, is a stop for Tab`,
+        plan.smallest >= 9 && plan.figureTab === 0 && unreachable.length === 0, JSON.stringify({plan, unreachable}));
     await page.setViewportSize({width: 1280, height: 900});
   }
 
   // ---- The screenshot for README -----------------------------------------
   if (screenshotPath) {
     await replaceText(example.toString('utf8').replace('121000                  ; S3 sports', '121000, 65              ; S3 sports'));
-    await page.evaluate(() => { document.getElementById('note').hidden = true; });
+    await page.evaluate(() => document.getElementById('notes').replaceChildren());
     await page.setViewportSize({width: 1280, height: 1100});
     await page.focus('#source');
     await page.keyboard.press('Control+Home');

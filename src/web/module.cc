@@ -23,6 +23,8 @@
 //      name: string | null,      the table name, as check finds it: as it
 //                                is when UTF-8, else its bytes as Latin-1
 //      name_hex?: string,        then also its bytes in hexadecimal
+//      shownName: string | null, the name in quotes as check's messages
+//                                show it (\xNN for a control or stray byte)
 //      records: number,          records chantab writes
 //      diagnostics: [{line, column, length, severity: "error" | "warning",
 //                     text}],    check's; column and length in bytes of
@@ -62,6 +64,7 @@
 #include "inspect/inspect.h"
 #include "inspect/json.h"
 #include "inspect/plot.h"
+#include "inspect/text.h"
 #include "table/decoder.h"
 #include "web/memory_host.h"
 
@@ -193,8 +196,10 @@ std::string Analyse(const val& description) {
   inspect::CheckResult checked = inspect::CheckDescription(bytes);
   if (checked.name) {
     PutName(result, "name", *checked.name);
+    result["shownName"] = inspect::InQuotes(*checked.name);
   } else {
     result["name"] = nullptr;
+    result["shownName"] = nullptr;
   }
   result["records"] = checked.records;
   Json& diagnostics = result["diagnostics"] = Json::array();
