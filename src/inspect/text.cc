@@ -190,6 +190,11 @@ std::string Plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
 
+std::size_t Letters(std::string_view text) {
+  std::vector<char32_t> points = CodePoints(text);
+  return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), unicode::IsLetter));
+}
+
 bool IsUtf8(std::string_view text) {
   char32_t point = 0;
   for (std::size_t i = 0; i < text.size();) {

@@ -36,6 +36,10 @@ std::string CommentLine(std::string_view quoted, std::string_view rest = {});
 // "1 record", "2 records": `count` and `word`, with an "s" unless count is 1.
 std::string Plural(std::size_t count, std::string_view word);
 
+// How many letters of any script (unicode::IsLetter) `text` holds, read as
+// UTF-8 or, when it is none, as Latin-1.
+std::size_t Letters(std::string_view text);
+
 // True when all of `text` is valid UTF-8.
 bool IsUtf8(std::string_view text);
 
