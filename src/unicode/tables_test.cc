@@ -4,6 +4,7 @@
 #include <wchar.h>  // wcwidth(), of POSIX
 
 #include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -79,6 +80,16 @@ std::string AgeText(std::pair<int, int> age) {
   return std::to_string(age.first) + "." + std::to_string(age.second);
 }
 
+// Skips the test for want of `what`, but under CI, which installs it.
+void Missing(const std::string& what) {
+  const char* ci = std::getenv("CI");
+  if (ci != nullptr && std::string_view(ci) == "true") {
+    ADD_FAILURE() << "no " << what;
+  } else {
+    GTEST_SKIP() << "no " << what;
+  }
+}
+
 bool IsAssigned(const std::array<char, 2>& category) {
   return category != std::array<char, 2>{'C', 'n'};
 }
@@ -86,7 +97,7 @@ bool IsAssigned(const std::array<char, 2>& category) {
 TEST(UnicodeTablesTest, MatchTheDatabase) {
   std::optional<DatabaseFiles> files = ReadDatabase(CHANTAB_UNICODE_DATA);
   if (!files) {
-    GTEST_SKIP() << "no Unicode Character Database in " CHANTAB_UNICODE_DATA;
+    return Missing("Unicode Character Database in " CHANTAB_UNICODE_DATA);
   }
   std::optional<std::string> committed = ReadFile(CHANTAB_SOURCE_DIR "/src/unicode/tables.cc");
   ASSERT_TRUE(committed);
@@ -116,7 +127,7 @@ TEST(UnicodeTablesTest, MatchTheDatabase) {
 TEST(UnicodeTablesTest, EscapesEveryCharacterThatShowsNothing) {
   std::optional<DatabaseFiles> files = ReadDatabase(CHANTAB_UNICODE_DATA);
   if (!files) {
-    GTEST_SKIP() << "no Unicode Character Database in " CHANTAB_UNICODE_DATA;
+    return Missing("Unicode Character Database in " CHANTAB_UNICODE_DATA);
   }
   std::vector<std::array<char, 2>> categories = GeneralCategories(files->unicode_data);
   std::vector<bool> ignorable(kCodePoints);
@@ -170,13 +181,14 @@ constexpr Difference kKnownDifferences[] = {
 // another Unicode version than the database the table comes from (Debian 12:
 // glibc 2.36 has Unicode 14.0.0, unicode-data 15.0.0).
 TEST(UnicodeTablesTest, ColumnsAgreeWithTheCLibrary) {
+  const std::string locale = std::setlocale(LC_CTYPE, nullptr);
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-    GTEST_SKIP() << "no C.UTF-8 locale";
+    return Missing("C.UTF-8 locale");
   }
   std::optional<DatabaseFiles> files = ReadDatabase(CHANTAB_UNICODE_DATA);
   std::optional<std::string> derived_age = ReadFile(CHANTAB_UNICODE_DATA "/DerivedAge.txt");
   if (!files || !derived_age) {
-    GTEST_SKIP() << "no Unicode Character Database in " CHANTAB_UNICODE_DATA;
+    return Missing("Unicode Character Database in " CHANTAB_UNICODE_DATA);
   }
   std::vector<std::array<char, 2>> categories = GeneralCategories(files->unicode_data);
   std::vector<std::pair<int, int>> ages = Ages(*derived_age);
@@ -232,6 +244,7 @@ TEST(UnicodeTablesTest, ColumnsAgreeWithTheCLibrary) {
             << " or later have no width in glibc, " << unknown_to_database
             << " unassigned in Unicode " << kUnicodeVersion << " have another width there\n";
   EXPECT_EQ(wrong, 0u) << "of " << compared;
+  std::setlocale(LC_CTYPE, locale.c_str());
   // What glibc does not know is all newer than what it knows.
   if (unknown_to_glibc > 0) {
     EXPECT_LT(newest_known, oldest_unknown)
