@@ -17,7 +17,7 @@ inline bool IsBlank(char c) {
 }
 std::string_view Trim(std::string_view text);
 
-// A comment runs from the first ";" over at most 255 characters, the ";"
+// A comment runs from the first ";" over at most 255 bytes, the ";"
 // included; text beyond that reach stays and joins the text in front.
 inline constexpr std::size_t kCommentReach = 255;
 
@@ -44,7 +44,7 @@ class CleanLine {
 };
 
 // The parts of a line that holds "=": the key in front of the first "=" and
-// the value after it, both trimmed; the value is cut to 255 characters first.
+// the value after it, both trimmed; the value is cut to 255 bytes first.
 struct KeyLine {
   std::string_view key;
   std::string_view value;

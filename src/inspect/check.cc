@@ -113,7 +113,7 @@ class Checker {
     if (clean.joined()) {
       std::size_t back = clean.comment_column() + description::kCommentReach;
       Warn("comment-reach", {line.number, back, line.text.size() + 1 - back},
-           "text after the 255-character reach of the comment at column " +
+           "text after the 255-byte reach of the comment at byte " +
                std::to_string(clean.comment_column()) + " counts again");
     }
     if (std::optional<description::KeyLine> key = description::SplitKeyLine(clean.text())) {
@@ -280,7 +280,7 @@ class Checker {
     }
     result_.name = std::string(key.value);
     name_line_ = number;
-    // The compiler looks at 255 characters of the value; the message gives
+    // The compiler looks at 255 bytes of the value; the message gives
     // the length as written.
     std::string_view written = description::Trim(text.substr(text.find('=') + 1));
     std::size_t length = written.size();
@@ -288,13 +288,12 @@ class Checker {
       name_fits_ = false;
       name_stop_ = result_.diagnostics.size();
       Fail("name-too-long", PlaceOf(number, clean, written),
-           "table name is " + std::to_string(length) + " characters long, at most " +
+           "table name is " + std::to_string(length) + " bytes long, at most " +
                std::to_string(table::kMaxNameLength) + " fit");
     } else if (std::size_t zero = key.value.find('\0'); zero != std::string_view::npos) {
       Warn("zero-in-name", PlaceOf(number, clean, key.value.substr(zero)),
            "zero byte in the table name: the table keeps only " +
-               Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "character") +
-               " before it");
+               Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "byte") + " before it");
     }
   }
 

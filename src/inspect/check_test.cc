@@ -57,7 +57,7 @@ TEST(CheckTest, ReportsOneFaultOfEachKindWithItsPlace) {
           "f.txt:7:1: warning: frequency 490000 repeats record 1 (line 5)",
           "f.txt:8:1: error: \"12a\" is not an integer (conversion error)",
           "f.txt:9:9: error: more than 4 numbers on a line",
-          "f.txt:10:263: warning: text after the 255-character reach of the comment at column 8 "
+          "f.txt:10:263: warning: text after the 255-byte reach of the comment at byte 8 "
           "counts again",
           "f.txt:11:1: error: empty number (conversion error)",
           "f.txt:12:1: warning: \"=\" without a key in front: the line is ignored"));
@@ -72,6 +72,10 @@ TEST(CheckTest, FollowsTheNamePass) {
     std::vector<std::string> diagnostics;
   };
   const std::string long_value(65, 'n');
+  std::string sixteen_emoji;
+  for (int i = 0; i < 16; ++i) {
+    sixteen_emoji += "\xF0\x9F\x93\xBA";  // U+1F4FA television
+  }
   const Case cases[] = {
       {"no NAME line",
        "474000\n",
@@ -82,10 +86,15 @@ TEST(CheckTest, FollowsTheNamePass) {
       {"empty NAME line before the real one",
        "NAME =\n  Name=Real\n",
        {"f.txt:1:6: warning: NAME line without a value is ignored"}},
-      {"65 characters",
+      {"65 bytes",
        "NAME = " + long_value + "\n",
-       {"f.txt:1:8: error: table name is 65 characters long, at most 64 fit"}},
-      {"64 characters", "NAME = " + long_value.substr(1) + "\n", {}},
+       {"f.txt:1:8: error: table name is 65 bytes long, at most 64 fit"}},
+      {"64 bytes", "NAME = " + long_value.substr(1) + "\n", {}},
+      // The table holds bytes, whatever characters they make.
+      {"17 emoji are 68 bytes",
+       "NAME = " + sixteen_emoji + "\xF0\x9F\x93\xBA\n",
+       {"f.txt:1:8: error: table name is 68 bytes long, at most 64 fit"}},
+      {"16 emoji are 64 bytes", "NAME = " + sixteen_emoji + "\n", {}},
       {"tab-separated key", "\tname\t=\tTabbed\n474000\n", {}},
   };
   for (const Case& c : cases) {
@@ -107,7 +116,7 @@ TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
       {"words after a long comment come back into the token",
        "NAME = A\n113000 ;" + std::string(254, 'c') + "5\n",
        {"f.txt:2:1: error: \"113000 5\" is not an integer (conversion error)",
-        "f.txt:2:263: warning: text after the 255-character reach of the comment at column 8 "
+        "f.txt:2:263: warning: text after the 255-byte reach of the comment at byte 8 "
         "counts again"},
        0},
       {"columns count the CRs that reading drops",
@@ -141,11 +150,11 @@ TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
       {"zero byte in the name",
        std::string("NAME = A \0.\n474000\n", 19),
        {"f.txt:1:10: warning: zero byte in the table name: the table keeps only \"A \", the 2 "
-        "characters before it"},
+        "bytes before it"},
        1},
       {"name longer than the value the compiler reads",
        "NAME = " + std::string(300, 'n') + "\n474000\n",
-       {"f.txt:1:8: error: table name is 300 characters long, at most 64 fit"},
+       {"f.txt:1:8: error: table name is 300 bytes long, at most 64 fit"},
        0},
       {"record before any frequency",
        "NAME = A\n6900, 64\n474000\n",
@@ -241,11 +250,11 @@ TEST(CheckTest, WarnsOnlyAboutRecordsChantabWrites) {
        1},
       {"record without a frequency beside a name too long",
        long_name + "6900, 64\n",
-       {"f.txt:1:8: error: table name is 65 characters long, at most 64 fit"},
+       {"f.txt:1:8: error: table name is 65 bytes long, at most 64 fit"},
        0},
       {"number lines before a name too long",
        "474000\n474000\n" + long_name,
-       {"f.txt:3:8: error: table name is 65 characters long, at most 64 fit"},
+       {"f.txt:3:8: error: table name is 65 bytes long, at most 64 fit"},
        0},
       {"record without a frequency and no name",
        "6900, 64\n",

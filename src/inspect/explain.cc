@@ -92,7 +92,7 @@ std::vector<ExplainedLine> ReadLines(std::string_view bytes) {
   for (std::uint64_t number = ctrl_z->line; !outside.empty(); ++number) {
     std::size_t end = std::min(outside.find('\n'), outside.size());
     std::string what = number == ctrl_z->line
-                           ? "the Ctrl-Z at column " + std::to_string(ctrl_z->column) + " ends it"
+                           ? "the Ctrl-Z at byte " + std::to_string(ctrl_z->column) + " ends it"
                            : "after the Ctrl-Z on line " + std::to_string(ctrl_z->line);
     lines.push_back(
         {number, std::string(outside.substr(0, end)), Kind::kOutside, std::move(what), {}, {}});

@@ -76,7 +76,7 @@ TEST(ExplainTest, SaysWhatEachLineDoes) {
       {"name_too_long_stops_before_any_record",
        "474000\nNAME = " + std::string(65, 'n') + "\n482000\n",
        R"(   1  474000                                not compiled: chantab stops in the name pass
-   2  NAME = nnnnnnnnnnnnnnnnnnnnnnnnnn...  stop: table name is 65 characters long, at most 64 fit
+   2  NAME = nnnnnnnnnnnnnnnnnnnnnnnnnn...  stop: table name is 65 bytes long, at most 64 fit
    3  482000                                not compiled: chantab stops in the name pass
 )"},
       {"missing_name_at_the_empty_name_line", "474000\nNAME = ; none\n",
@@ -119,12 +119,12 @@ TEST(ExplainTest, KeepsTheFactsInLineAndShowsTextAfterACtrlZAsOutside) {
        "482000\r\nx\n",
        R"(   1  NAME = A                              name "A"
    2  474000                                Record: 0000, 474000*, 06875, 64
-   2  \x1a482000                            outside the file: the Ctrl-Z at column 7 ends it
+   2  \x1a482000                            outside the file: the Ctrl-Z at byte 7 ends it
    3  x                                     outside the file: after the Ctrl-Z on line 2
 )"},
       {"text after a Ctrl-Z at the start of a line", "NAME = A\n\x1a;x\n",
        R"(   1  NAME = A                              name "A"
-   2  \x1a;x                                outside the file: the Ctrl-Z at column 1 ends it
+   2  \x1a;x                                outside the file: the Ctrl-Z at byte 1 ends it
 )"},
       {"only blanks after a Ctrl-Z", "NAME = A\n474000\n\x1a\r\n",
        R"(   1  NAME = A                              name "A"
@@ -152,7 +152,7 @@ TEST(ExplainTest, ShowsTheOneStopWhereChantabStops) {
       {"empty number at 1:1 without a NAME line", ",5\n", 1, missing},
       {"bad token at 1:1 and an empty NAME line", "12a\nNAME =\n", 2, missing},
       {"bad token at 1:1 and a NAME line too long", "x\nNAME = " + std::string(65, 'n') + "\n", 2,
-       "table name is 65 characters long, at most 64 fit"},
+       "table name is 65 bytes long, at most 64 fit"},
       {"bad token at 1:1 before the NAME line", "x\nNAME = A\n", 1,
        "\"x\" is not an integer (conversion error)"},
       {"bad token after a lone CR", "NAME = A\n474000\r\n\rx\n", 3,

@@ -36,7 +36,7 @@ struct ScanTable {
   std::optional<std::string> name;
   std::uint64_t name_line = 0;
   // The provider of a "location and provider: ..." comment, or else the
-  // first comment with a letter or digit in it when it reads as a network
+  // first comment with a letter (any script) or digit when it reads as a network
   // name; empty otherwise.
   std::string title;
   std::vector<ScanChannel> channels;

@@ -148,6 +148,17 @@ TEST(ImportTest, NamesTheTableFitForANameLine) {
        "ch-interGGA"},
       {"an address names no network", "# From http://example.org/tv\n", "ro-Digi", "ro-Digi"},
       {"standard input without a name", "#,,,\n", "-", "Imported channels"},
+      // Letters of any script make words, and only letters do.
+      {"Japanese before a later comment",
+       "# \xE6\x9D\xB1\xE4\xBA\xAC\xE3\x82\xB1\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB\n# Cable\n",
+       "jp-Tokyo", "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x82\xB1\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB"},
+      {"Greek", "# \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\n", "gr-Athens",
+       "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"},
+      {"Cyrillic", "# \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\n", "ru-Moskva",
+       "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},
+      {"Latin with accents", "# K\xC3\xB6ln Kabel\n", "de-Koeln", "K\xC3\xB6ln Kabel"},
+      {"Latin-1 letters", "# K\xF6ln\n", "de-Koeln", "K\xF6ln"},
+      {"symbols are no letters", "# \xC2\xA9\xC2\xAE\xC2\xB0 2023\n", "at-Graz", "at-Graz"},
       {"cut to 64 bytes, not inside a character",
        "# " + std::string(63, 'a') + "\xC3\xA9" + "tail\n", "x", std::string(63, 'a')},
   };

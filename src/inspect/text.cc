@@ -1,10 +1,10 @@
 #include "inspect/text.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "description/line_rules.h"
+#include "unicode/character.h"
 
 namespace chantab::inspect {
 namespace {
@@ -57,14 +57,6 @@ std::vector<char32_t> CodePoints(std::string_view text) {
   return points;
 }
 
-// Code points that show nothing, or move text around, on a terminal: C0 and
-// C1 controls, DEL, the byte-order mark and the invisible format characters.
-bool ShowsNothing(char32_t point) {
-  return point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0xAD ||
-         (point >= 0x200B && point <= 0x200F) || (point >= 0x2028 && point <= 0x202E) ||
-         (point >= 0x2060 && point <= 0x206F) || point == 0xFEFF;
-}
-
 void AppendUtf8(std::string& out, char32_t point) {
   if (point < 0x80) {
     out += static_cast<char>(point);
@@ -90,38 +82,21 @@ void AppendHexByte(std::string& out, std::string_view prefix, unsigned value) {
   out += kDigits[value & 0xF];
 }
 
-// How many terminal columns a character that shows takes: the usual ranges
-// of combining marks (none) and of wide characters (two).
-std::size_t ColumnsOf(char32_t point) {
-  struct Range {
-    char32_t first;
-    char32_t last;
-  };
-  static constexpr Range kCombining[] = {
-      {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
-      {0x064B, 0x065F}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x1AB0, 0x1AFF},
-      {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
-  };
-  static constexpr Range kWide[] = {
-      {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
-      {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
-      {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-      {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-  };
-  auto in = [point](const auto& ranges) {
-    return std::any_of(std::begin(ranges), std::end(ranges),
-                       [point](const Range& r) { return point >= r.first && point <= r.last; });
-  };
-  return in(kCombining) ? 0 : in(kWide) ? 2 : 1;
-}
-
 // Appends the printable form of the character at text[i]; returns where the
 // next one starts. With `columns`, adds the columns the form takes.
 std::size_t AppendPrintable(std::string& out, std::string_view text, std::size_t i,
                             std::size_t* columns = nullptr) {
+  auto byte = static_cast<unsigned char>(text[i]);
+  if (byte >= 0x20 && byte < 0x7F) {  // the usual case, and no table to look in
+    out += static_cast<char>(byte);
+    if (columns != nullptr) {
+      ++*columns;
+    }
+    return i + 1;
+  }
   char32_t point = 0;
   std::size_t length = Utf8SequenceAt(text, i, &point);
-  if (length == 0 || ShowsNothing(point)) {
+  if (length == 0 || unicode::ShowsNothing(point)) {
     length = std::max<std::size_t>(length, 1);
     for (std::size_t k = 0; k < length; ++k) {
       AppendHexByte(out, "\\x", static_cast<unsigned char>(text[i + k]));
@@ -132,7 +107,7 @@ std::size_t AppendPrintable(std::string& out, std::string_view text, std::size_t
   } else {
     out.append(text.substr(i, length));
     if (columns != nullptr) {
-      *columns += ColumnsOf(point);
+      *columns += unicode::Columns(point);
     }
   }
   return i + length;
@@ -213,6 +188,11 @@ std::string CommentLine(std::string_view quoted, std::string_view rest) {
 
 std::string Plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+std::size_t Letters(std::string_view text) {
+  std::vector<char32_t> points = CodePoints(text);
+  return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), unicode::IsLetter));
 }
 
 bool IsUtf8(std::string_view text) {

@@ -10,9 +10,10 @@
 namespace chantab::inspect {
 
 // `text` for a message or a comment, one rule everywhere: valid UTF-8 stays
-// as it is, except for characters that show nothing (control characters, the
-// byte-order mark, invisible format characters), whose bytes become \xNN, as
-// does every byte that is no part of valid UTF-8.
+// as it is, except for characters that show nothing or move text around
+// (unicode::ShowsNothing: controls, format characters such as the byte-order
+// mark, default-ignorable ones), whose bytes become \xNN, as does every byte
+// that is no part of valid UTF-8.
 std::string Printable(std::string_view text);
 
 // `text` between double quotes by Printable's rule, with `"` and `\` inside
@@ -21,9 +22,9 @@ std::string InQuotes(std::string_view text);
 
 // Printable(text) in at most `columns` terminal columns (`columns` > 3):
 // shortened where it does not fit, to whole characters and whole \xNN
-// escapes, then "...". *width gets the columns that the result fills. A
-// character of the wide East Asian forms or an emoji takes two columns, a
-// combining mark none, an escape four.
+// escapes, then "...". *width gets the columns that the result fills: an
+// escape four, a character those of unicode::Columns (a wide East Asian
+// character or emoji two, a combining mark none).
 std::string PrintableInColumns(std::string_view text, std::size_t columns, std::size_t* width);
 
 // A comment line of a description file, with its line end: "; ", then
@@ -34,6 +35,10 @@ std::string CommentLine(std::string_view quoted, std::string_view rest = {});
 
 // "1 record", "2 records": `count` and `word`, with an "s" unless count is 1.
 std::string Plural(std::size_t count, std::string_view word);
+
+// How many letters of any script (unicode::IsLetter) `text` holds, read as
+// UTF-8 or, when it is none, as Latin-1.
+std::size_t Letters(std::string_view text);
 
 // True when all of `text` is valid UTF-8.
 bool IsUtf8(std::string_view text);

@@ -50,6 +50,29 @@ TEST(TextTest, OneEscapingRuleForEveryMessage) {
       {"bytes of no UTF-8", "Z\xFCrich\xC3", "Z\\xfcrich\\xc3"},
       {"byte-order mark and C1 control", "\xEF\xBB\xBFNAME\xC2\x85",
        "\\xef\\xbb\\xbfNAME\\xc2\\x85"},
+      // Format and default-ignorable characters, whatever their block.
+      {"Arabic letter mark", "Net\xD8\x9C", "Net\\xd8\\x9c"},
+      {"Mongolian vowel separator", "Net\xE1\xA0\x8E", "Net\\xe1\\xa0\\x8e"},
+      {"interlinear annotation characters",
+       "\xEF\xBF\xB9Net\xEF\xBF\xBA"
+       "1\xEF\xBF\xBB",
+       "\\xef\\xbf\\xb9Net\\xef\\xbf\\xba1\\xef\\xbf\\xbb"},
+      {"tag characters, assigned or not", "Net\xF3\xA0\x80\x81\xF3\xA0\x81\x81\xF3\xA0\x80\x80",
+       "Net\\xf3\\xa0\\x80\\x81\\xf3\\xa0\\x81\\x81\\xf3\\xa0\\x80\\x80"},
+      {"Egyptian hieroglyph format controls", "\xF0\x93\x90\xB0\xF0\x93\x90\xBF",
+       "\\xf0\\x93\\x90\\xb0\\xf0\\x93\\x90\\xbf"},
+      {"shorthand format controls", "\xF0\x9B\xB2\xA0\xF0\x9B\xB2\xA3",
+       "\\xf0\\x9b\\xb2\\xa0\\xf0\\x9b\\xb2\\xa3"},
+      {"variation selector", "\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\\xef\\xb8\\x8f"},
+      {"Hangul filler", "\xE3\x85\xA4", "\\xe3\\x85\\xa4"},
+      {"line separator",
+       "a\xE2\x80\xA8"
+       "b",
+       "a\\xe2\\x80\\xa8"
+       "b"},
+      {"letters and marks of other scripts stay",
+       "\xE0\xA4\x95\xE0\xA5\x8D \xE0\xB8\x81\xE0\xB9\x88 \xE6\x9D\xB1",
+       "\xE0\xA4\x95\xE0\xA5\x8D \xE0\xB8\x81\xE0\xB9\x88 \xE6\x9D\xB1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +104,15 @@ TEST(TextTest, ShortensToColumnsNeverInsideACharacterOrAnEscape) {
        "e\xCC\x81"
        "abc",
        4},
+      // Marks and jamo that join the character before them take none.
+      {"Devanagari virama", "\xE0\xA4\x95\xE0\xA5\x8D", 1, "\xE0\xA4\x95\xE0\xA5\x8D", 1},
+      {"Arabic superscript alef", "\xD9\x84\xD9\xB0", 1, "\xD9\x84\xD9\xB0", 1},
+      {"Thai tone mark", "\xE0\xB8\x81\xE0\xB9\x88", 1, "\xE0\xB8\x81\xE0\xB9\x88", 1},
+      {"kana voiced sound mark", "\xE3\x81\x8B\xE3\x82\x99", 2, "\xE3\x81\x8B\xE3\x82\x99", 2},
+      {"Hangul syllable of three jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", 2,
+       "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", 2},
+      {"wide emoji", "\xE2\x8C\x9A\xF0\x9F\x9B\xB8", 4, "\xE2\x8C\x9A\xF0\x9F\x9B\xB8", 4},
+      {"a wide emoji past the cut stays out", "ab\xE2\x8C\x9A\xE2\x8C\x9A", 5, "ab...", 5},
       {"escape kept whole", "ab\x01\x02", 9, "ab\\x01...", 9},
       {"escapes that fit", "\x01x", 5, "\\x01x", 5},
       {"escape never cut", "abc\x01\x02", 9, "abc...", 6},

@@ -56,7 +56,7 @@ TEST(FeaturesTest, ProblemsCoverTheTokenTheyAreAbout) {
        {"2:9+3 error not-an-integer: \"12a\" is not an integer (conversion error)"}},
       {"a name too long: the whole value",
        "NAME = " + std::string(65, 'x') + " ; c\n",
-       {"1:8+65 error name-too-long: table name is 65 characters long, at most 64 fit"}},
+       {"1:8+65 error name-too-long: table name is 65 bytes long, at most 64 fit"}},
       {"a CR inside the token, as stored",
        "NAME = A\n474000, 1\r2a\n",
        {"2:9+4 error not-an-integer: \"12a\" is not an integer (conversion error)",

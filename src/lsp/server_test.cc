@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
              Published(
                  R"j([{"range":{"start":{"line":0,"character":7},"end":{"line":0,"character":40}},)j"
                  R"j("severity":1,"code":"name-too-long","source":"chantab",)j"
-                 R"j("message":"table name is 66 characters long, at most 64 fit"}])j")},
+                 R"j("message":"table name is 66 bytes long, at most 64 fit"}])j")},
             1},
         Case{
             "diagnostics in UTF-8 bytes",
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
              Published(
                  R"j([{"range":{"start":{"line":0,"character":7},"end":{"line":0,"character":73}},)j"
                  R"j("severity":1,"code":"name-too-long","source":"chantab",)j"
-                 R"j("message":"table name is 66 characters long, at most 64 fit"}])j")},
+                 R"j("message":"table name is 66 bytes long, at most 64 fit"}])j")},
             1},
         Case{
             "change, save and close publish again",
