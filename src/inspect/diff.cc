@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <set>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -123,6 +126,102 @@ std::vector<bool> Moved(const std::vector<std::pair<std::size_t, std::size_t>>& 
   return moved;
 }
 
+using Pair = std::pair<std::size_t, std::size_t>;  // old and new position
+
+// Every field, so that equal records have equal keys.
+using RecordKey = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::uint8_t>;
+RecordKey KeyOf(const table::ChannelRecord& record) {
+  return {record.index, record.frequency, record.symbol_rate, record.constellation_code};
+}
+
+// Beyond this many pairs of equal records to choose from, equal records are
+// paired first to first instead: tables of thousands of one record.
+constexpr std::size_t kMaxEqualPairs = std::size_t{1} << 22;
+
+// As many pairs of equal records as keep their order: a longest common
+// subsequence, taken as a longest increasing run of new positions over every
+// pair of equal records, each old record's partners from the last so that a
+// run takes at most one of them.
+std::vector<Pair> EqualInOrder(const std::vector<table::ChannelRecord>& before,
+                               const std::vector<table::ChannelRecord>& after) {
+  std::vector<Pair> pairs;
+  std::size_t front = 0;
+  while (front < before.size() && front < after.size() && before[front] == after[front]) {
+    pairs.emplace_back(front, front);
+    ++front;
+  }
+  std::size_t back = 0;
+  while (back < before.size() - front && back < after.size() - front &&
+         before[before.size() - 1 - back] == after[after.size() - 1 - back]) {
+    ++back;
+  }
+  std::map<RecordKey, std::vector<std::size_t>> new_at;
+  for (std::size_t k = front; k < after.size() - back; ++k) {
+    new_at[KeyOf(after[k])].push_back(k);
+  }
+  std::size_t count = 0;
+  for (std::size_t k = front; k < before.size() - back; ++k) {
+    if (auto found = new_at.find(KeyOf(before[k])); found != new_at.end()) {
+      count += found->second.size();
+    }
+  }
+  if (count <= kMaxEqualPairs) {
+    std::vector<Pair> candidates;
+    for (std::size_t k = front; k < before.size() - back; ++k) {
+      if (auto found = new_at.find(KeyOf(before[k])); found != new_at.end()) {
+        for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
+          candidates.emplace_back(k, *at);
+        }
+      }
+    }
+    std::vector<bool> out_of_run = Moved(candidates);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (!out_of_run[i]) {
+        pairs.push_back(candidates[i]);
+      }
+    }
+  } else {
+    std::map<RecordKey, std::size_t> taken;
+    for (std::size_t k = front; k < before.size() - back; ++k) {
+      if (auto found = new_at.find(KeyOf(before[k])); found != new_at.end()) {
+        std::size_t& next = taken[found->first];
+        if (next < found->second.size()) {
+          pairs.emplace_back(k, found->second[next++]);
+        }
+      }
+    }
+  }
+  for (std::size_t k = back; k > 0; --k) {
+    pairs.emplace_back(before.size() - k, after.size() - k);
+  }
+  return pairs;
+}
+
+// Pairs, first to first, the records of `olds` and `news` (positions in the
+// old and the new table) that have the same key(position, in_new), and takes
+// them out of both.
+template <typename KeyFunction>
+void PairAlike(std::vector<std::size_t>& olds, std::vector<std::size_t>& news,
+               const KeyFunction& key, std::vector<Pair>& pairs) {
+  using Key = std::invoke_result_t<KeyFunction, std::size_t, bool>;
+  std::map<Key, std::deque<std::size_t>> new_by_key;
+  for (std::size_t k : news) {
+    new_by_key[key(k, true)].push_back(k);
+  }
+  std::set<std::size_t> taken;
+  std::erase_if(olds, [&](std::size_t k) {
+    auto found = new_by_key.find(key(k, false));
+    if (found == new_by_key.end() || found->second.empty()) {
+      return false;
+    }
+    pairs.emplace_back(k, found->second.front());
+    taken.insert(found->second.front());
+    found->second.pop_front();
+    return true;
+  });
+  std::erase_if(news, [&](std::size_t k) { return taken.contains(k); });
+}
+
 }  // namespace
 
 TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTable& after) {
@@ -141,41 +240,69 @@ TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTabl
   for (const table::ChannelRecord& record : new_records) {
     ++new_count[record.index];
   }
-  auto unique = [&](std::int32_t index) { return old_count[index] <= 1 && new_count[index] <= 1; };
+
+  // Equal records in their order, then equal records elsewhere, which moved.
+  std::vector<Pair> pairs = EqualInOrder(old_records, new_records);
+  std::vector<std::size_t> old_anchors;
+  std::vector<std::size_t> new_anchors;
+  for (const Pair& pair : pairs) {
+    old_anchors.push_back(pair.first);
+    new_anchors.push_back(pair.second);
+  }
+  std::sort(old_anchors.begin(), old_anchors.end());
+  std::sort(new_anchors.begin(), new_anchors.end());
+  std::vector<std::size_t> olds;
+  std::vector<std::size_t> news;
+  for (std::size_t k = 0; k < old_records.size(); ++k) {
+    if (!std::binary_search(old_anchors.begin(), old_anchors.end(), k)) {
+      olds.push_back(k);
+    }
+  }
+  for (std::size_t k = 0; k < new_records.size(); ++k) {
+    if (!std::binary_search(new_anchors.begin(), new_anchors.end(), k)) {
+      news.push_back(k);
+    }
+  }
+  auto record = [&](std::size_t k, bool in_new) -> const table::ChannelRecord& {
+    return in_new ? new_records[k] : old_records[k];
+  };
+  PairAlike(
+      olds, news, [&](std::size_t k, bool in_new) { return KeyOf(record(k, in_new)); }, pairs);
+
+  // A changed record pairs only with one of its own index: first one that
+  // stands between the same equal records, then any, in file order.
+  const std::size_t equal_pairs = pairs.size();
+  PairAlike(
+      olds, news,
+      [&](std::size_t k, bool in_new) {
+        const std::vector<std::size_t>& anchors = in_new ? new_anchors : old_anchors;
+        auto gap = std::lower_bound(anchors.begin(), anchors.end(), k) - anchors.begin();
+        return std::pair(record(k, in_new).index, gap);
+      },
+      pairs);
+  PairAlike(
+      olds, news, [&](std::size_t k, bool in_new) { return record(k, in_new).index; }, pairs);
+  for (std::size_t i = equal_pairs; i < pairs.size(); ++i) {
+    std::int32_t index = old_records[pairs[i].first].index;
+    diff.by_position = diff.by_position || old_count[index] > 1 || new_count[index] > 1;
+  }
+  // A record whose index alone changed is renumbered.
+  PairAlike(
+      olds, news,
+      [&](std::size_t k, bool in_new) {
+        const table::ChannelRecord& r = record(k, in_new);
+        return std::tuple(r.frequency, r.symbol_rate, r.constellation_code);
+      },
+      pairs);
 
   // partner[k]: the old record that new record k is matched with.
   std::vector<std::optional<std::size_t>> partner(new_records.size());
   std::vector<bool> matched(old_records.size(), false);
-  std::map<std::int32_t, std::size_t> new_by_index;
-  std::vector<std::size_t> old_rest;
-  std::vector<std::size_t> new_rest;
-  for (std::size_t k = 0; k < new_records.size(); ++k) {
-    if (unique(new_records[k].index)) {
-      new_by_index[new_records[k].index] = k;
-    } else {
-      new_rest.push_back(k);
-    }
+  for (const Pair& pair : pairs) {
+    partner[pair.second] = pair.first;
+    matched[pair.first] = true;
   }
-  for (std::size_t k = 0; k < old_records.size(); ++k) {
-    if (!unique(old_records[k].index)) {
-      old_rest.push_back(k);
-    } else if (auto found = new_by_index.find(old_records[k].index); found != new_by_index.end()) {
-      partner[found->second] = k;
-      matched[k] = true;
-    }
-  }
-  for (std::size_t i = 0; i < std::min(old_rest.size(), new_rest.size()); ++i) {
-    partner[new_rest[i]] = old_rest[i];
-    matched[old_rest[i]] = true;
-  }
-  diff.by_position = !old_rest.empty() && !new_rest.empty();
 
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;  // old and new position
-  for (std::size_t k = 0; k < new_records.size(); ++k) {
-    if (partner[k]) {
-      pairs.emplace_back(*partner[k], k);
-    }
-  }
   std::sort(pairs.begin(), pairs.end());
   std::vector<bool> moved_pair = Moved(pairs);
   std::vector<bool> moved(new_records.size(), false);  // by new position

@@ -38,11 +38,13 @@ struct TableDiff {
   bool same() const { return !name && changes.empty() && !other_bytes; }
 };
 
-// Records are paired by record index where the index occurs at most once in
-// each table; records whose index repeats in either table are paired in file
-// order among themselves. A record left without a partner is removed or added.
-// Of the paired records, the fewest that tell the new order are moved: the
-// others keep the order they had.
+// Records are paired by record index: equal records first, as many as keep
+// their order, then equal records elsewhere; then each changed record with one
+// of its own index, in file order, first one between the same equal records.
+// A record left over pairs with one that has all its fields but the index
+// (renumbered); any other is removed or added. Of the paired records, the
+// fewest that tell the new order are moved: the others keep the order they
+// had.
 TableDiff DiffTables(const table::DecodedTable& before, const table::DecodedTable& after);
 
 // DiffTables over the tables whose bytes are `before` and `after`, and the
@@ -75,10 +77,12 @@ inline constexpr std::string_view kDiffHelp =
     "holds the fixed bytes of a table's header is a table, any other a\n"
     "description. \"-\" is standard input, for one of the two.\n"
     "\n"
-    "Records are matched by record index where an index occurs at most once in\n"
-    "each table; records whose index repeats in either table are matched by\n"
-    "position, in file order among themselves. The order of the records is part\n"
-    "of the table: the fewest records that give the new order are shown moved.\n"
+    "Records are matched by record index: equal records first, as many as keep\n"
+    "their order, then each changed record with one of its own index; where an\n"
+    "index repeats, by position in file order, first between the same equal\n"
+    "records. A record whose index alone changed is shown renumbered. The order\n"
+    "of the records is part of the table: the fewest records that give the new\n"
+    "order are shown moved.\n"
     "Tables are the same only when their bytes are; bytes that no field shows\n"
     "are named by their first file offset. A table and the description it was\n"
     "compiled from compare equal.\n"

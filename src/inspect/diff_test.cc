@@ -3,11 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "driver/compile_in_memory.h"
 #include "inspect/inspect.h"
+#include "table/constellation.h"
 #include "testing/compiled_table.h"
 #include "testing/fake_host.h"
 
@@ -16,6 +23,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using Kind = RecordChange::Kind;
 
 table::DecodedTable Compile(const std::string& description) {
   return table::DecodeTable(testing::CompiledTable(description));
@@ -44,11 +52,38 @@ TEST(DiffTest, NamesEachChangeWithItsFieldsBeforeAndAfter) {
        "record 0102: 490000 kHz -> 486000 kHz, 128-QAM -> 16-QAM\n"
        "record 0103 added: 490000 kHz, 6900 kS/s, 128-QAM\n"
        "1 record changed, 1 added, 1 removed\n"},
-      {"renumbered_by_position", "NAME = N\n474000, 5\n482000, 5\n",
+      {"renumbered_with_the_same_fields", "NAME = N\n474000, 5\n482000, 5\n",
        "NAME = N\n474000, 6\n482000, 6\n",
        "record 0005 -> 0006\n"
        "record 0005 -> 0006\n"
-       "2 records changed, 0 added, 0 removed; repeated record indexes matched by position\n"},
+       "2 records changed, 0 added, 0 removed\n"},
+      {"removed_between_repeated_indexes", "NAME = N\n474000, 5\n482000, 5\n490000, 7\n498000, 7\n",
+       "NAME = N\n474000, 5\n490000, 7\n498000, 7\n",
+       "record 0005 removed: 482000 kHz, 6875 kS/s, 64-QAM\n"
+       "0 records changed, 0 added, 1 removed\n"},
+      {"added_between_repeated_indexes", "NAME = N\n474000, 5\n490000, 7\n498000, 7\n",
+       "NAME = N\n474000, 5\n482000, 5\n490000, 7\n498000, 7\n",
+       "record 0005 added: 482000 kHz, 6875 kS/s, 64-QAM\n"
+       "0 records changed, 1 added, 0 removed\n"},
+      {"first_of_three_equal_removed", "NAME = N\n474000, 5\n482000, 5\n490000, 5\n474000, 5\n",
+       "NAME = N\n482000, 5\n490000, 5\n474000, 5\n",
+       "record 0005 removed: 474000 kHz, 6875 kS/s, 64-QAM\n"
+       "0 records changed, 0 added, 1 removed\n"},
+      {"repeated_index_moved", "NAME = N\n474000, 5\n482000, 5\n490000, 5\n",
+       "NAME = N\n482000, 5\n490000, 5\n474000, 5\n",
+       "record 0005 moved: position 0 -> 2\n"
+       "0 records changed, 0 added, 0 removed, 1 moved\n"},
+      {"changed_among_repeated_indexes_after_a_removal",
+       "NAME = N\n474000, 5\n482000, 5\n490000, 5\n498000, 5\n",
+       "NAME = N\n474000, 5\n490000, 5\n499000, 5\n",
+       "record 0005 removed: 482000 kHz, 6875 kS/s, 64-QAM\n"
+       "record 0005: 498000 kHz -> 499000 kHz\n"
+       "1 record changed, 0 added, 1 removed; repeated record indexes matched by position\n"},
+      {"an_index_repeated_in_one_table_pairs_within_itself", "NAME = N\n474000, 5\n482000, 6\n",
+       "NAME = N\n474000, 5\n483000, 5\n",
+       "record 0005 added: 483000 kHz, 6875 kS/s, 64-QAM\n"
+       "record 0006 removed: 482000 kHz, 6875 kS/s, 64-QAM\n"
+       "0 records changed, 1 added, 1 removed\n"},
       {"repeated_indexes_by_position", "NAME = N\n474000, 5\n482000, 5\n490000\n",
        "NAME = N\n474000, 5\n483000, 5\n490000\n498000\n",
        "record 0005: 482000 kHz -> 483000 kHz\n"
@@ -67,6 +102,118 @@ TEST(DiffTest, NamesEachChangeWithItsFieldsBeforeAndAfter) {
     EXPECT_EQ(FormatDiff(diff), c.expected);
     EXPECT_EQ(diff.same(), c.expected.empty());
   }
+}
+
+// The DVB-C scan tables of Debian's dtv-scan-tables, when installed.
+std::vector<std::filesystem::path> ScanTableFiles() {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/dvb/dvb-c", error)) {
+    files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The records of a scan table as `chantab-inspect import` and chantab make it.
+std::vector<table::ChannelRecord> ImportedRecords(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  testing::FakeHost host;
+  host.files["scan"] = std::string(std::istreambuf_iterator<char>(in), {});
+  if (RunInspect({"import", "scan"}, host) != 0) {
+    return {};
+  }
+  return Compile(host.out.text).records;
+}
+
+// A description giving each record on one line with its own index.
+std::string WithIndexes(const std::vector<table::ChannelRecord>& records) {
+  std::string text = "NAME = N\n";
+  for (const table::ChannelRecord& record : records) {
+    text += std::to_string(record.frequency) + ", " + std::to_string(record.symbol_rate) + ", " +
+            std::to_string(table::ConstellationSize(record.constellation_code)) + ", " +
+            std::to_string(record.index) + "\n";
+  }
+  return text;
+}
+
+// Deleting, inserting or moving one line of a line-up whose lines each give
+// their index is one change, of that record. (Where a line leaves the index
+// to count on, deleting it renumbers the records after it, which is what the
+// receivers see.) The line-ups here give every index, each once or each
+// twice; as every line gives every field, an edited line-up's table holds
+// the edited records, and only the first is compiled.
+TEST(DiffTest, OneEditedLineOfARealLineUpIsOneChange) {
+  const std::vector<std::filesystem::path> files = ScanTableFiles();
+  if (files.empty()) {
+    GTEST_SKIP() << "dtv-scan-tables is not installed";
+  }
+  // The indexes a line can set: below 1000 and no constellation size.
+  std::vector<std::int32_t> indexes;
+  for (std::int32_t index = 0; index < 1000; ++index) {
+    if (table::ConstellationCode(index) == std::nullopt) {
+      indexes.push_back(index);
+    }
+  }
+  std::size_t edits = 0;
+  for (const std::filesystem::path& file : files) {
+    std::vector<table::ChannelRecord> imported = ImportedRecords(file);
+    for (std::size_t repeats : {std::size_t{1}, std::size_t{2}}) {
+      SCOPED_TRACE(file.string() + ", each index " + std::to_string(repeats) + " times");
+      std::vector<table::ChannelRecord> records = imported;
+      for (std::size_t k = 0; k < records.size(); ++k) {
+        records[k].index = indexes.at(k / repeats);
+      }
+      table::DecodedTable old_table = Compile(WithIndexes(records));
+      ASSERT_EQ(old_table.records, records);
+      table::DecodedTable new_table = old_table;
+      // `record`, or with an adjacent swap either of the two, is the one change.
+      auto expect_one = [&](Kind kind, const table::ChannelRecord& record,
+                            std::optional<table::ChannelRecord> or_record,
+                            const std::string& edit) {
+        ++edits;
+        TableDiff diff = DiffTables(old_table, new_table);
+        if (new_table.records == records) {
+          EXPECT_TRUE(diff.same()) << edit;
+          return;
+        }
+        ASSERT_EQ(diff.changes.size(), 1u) << edit << "\n" << FormatDiff(diff);
+        const RecordChange& change = diff.changes.front();
+        const table::ChannelRecord& shown = kind == Kind::kAdded ? *change.after : *change.before;
+        EXPECT_EQ(change.kind, kind) << edit << "\n" << FormatDiff(diff);
+        EXPECT_TRUE(shown == record || (or_record && shown == *or_record)) << edit << "\n"
+                                                                           << FormatDiff(diff);
+      };
+      std::vector<table::ChannelRecord>& edited = new_table.records;
+      for (std::size_t p = 0; p < records.size(); ++p) {
+        const auto at = [](std::vector<table::ChannelRecord>& all, std::size_t k) {
+          return all.begin() + static_cast<std::ptrdiff_t>(k);
+        };
+        edited = records;
+        edited.erase(at(edited, p));
+        expect_one(Kind::kRemoved, records[p], {}, "line " + std::to_string(p) + " deleted");
+
+        table::ChannelRecord inserted = records[p];
+        inserted.frequency += 1;
+        edited = records;
+        edited.insert(at(edited, p), inserted);
+        expect_one(Kind::kAdded, inserted, {}, "line inserted at " + std::to_string(p));
+
+        for (std::size_t q = 0; q < records.size(); ++q) {
+          edited = records;
+          edited.erase(at(edited, p));
+          edited.insert(at(edited, q), records[p]);
+          std::optional<table::ChannelRecord> swapped;
+          if (q + 1 == p || p + 1 == q) {
+            swapped = records[q];
+          }
+          expect_one(Kind::kMoved, records[p], swapped,
+                     "line " + std::to_string(p) + " moved to " + std::to_string(q));
+        }
+      }
+    }
+  }
+  std::cout << edits << " edits of " << files.size() << " line-ups\n";
 }
 
 table::DecodedTable Named(std::string name) {

@@ -167,6 +167,9 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
   // The name pass: the first NAME line with a value.
   std::optional<std::size_t> name_line;
   for (std::size_t i = 0; i < lines.size() && !name_line; ++i) {
+    if (lines[i].kind == Kind::kOutside) {
+      break;  // text after the Ctrl-Z gives no name either
+    }
     std::optional<std::string> name = description::NameCandidate(lines[i].text);
     if (name && !name->empty()) {
       name_line = i;

@@ -126,6 +126,15 @@ TEST(ExplainTest, KeepsTheFactsInLineAndShowsTextAfterACtrlZAsOutside) {
        R"(   1  NAME = A                              name "A"
    2  \x1a;x                                outside the file: the Ctrl-Z at byte 1 ends it
 )"},
+      {"a NAME line after a Ctrl-Z gives no name", "junk\n\x1aNAME=x\n",
+       R"(   1  junk                                  stop: missing table name: no "NAME = ..." line with a value
+   2  \x1aNAME=x                            outside the file: the Ctrl-Z at column 1 ends it
+)"},
+      {"a Ctrl-Z first in the file: chantab reads one empty line", "\x1aNAME=x\n474000\n",
+       R"(   1                                        stop: missing table name: no "NAME = ..." line with a value
+   1  \x1aNAME=x                            outside the file: the Ctrl-Z at column 1 ends it
+   2  474000                                outside the file: after the Ctrl-Z on line 1
+)"},
       {"only blanks after a Ctrl-Z", "NAME = A\n474000\n\x1a\r\n",
        R"(   1  NAME = A                              name "A"
    2  474000                                Record: 0000, 474000*, 06875, 64
@@ -157,6 +166,8 @@ TEST(ExplainTest, ShowsTheOneStopWhereChantabStops) {
        "\"x\" is not an integer (conversion error)"},
       {"bad token after a lone CR", "NAME = A\n474000\r\n\rx\n", 3,
        "\"x\" is not an integer (conversion error)"},
+      {"a NAME line only after a Ctrl-Z", "junk\n\x1aNAME=x\n", 1, missing},
+      {"a NAME line only after a Ctrl-Z that starts the file", "\x1aNAME=x\n474000\n", 1, missing},
       {"compiles", "NAME = A\n474000\n", 0, ""},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "description/classify.h"
 #include "inspect/dump.h"
 #include "inspect/files.h"
+#include "inspect/import.h"
 #include "inspect/names.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -74,12 +75,24 @@ std::int32_t MaxFrequency(ScanFormat format) {
 ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format) {
   ScanExport result;
   result.text = "# " + std::string(kNameLabel) + " " + InQuotes(table.name) + "\n";
+  std::int32_t next_index = 0;  // the index import gives a channel without its own
   for (std::size_t k = 0; k < table.records.size(); ++k) {
     const table::ChannelRecord& record = table.records[k];
+    std::string which =
+        "record " + std::to_string(k) + " (index " + std::to_string(record.index) + ")";
     if (std::optional<std::string> why = Unfit(record, format)) {
-      result.warnings.push_back("record " + std::to_string(k) + " (index " +
-                                std::to_string(record.index) + ") " + *why + ": skipped");
+      result.warnings.push_back(which + " " + *why + ": skipped");
       continue;
+    }
+    // import follows the count where no description line could set the index.
+    if (format == ScanFormat::kDvbv5 && record.index != next_index && !SetByALine(record.index)) {
+      result.warnings.push_back(which +
+                                " has an index that no description line sets (only below 1000 and "
+                                "no constellation size): import gives the channel index " +
+                                std::to_string(next_index));
+      next_index = table::NextIndex(next_index);
+    } else {
+      next_index = table::NextIndex(record.index);
     }
     result.text += Channel(record, format);
     ++result.channels;

@@ -23,7 +23,8 @@ enum class ScanFormat {
 struct ScanExport {
   std::string text;
   std::size_t channels = 0;  // records written as channels
-  // One per record skipped, naming it, without a line end.
+  // One per record skipped, or written with an index that import does not
+  // keep, naming it, without a line end.
   std::vector<std::string> warnings;
 };
 
@@ -36,7 +37,9 @@ std::int32_t MaxFrequency(ScanFormat format);
 // symbols per second, the constellation as QAM, no inner FEC, inversion left
 // to the receiver; in dvbv5 blocks, the record index in the header
 // ("[index 3]"). A record without a frequency, with one outside the format's
-// range, or with a field no description sets, is skipped with a warning.
+// range, or with a field no description sets, is skipped with a warning. A
+// dvbv5 block whose index breaks the count and that no description line sets
+// is written with a warning: import follows the count there.
 ScanExport ExportTable(const table::DecodedTable& table, ScanFormat format);
 
 // The `export` command.
@@ -57,7 +60,9 @@ inline constexpr std::string_view kExportHelp =
     "and \\xNN escapes. A record without a frequency or with one outside the\n"
     "format's range (the DVB tools keep 32 bits of Hz, signed in the channel\n"
     "format), or with a field no description sets, is skipped with a warning\n"
-    "on standard error.\n"
+    "on standard error. An [index N] that breaks the count and that no\n"
+    "description line sets (1000 or more, a constellation size) is written with\n"
+    "a warning: import follows the count there.\n"
     "\n"
     "      --format FORMAT  dvbv5 or channel\n"
     "\n"

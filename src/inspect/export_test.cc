@@ -92,6 +92,44 @@ TEST(ExportTest, WritesTheNameAsAQuotedTextThatKeepsEveryByte) {
   }
 }
 
+// An index that breaks the count where no description line could set it
+// comes only from a table chantab did not write; import follows the count
+// there, and export says so.
+TEST(ExportTest, WarnsAboutEachIndexThatImportDoesNotKeep) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> indexes;
+    std::vector<std::string> warnings;
+  };
+  const std::string no_line =
+      " has an index that no description line sets (only below 1000 and no constellation "
+      "size): import gives the channel index ";
+  const Case cases[] = {
+      {"counted and set", {0, 1, 7, 8, 999, 1000, 1001}, {}},
+      {"1000 first", {1000}, {"record 0 (index 1000)" + no_line + "0"}},
+      {"a constellation size", {0, 64, 65}, {"record 1 (index 64)" + no_line + "1"}},
+      {"the count goes on from the index import gives",
+       {1000, 1001, 5},
+       {"record 0 (index 1000)" + no_line + "0", "record 1 (index 1001)" + no_line + "1"}},
+      {"the largest index", {2147483647}, {"record 0 (index 2147483647)" + no_line + "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table::DecodedTable table = table::DecodeTable(CompiledTable("NAME = N\n"));
+    for (std::int32_t index : c.indexes) {
+      table.records.push_back({474000, index, 6900, 6});
+    }
+    ScanExport dvbv5 = ExportTable(table, ScanFormat::kDvbv5);
+    EXPECT_EQ(dvbv5.warnings, c.warnings);
+    EXPECT_EQ(dvbv5.channels, c.indexes.size());
+    // What import makes of it: the indexes that export did not warn about.
+    ScanTable scan = ReadScanTable("x", dvbv5.text);
+    ImportedDescription imported = DescribeScans("N", {scan});
+    EXPECT_EQ(imported.warnings.size(), c.warnings.size());
+    EXPECT_TRUE(ExportTable(table, ScanFormat::kChannel).warnings.empty());
+  }
+}
+
 TEST(ExportTest, KeepsEachFormatsFrequencyRangeAndSkipsTheRest) {
   // A table chantab writes may hold any frequency from 50000 to 2147483647
   // kHz; the DVB tools read 32 bits of hertz, and write the one-line format's

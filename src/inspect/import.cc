@@ -165,13 +165,13 @@ struct Field {
 // A "[...]" block of KEY = VALUE lines.
 struct Block {
   std::uint64_t line = 0;
-  std::optional<std::int32_t> index;
+  std::optional<std::int64_t> index;
   std::map<std::string, Field, std::less<>> fields;
 };
 
 // The record index of an "[index N]" header, as export writes it; nullopt
 // for any other header, such as "[CHANNEL]" or a service name.
-std::optional<std::int32_t> HeaderIndex(std::string_view header) {
+std::optional<std::int64_t> HeaderIndex(std::string_view header) {
   std::size_t close = header.find(']');
   if (close == std::string_view::npos) {
     return std::nullopt;
@@ -194,12 +194,7 @@ std::optional<std::int32_t> HeaderIndex(std::string_view header) {
   for (char c : digits) {
     value = value * 10 + (c - '0');
   }
-  value = negative ? -value : value;
-  if (value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(value);
+  return negative ? -value : value;
 }
 
 class ScanReader {
@@ -304,7 +299,7 @@ class ScanReader {
 
   // Adds the channel, or skips the entry at the first value it cannot carry.
   void Add(std::uint64_t line, const ValueAt& frequency, const ValueAt& symbol_rate,
-           const ValueAt& constellation, std::optional<std::int32_t> index) {
+           const ValueAt& constellation, std::optional<std::int64_t> index) {
     for (const ValueAt* field : {&frequency, &symbol_rate, &constellation}) {
       if (!field->value.value) {
         Skip(field->line == 0 ? line : field->line, field->value.why);
@@ -378,6 +373,12 @@ std::string_view BaseName(std::string_view path) {
 
 }  // namespace
 
+bool SetByALine(std::int64_t index) {
+  return index >= std::numeric_limits<std::int32_t>::min() &&
+         index <= std::numeric_limits<std::int32_t>::max() &&
+         Classify(static_cast<std::int32_t>(index)) == ValueClass::kRecordIndex;
+}
+
 ScanTable ReadScanTable(std::string file, std::string_view text) {
   if (text.starts_with(description::kByteOrderMark)) {
     text.remove_prefix(description::kByteOrderMark.size());
@@ -440,15 +441,17 @@ ImportedDescription DescribeScans(std::string_view name, const std::vector<ScanT
     for (const ScanChannel& channel : scan.channels) {
       text += std::to_string(channel.frequency) + ", " + std::to_string(channel.symbol_rate) +
               ", " + std::to_string(channel.constellation);
-      std::int32_t index = channel.index.value_or(next_index);
-      if (index != next_index && Classify(index) != ValueClass::kRecordIndex) {
+      std::int64_t wanted = channel.index.value_or(next_index);
+      std::int32_t index = next_index;
+      if (wanted != next_index && !SetByALine(wanted)) {
         description.warnings.push_back(
             Printable(scan.file) + ":" + std::to_string(channel.line) + ": warning: record index " +
-            std::to_string(index) +
+            std::to_string(wanted) +
             " is set by no description line (only below 1000 and no constellation size): the "
             "channel gets index " +
             std::to_string(next_index));
-        index = next_index;
+      } else {
+        index = static_cast<std::int32_t>(wanted);
       }
       if (index != next_index) {
         text += ", " + std::to_string(index);
@@ -465,7 +468,11 @@ int RunImport(Invocation& call) {
     return UsageFault("import", "no scan table given", call.err);
   }
   if (call.Has("name")) {
-    if (std::optional<NameFault> fault = NameLineFault(call.Value("name"))) {
+    // A trailing blank is kept by a zero byte after it, where that fits.
+    const std::string& name = call.Value("name");
+    std::optional<NameFault> fault = NameLineFault(name);
+    if (fault &&
+        !(fault->kind == NameFault::Kind::kTrailingBlank && NearestLineName(name) == name)) {
       return UsageFault("import", "--name: " + fault->reason, call.err);
     }
   }

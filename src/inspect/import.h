@@ -20,8 +20,9 @@ struct ScanChannel {
   std::int32_t frequency;      // kilohertz
   std::int32_t symbol_rate;    // kilosymbols per second
   std::int32_t constellation;  // 16 to 256
-  // The record index of an "[index N]" block header, as export writes it.
-  std::optional<std::int32_t> index = std::nullopt;
+  // The number of an "[index N]" block header, as export writes it; one
+  // that no record index can be is warned about when the channel is written.
+  std::optional<std::int64_t> index = std::nullopt;
   std::uint64_t line = 0;  // where the entry begins; no part of its value
 
   friend bool operator==(const ScanChannel& a, const ScanChannel& b) {
@@ -43,6 +44,10 @@ struct ScanTable {
   // "FILE:LINE: warning: ...", one per entry skipped, without a line end.
   std::vector<std::string> warnings;
 };
+
+// Whether a description line can set `index` as a record index: below 1000
+// and no constellation size.
+bool SetByALine(std::int64_t index);
 
 // Reads the cable (DVB-C, annex A) entries of a scan table, in file order.
 // An entry that the table cannot carry (another delivery system, a value out
@@ -82,10 +87,11 @@ inline constexpr std::string_view kImportHelp =
     "carry is skipped with a warning on standard error. An [index N] header\n"
     "gives the record index.\n"
     "\n"
-    "      --name NAME  the table name; by default the first file's\n"
-    "                   # table name: \"...\" comment, as export writes it,\n"
-    "                   or its first comment when it reads as a network\n"
-    "                   name, or else its file name\n"
+    "      --name NAME  the table name (a blank at its end is kept by a zero\n"
+    "                   byte after it, as dump writes it); by default the\n"
+    "                   first file's # table name: \"...\" comment, as export\n"
+    "                   writes it, or its first comment when it reads as a\n"
+    "                   network name, or else its file name\n"
     "\n"
     "Exit status: 0 success, 1 an unreadable file or no channel to write,\n"
     "2 a usage fault.\n";

@@ -17,6 +17,7 @@ namespace chantab::inspect {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 TEST(ImportTest, ReadsKeyValueBlocksAndSkipsWhatTheTableCannotCarry) {
   const std::string text =
@@ -204,7 +205,7 @@ TEST(ImportTest, TakesTheNameOfATableNameCommentExactly) {
 TEST(ImportTest, ReadsTheRecordIndexOfAnIndexHeaderOnly) {
   struct Case {
     std::string header;
-    std::optional<std::int32_t> index;
+    std::optional<std::int64_t> index;
   };
   const Case cases[] = {
       {"[index 0]", 0},
@@ -212,7 +213,8 @@ TEST(ImportTest, ReadsTheRecordIndexOfAnIndexHeaderOnly) {
       {"[ INDEX\t7 ]", 7},
       {"[index 2147483647]", 2147483647},
       {"[index -2147483648]", -2147483647 - 1},
-      {"[index 2147483648]", std::nullopt},
+      {"[index 2147483648]", 2147483648},  // no record index: warned about when written
+      {"[index -9999999999]", -9999999999},
       {"[index 00000000012]", std::nullopt},
       {"[index +3]", std::nullopt},
       {"[index 3 HD]", std::nullopt},
@@ -318,6 +320,71 @@ TEST(ImportTest, CommentsOfFileNamesStayComments) {
     ASSERT_EQ(compiled.status, 0);
     EXPECT_EQ(table::DecodeTable(*compiled.table).records.size(), 1u);
   }
+}
+
+TEST(ImportCommandTest, KeepsATrailingBlankOfNameAndWarnsAboutEveryIndexNoLineSets) {
+  const std::string block =
+      "\tDELIVERY_SYSTEM = DVBC/ANNEX_A\n\tFREQUENCY = 330000000\n\tSYMBOL_RATE = "
+      "6900000\n\tMODULATION = QAM/256\n";
+  const std::string no_line =
+      " is set by no description line (only below 1000 and no constellation size): the "
+      "channel gets index 0\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string scan;
+    std::string name_line;  // the NAME line written
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {{"--name", "Net "}, "[CHANNEL]\n" + block, std::string("NAME = Net \0.\n", 14), ""},
+      {{"--name", std::string(61, 'n') + " "},
+       "[CHANNEL]\n" + block,
+       "NAME = " + std::string(61, 'n') + std::string(" \0.\n", 4),
+       ""},
+      {{},
+       "[index 1000]\n" + block,
+       "NAME = x.conf\n",
+       "x.conf:1: warning: record index 1000" + no_line},
+      {{},
+       "[index 2147483648]\n" + block,
+       "NAME = x.conf\n",
+       "x.conf:1: warning: record index 2147483648" + no_line},
+      {{},
+       "[index -2147483649]\n" + block,
+       "NAME = x.conf\n",
+       "x.conf:1: warning: record index -2147483649" + no_line},
+      {{},
+       "[index 9999999999]\n" + block,
+       "NAME = x.conf\n",
+       "x.conf:1: warning: record index 9999999999" + no_line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scan.substr(0, c.scan.find('\n')) + " " +
+                 (c.arguments.empty() ? "" : c.arguments.back()));
+    testing::FakeHost host;
+    host.files["x.conf"] = c.scan;
+    std::vector<std::string> arguments = {"import"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("x.conf");
+    EXPECT_EQ(RunInspect(arguments, host), 0) << host.err.text;
+    EXPECT_EQ(host.err.text, c.warnings);
+    EXPECT_THAT(host.out.text, HasSubstr(c.name_line));
+    Compiled compiled = CompileInMemory(host.out.text);
+    EXPECT_EQ(compiled.status, 0);
+    if (!compiled.table) {
+      continue;
+    }
+    table::DecodedTable table = table::DecodeTable(*compiled.table);
+    EXPECT_EQ(table.records.at(0).index, 0);
+    if (!c.arguments.empty()) {
+      EXPECT_EQ(table.name, c.arguments.back());
+    }
+  }
+  // One blank too many for the zero byte after it: refused.
+  testing::FakeHost host;
+  host.files["x.conf"] = "[CHANNEL]\n" + block;
+  EXPECT_EQ(RunInspect({"import", "--name", std::string(62, 'n') + " ", "x.conf"}, host), 2);
+  EXPECT_THAT(host.err.text, HasSubstr("ends with a blank"));
 }
 
 TEST(ImportCommandTest, SaysWhatANameNoNameLineCarriesBecomes) {

@@ -99,6 +99,10 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& args, 
       continue;
     }
     if (arg == "--help" || arg == "-h") {
+      if (*help) {
+        UsageFault(command.name, "option '--help' given more than once", call.err);
+        return false;
+      }
       *help = true;
       continue;
     }
@@ -143,7 +147,19 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& args, 
                  call.err);
       return false;
     }
-    call.options[std::string(known->name)] = value;
+    // The last of two would win unseen, and which one was meant is a guess.
+    if (!call.options.emplace(std::string(known->name), value).second) {
+      UsageFault(command.name, "option '--" + std::string(known->name) + "' given more than once",
+                 call.err);
+      return false;
+    }
+  }
+  if (*help && !call.operands.empty()) {
+    UsageFault(
+        command.name,
+        "'--help' takes no argument, but '" + Printable(call.operands.front()) + "' was given",
+        call.err);
+    return false;
   }
   return true;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,54 @@ TEST_F(InspectTest, UsageFaultsExitWithTwoAndSayWhyOnStandardError) {
       EXPECT_THAT(Err(), EndsWith("\nTry 'chantab-inspect" + command + " --help'.\n"));
     }
   }
+}
+
+// No command takes an option twice, the last silently, nor --help with
+// operands, which it would otherwise ignore.
+TEST_F(InspectTest, EveryCommandRefusesARepeatedOptionAndHelpWithOperands) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string first_line;  // of standard error, after "chantab-inspect: COMMAND: "
+  };
+  const std::string repeated = "' given more than once";
+  const Case cases[] = {
+      {{"check", "--help", "a.txt"}, "'--help' takes no argument, but 'a.txt' was given"},
+      {{"check", "--werror", "--werror", "a.txt"}, "option '--werror" + repeated},
+      {{"diff", "a", "--help", "b"}, "'--help' takes no argument, but 'a' was given"},
+      {{"diff", "--json", "--json", "a", "b"}, "option '--json" + repeated},
+      {{"dump", "--help", "x"}, "'--help' takes no argument, but 'x' was given"},
+      {{"dump", "--help", "--help"}, "option '--help" + repeated},
+      {{"dump", "--json", "--json"}, "option '--json" + repeated},
+      {{"explain", "-h", "x"}, "'--help' takes no argument, but 'x' was given"},
+      {{"export", "--help", "--", "-"}, "'--help' takes no argument, but '-' was given"},
+      {{"export", "--format", "dvbv5", "--format=channel"}, "option '--format" + repeated},
+      {{"import", "x", "--help"}, "'--help' takes no argument, but 'x' was given"},
+      {{"import", "--name", "A", "--name", "B", "x"}, "option '--name" + repeated},
+      {{"lsp", "--help", "x"}, "'--help' takes no argument, but 'x' was given"},
+      {{"lsp", "--stdio", "--stdio"}, "option '--stdio" + repeated},
+      {{"plot", "--help", "Tavro.dat"}, "'--help' takes no argument, but 'Tavro.dat' was given"},
+      {{"plot", "-o", "a.svg", "-o", "b.svg"}, "option '--output" + repeated},
+      {{"plot", "-o", "a.svg", "--output=b.svg"}, "option '--output" + repeated},
+  };
+  std::set<std::string> covered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + ": " + c.first_line);
+    covered.insert(c.arguments[0]);
+    EXPECT_EQ(Inspect(c.arguments), 2);
+    EXPECT_THAT(Out(), IsEmpty());
+    EXPECT_EQ(Err(), "chantab-inspect: " + c.arguments[0] + ": " + c.first_line +
+                         "\nTry 'chantab-inspect " + c.arguments[0] + " --help'.\n");
+  }
+  // Each command of the program's usage has its cases.
+  ASSERT_EQ(Inspect({"--help"}), 0);
+  std::istringstream usage(Out());
+  std::set<std::string> commands;
+  for (std::string line; std::getline(usage, line) && line != "Commands:";) {
+  }
+  for (std::string line; std::getline(usage, line) && !line.empty();) {
+    commands.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  EXPECT_EQ(covered, commands);
 }
 
 TEST_F(InspectTest, CheckExitsWithOneOnErrorsOrWithWerrorOnWarnings) {

@@ -35,6 +35,7 @@ constexpr double kBandTop = 90;
 constexpr double kBandHeight = 170;
 constexpr double kAxisY = kBandTop + kBandHeight + 14;
 constexpr int kMaxTicks = 12;
+constexpr double kLeastHeight = 0.1;  // px: Num's one decimal
 
 struct Swatch {
   std::int32_t size;
@@ -261,6 +262,10 @@ void DrawBlocks(const PlotPlan& plan, const Axis& axis, Svg& svg) {
                          {"fill", kOverlapColour}});
   }
   double lane_height = kBandHeight / plan.lanes;
+  // Lanes 1 px apart where there is room; many lanes get a share of theirs,
+  // and a height that one decimal still shows.
+  double gap = std::min(2.0, lane_height / 4);
+  double height = std::max(kLeastHeight, lane_height - gap);
   for (const PlotBlock& block : plan.blocks) {
     const Swatch& swatch = SwatchOf(block.record.constellation_code);
     double left = axis.X(block.low);
@@ -268,9 +273,9 @@ void DrawBlocks(const PlotPlan& plan, const Axis& axis, Svg& svg) {
     double top = kBandTop + kBandHeight - lane_height * (block.lane + 1);
     svg.Element("rect", {{"class", "channel"},
                          {"x", Num(left)},
-                         {"y", Num(top + 1)},
+                         {"y", Num(top + gap / 2)},
                          {"width", Num(width)},
-                         {"height", Num(lane_height - 2)},
+                         {"height", Num(height)},
                          {"fill", swatch.fill},
                          {"stroke", "#ffffff"},
                          {"stroke-width", "0.5"}});

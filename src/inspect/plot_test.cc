@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <utility>
@@ -142,6 +143,10 @@ TEST(PlotTest, TitleShowsTheNameByTheOneEscapingRule) {
        "A\x7f"
        "B",
        "A\\x7fB"},
+      // XML 1.0 cannot carry U+FFFE and U+FFFF, not even as a reference.
+      {"nonchar_fffe", "A\xEF\xBF\xBE", "A\xEF\xBF\xBD"},
+      {"nonchar_ffff", "\xEF\xBF\xBF", "\xEF\xBF\xBD"},
+      {"nonchar_10ffff_and_fdd0", "\xF4\x8F\xBF\xBF\xEF\xB7\x90", "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,6 +177,30 @@ TEST(PlotTest, WideTitlesFitAndTheFullNameStaysInTheTitleElement) {
   EXPECT_LE(std::stod(title[1]) * 1.1 * static_cast<double>(title[2].length() + 1), 1100);
   EXPECT_THAT(PlotRecords({}, "Net"),
               HasSubstr("font-size=\"22.0\" font-weight=\"bold\" xml:space=\"preserve\">Net<"));
+}
+
+// Each stacked channel is drawn, one above the other and apart, however
+// many there are.
+TEST(PlotTest, StackedChannelsAllGetAHeight) {
+  for (std::size_t stacked : {2U, 85U, 86U, 100U, 1000U, 5000U}) {
+    SCOPED_TRACE(std::to_string(stacked) + " channels at one frequency");
+    std::string svg = PlotRecords(std::vector<table::ChannelRecord>(stacked, {474000, 0, 6900, 6}));
+    const std::regex channel(
+        "class=\"channel\" x=\"[-0-9.]+\" y=\"([-0-9.]+)\" width=\"[0-9.]+\" "
+        "height=\"([-0-9.]+)\"");
+    std::vector<double> tops;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), channel);
+         it != std::sregex_iterator(); ++it) {
+      EXPECT_GT(std::stod((*it)[2]), 0) << (*it)[0];
+      tops.push_back(std::stod((*it)[1]));
+    }
+    ASSERT_EQ(tops.size(), stacked);
+    EXPECT_GE(*std::min_element(tops.begin(), tops.end()), 90);  // inside the band
+    if (stacked <= 100) {
+      EXPECT_TRUE(std::is_sorted(tops.rbegin(), tops.rend()));
+      EXPECT_EQ(std::adjacent_find(tops.begin(), tops.end()), tops.end());
+    }
+  }
 }
 
 PlotPlan Plan(std::vector<table::ChannelRecord> records) {

@@ -75,6 +75,15 @@ void AppendUtf8(std::string& out, char32_t point) {
   }
 }
 
+// XML 1.0 has no way to carry control characters, U+FFFE or U+FFFF, not even
+// escaped; it advises against C1 controls and the other noncharacters, on
+// which renderers fail too.
+bool IsXmlChar(char32_t point) {
+  bool control = point < 0x20 || (point >= 0x7F && point < 0xA0);
+  bool noncharacter = (point >= 0xFDD0 && point <= 0xFDEF) || (point & 0xFFFE) == 0xFFFE;
+  return !control && !noncharacter;
+}
+
 void AppendHexByte(std::string& out, std::string_view prefix, unsigned value) {
   static constexpr char kDigits[] = "0123456789abcdef";
   out += prefix;
@@ -243,8 +252,7 @@ std::string EscapeXml(std::string_view text) {
         out += "&quot;";
         break;
       default:
-        // XML has no way to carry most control characters, not even escaped.
-        AppendUtf8(out, point < 0x20 || point == 0x7F ? char32_t{0xFFFD} : point);
+        AppendUtf8(out, IsXmlChar(point) ? point : char32_t{0xFFFD});
         break;
     }
   }

@@ -48,7 +48,9 @@ std::string HexBytes(std::string_view text);
 
 // `text` as UTF-8, or as XML text in UTF-8: valid UTF-8 stays as it is, and
 // in any other text each byte of 128 or more is taken as Latin-1, since table
-// names carry no character set.
+// names carry no character set. In XML, a character that XML 1.0 cannot
+// carry or advises against (controls, noncharacters such as U+FFFE) becomes
+// U+FFFD.
 std::string AsUtf8(std::string_view text);
 std::string EscapeXml(std::string_view text);
 

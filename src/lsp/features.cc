@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "description/classify.h"
 #include "description/line_rules.h"
@@ -162,13 +163,21 @@ std::optional<std::int32_t> NearestSize(std::int32_t value) {
   return std::nullopt;
 }
 
+// explain's lines that chantab reads: one per line number, in order. Text
+// after a Ctrl-Z is only what check's warning says about it.
+std::vector<ExplainedLine> ChantabLines(std::string_view text) {
+  std::vector<ExplainedLine> lines = inspect::ExplainDescription(text);
+  std::erase_if(lines, [](const ExplainedLine& line) { return line.kind == Kind::kOutside; });
+  return lines;
+}
+
 }  // namespace
 
 Analysis::Analysis(std::string document)
     : text(std::move(document)),
       index(text),
       check(inspect::CheckDescription(text)),
-      lines(inspect::ExplainDescription(text)) {
+      lines(ChantabLines(text)) {
   tokens.resize(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) {
     description::NumberLine parsed = description::ApplyRecordRule(lines[k].text);

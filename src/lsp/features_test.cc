@@ -110,6 +110,18 @@ TEST(FeaturesTest, HintsGiveTheRecordTheNameAndWhatIsNeverCompiled) {
        1,
        3,
        {"1: name \"A\", 1 of 64 bytes", "3: not compiled: chantab stops at line 2"}},
+      {"no name from after a Ctrl-Z", "junk\n\x1aNAME=x\n", 1, 9, {}},
+      {"no name or record from after a Ctrl-Z that starts the file",
+       "\x1aNAME=x\n474000\n",
+       1,
+       9,
+       {}},
+      {"no record from after a Ctrl-Z inside a line",
+       "NAME = A\n474000\x1a"
+       "482000\n490000\n",
+       1,
+       9,
+       {"1: name \"A\", 1 of 64 bytes", "2: #0000 474000 kHz* 6875 kS/s 64-QAM"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +160,11 @@ TEST(FeaturesTest, HoverSaysWhatANumberSetsAndWhy) {
        "Table name \"Net\", 3 of 64 bytes as the table stores it."},
       {"between numbers", std::string(kDocument), 2, 7, "", ""},
       {"a comment line", "NAME = A\n; 474000\n", 2, 3, "", ""},
+      {"after a Ctrl-Z inside the line before",
+       "NAME = A\n474000\x1a"
+       "482000\nx\n",
+       3, 3, "", ""},
+      {"after a Ctrl-Z", "NAME = A\n\x1a\n482000\n", 3, 1, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
