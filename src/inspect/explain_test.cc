@@ -128,11 +128,11 @@ TEST(ExplainTest, KeepsTheFactsInLineAndShowsTextAfterACtrlZAsOutside) {
 )"},
       {"a NAME line after a Ctrl-Z gives no name", "junk\n\x1aNAME=x\n",
        R"(   1  junk                                  stop: missing table name: no "NAME = ..." line with a value
-   2  \x1aNAME=x                            outside the file: the Ctrl-Z at column 1 ends it
+   2  \x1aNAME=x                            outside the file: the Ctrl-Z at byte 1 ends it
 )"},
       {"a Ctrl-Z first in the file: chantab reads one empty line", "\x1aNAME=x\n474000\n",
        R"(   1                                        stop: missing table name: no "NAME = ..." line with a value
-   1  \x1aNAME=x                            outside the file: the Ctrl-Z at column 1 ends it
+   1  \x1aNAME=x                            outside the file: the Ctrl-Z at byte 1 ends it
    2  474000                                outside the file: after the Ctrl-Z on line 1
 )"},
       {"only blanks after a Ctrl-Z", "NAME = A\n474000\n\x1a\r\n",
