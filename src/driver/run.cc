@@ -178,8 +178,10 @@ int Compile(const std::vector<std::string>& arguments, std::span<char> block, Op
   }
 
   files.table.Create();
-  files.table.Write(table::EncodeHeaderBlockA());
-  files.table.Write(table::EncodeHeaderBlockB(name));
+  table::HeaderBlockABytes block_a = table::HeaderBlockA();
+  files.table.Write(std::string_view(block_a.data(), block_a.size()));
+  table::HeaderBlockBBytes block_b = table::HeaderBlockB(name);
+  files.table.Write(std::string_view(block_b.data(), block_b.size()));
   table::ChannelRecord record;
   files.description.Reopen();
 
