@@ -2,15 +2,28 @@
 #include <exception>
 #include <memory>
 
+#include "description/line_reader.h"
 #include "driver/checks.h"
 #include "driver/run.h"
 #include "platform/platform.h"
+
+namespace {
+
+// The program's read block, zero pages until a read fills them: the heap need
+// not grow for it. Placed after every other zeroed variable, so that a short
+// file lands on the page they share with the image's data, already in use.
+#ifdef __ELF__
+[[gnu::section(".lbss")]]
+#endif
+char read_block[chantab::description::LineReader::kBlockSize];
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::unique_ptr<chantab::platform::Host> host;
   try {
     host = chantab::platform::MakeNativeHost();
-    return chantab::RunChantab(chantab::platform::NativeArguments(argc, argv), *host);
+    return chantab::RunChantab(chantab::platform::NativeArguments(argc, argv), *host, read_block);
   } catch (const std::exception& failure) {
     if (host) {
       return chantab::ReportEscaped(&failure, *host);

@@ -156,16 +156,20 @@ std::string NamePass(DescriptionFile& file, std::span<char> block) {
   return name;
 }
 
-int Compile(const std::vector<std::string>& arguments, OpenFiles& files, StandardOutput& out) {
+int Compile(const std::vector<std::string>& arguments, std::span<char> block, OpenFiles& files,
+            StandardOutput& out) {
   if (arguments.empty()) {
     return Stop(Check::kMissingFilename, out);
   }
   files.description.Open(arguments[0]);
   // One read block for both passes, allocated without zeroing: a run pays
   // only for the pages its file fills.
-  std::unique_ptr<char[]> block(new char[description::LineReader::kBlockSize]);
-  std::span<char> block_span(block.get(), description::LineReader::kBlockSize);
-  std::string name = NamePass(files.description, block_span);
+  std::unique_ptr<char[]> own_block;
+  if (block.empty()) {
+    own_block.reset(new char[description::LineReader::kBlockSize]);
+    block = std::span<char>(own_block.get(), description::LineReader::kBlockSize);
+  }
+  std::string name = NamePass(files.description, block);
   if (name.empty()) {
     return Stop(Check::kMissingName, out);
   }
@@ -174,13 +178,15 @@ int Compile(const std::vector<std::string>& arguments, OpenFiles& files, Standar
   }
 
   files.table.Create();
-  files.table.Write(table::EncodeHeaderBlockA());
-  files.table.Write(table::EncodeHeaderBlockB(name));
+  table::HeaderBlockABytes block_a = table::HeaderBlockA();
+  files.table.Write(std::string_view(block_a.data(), block_a.size()));
+  table::HeaderBlockBBytes block_b = table::HeaderBlockB(name);
+  files.table.Write(std::string_view(block_b.data(), block_b.size()));
   table::ChannelRecord record;
   files.description.Reopen();
 
   const bool listing = arguments.size() >= 2;
-  description::LineReader reader(files.description, block_span);
+  description::LineReader reader(files.description, block);
   do {
     description::NumberLine line = description::ApplyRecordRule(reader.ReadLine().text);
     switch (line.result) {
@@ -252,11 +258,12 @@ int Fail(const Exception& failure, OpenFiles& files, StandardOutput& out, platfo
 
 }  // namespace
 
-int RunChantab(const std::vector<std::string>& arguments, platform::Host& host) {
+int RunChantab(const std::vector<std::string>& arguments, platform::Host& host,
+               std::span<char> read_block) {
   StandardOutput out(host.Output());
   OpenFiles files(host.Files());
   try {
-    int status = Compile(CountedArguments(arguments), files, out);
+    int status = Compile(CountedArguments(arguments), read_block, files, out);
     // After a check the files are still held. The check ends the run as the
     // end of the process would: what is held is let go without a word, the
     // table first, and only standard output can still fail.

@@ -3,6 +3,7 @@
 #define CHANTAB_DRIVER_RUN_H_
 
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@ namespace chantab {
 // Compiles the description file named by the first argument into "Tavro.dat"
 // in the working directory, listing each record when a second argument is
 // given. Returns the exit status; reaches the system only through `host`.
-int RunChantab(const std::vector<std::string>& arguments, platform::Host& host);
+// Both passes read through `read_block` (any size; its bytes do not matter)
+// or, when it is empty, through a block of description::LineReader::kBlockSize
+// bytes from the heap.
+int RunChantab(const std::vector<std::string>& arguments, platform::Host& host,
+               std::span<char> read_block = {});
 
 // The last resort for a failure that nothing below caught (null when it is no
 // std::exception): its report on the host's error stream, as far as that can

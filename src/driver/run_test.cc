@@ -48,15 +48,16 @@ class RunTest : public ::testing::Test {
   std::string Table() const { return host_.File(kTable).value_or("<no table>"); }
 
   // The events that concern files, without the individual reads.
-  std::vector<std::string> FileEvents() const {
+  static std::vector<std::string> FileEvents(const testing::FakeHost& host) {
     std::vector<std::string> events;
-    for (const std::string& event : host_.events) {
+    for (const std::string& event : host.events) {
       if (!event.starts_with("read ")) {
         events.push_back(event);
       }
     }
     return events;
   }
+  std::vector<std::string> FileEvents() const { return FileEvents(host_); }
 
   testing::FakeHost host_;
 };
@@ -181,6 +182,31 @@ INSTANTIATE_TEST_SUITE_P(
                   Header("T")},
         CheckCase{"no_record_lines", {"d.txt", "x"}, "NAME = Empty\n", "", 0, Header("Empty")}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// The program hands the run a read block of its own: whatever its size and
+// whatever it held, both passes read through it and the run is the same.
+TEST_F(RunTest, ACallersReadBlockChangesNothingOfTheRun) {
+  const std::string description = "; first\r\nNAME = Own block\r\n474000, 6900\r\n" +
+                                  std::string(300, ' ') + "482000 ; long\n\x1a" + "490000\n";
+  ASSERT_EQ(CompileListed(description), 0);
+  const std::string table = Table();
+  const std::string listing = host_.out.text;
+  const std::vector<std::string> events = FileEvents();
+  ASSERT_EQ(table.size(), 252u + 2 * 36);
+
+  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{4096}}) {
+    SCOPED_TRACE(size);
+    testing::FakeHost host;
+    host.files["d.txt"] = description;
+    std::vector<char> block(size, '#');
+    EXPECT_EQ(RunChantab({"d.txt", "x"}, host, block), 0);
+    EXPECT_EQ(host.File(kTable), table);
+    EXPECT_EQ(host.out.text, listing);
+    EXPECT_EQ(FileEvents(host), events);
+    // The last read went into the caller's block.
+    EXPECT_NE(std::string(block.begin(), block.end()), std::string(size, '#'));
+  }
+}
 
 TEST_F(RunTest, ConsoleGetsEveryLineAtItsEndAndAFileGetsTheBuffer) {
   const std::string description = "NAME = T\n474000\n482000\n";

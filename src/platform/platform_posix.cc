@@ -2,10 +2,12 @@
 // description file, an exclusive one on the table, both non-blocking.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -333,12 +335,27 @@ bool HoldIfClosed(int fd) {
   return true;
 }
 
+// HoldIfClosed for standard input, output and errors, in that order; true for
+// each that was closed. One call asks about all three: fcntl confirms only
+// those poll names, which include descriptors opened with O_PATH.
+std::array<bool, 3> HoldClosedStandardDescriptors() {
+  std::array<pollfd, 3> asked{{{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}}};
+  bool answered = ::poll(asked.data(), asked.size(), 0) >= 0;
+  std::array<bool, 3> closed{};
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    if (!answered || (asked[i].revents & POLLNVAL) != 0) {
+      closed[i] = HoldIfClosed(asked[i].fd);
+    }
+  }
+  return closed;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> MakeNativeHost() {
-  HoldIfClosed(STDIN_FILENO);
-  bool output_missing = HoldIfClosed(STDOUT_FILENO);
-  bool errors_missing = HoldIfClosed(STDERR_FILENO);
+  std::array<bool, 3> closed = HoldClosedStandardDescriptors();
+  bool output_missing = closed[STDOUT_FILENO];
+  bool errors_missing = closed[STDERR_FILENO];
   // A closed pipe on standard output becomes a write error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   return std::make_unique<PosixHost>(output_missing, errors_missing);

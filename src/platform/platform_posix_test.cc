@@ -245,5 +245,59 @@ TEST(PosixStandardOutputTest, ClosedOrUnwritableOutputIsNoStandardOutput) {
   EXPECT_EQ(InChild(ReadOnlyOutput, [] { return ExpectNoStandardOutput(false); }), 0);
 }
 
+int LeaveAsTheyAre() {
+  return 0;
+}
+int CloseInput() {
+  return ::close(STDIN_FILENO);
+}
+int CloseErrors() {
+  return ::close(STDERR_FILENO);
+}
+int CloseAll() {
+  return ::close(STDIN_FILENO) | ::close(STDOUT_FILENO) | ::close(STDERR_FILENO);
+}
+// Open, though poll calls such a descriptor invalid.
+int PathOnlyOutput() {
+  int fd = ::open("/dev/null", O_PATH);
+  return fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 ? 1 : 0;
+}
+
+// 0 when the host finds missing exactly the streams named and no file opened
+// afterwards takes the place of a standard descriptor.
+int ExpectMissing(bool output, bool errors) {
+  std::unique_ptr<Host> host = MakeNativeHost();
+  if ((host->Output().GetKind() == StandardStream::Kind::kMissing) != output) {
+    return 1;
+  }
+  if ((host->Errors().GetKind() == StandardStream::Kind::kMissing) != errors) {
+    return 2;
+  }
+  int fd = ::open("/dev/null", O_RDONLY);
+  return fd <= STDERR_FILENO ? 3 : 0;
+}
+
+TEST(PosixStandardOutputTest, OnlyClosedDescriptorsAreMissingAndEachIsHeld) {
+  struct Case {
+    const char* name;
+    int (*prepare)();
+    bool output_missing;
+    bool errors_missing;
+  };
+  const Case cases[] = {
+      {"none closed", LeaveAsTheyAre, false, false},
+      {"input closed", CloseInput, false, false},
+      {"output closed", CloseOutput, true, false},
+      {"errors closed", CloseErrors, false, true},
+      {"all closed", CloseAll, true, true},
+      {"output open for its path only", PathOnlyOutput, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        InChild(c.prepare, [&c] { return ExpectMissing(c.output_missing, c.errors_missing); }), 0);
+  }
+}
+
 }  // namespace
 }  // namespace chantab::platform

@@ -35,18 +35,28 @@ constexpr RecordBytes kRecordFixedBytes = [] {
 
 }  // namespace
 
-std::string EncodeHeaderBlockA() {
-  std::string block(kHeaderBlockASize, '\0');
+HeaderBlockABytes HeaderBlockA() {
+  HeaderBlockABytes block{};
   PutFixedFields(block.data(), kBlockAFixedFields);
   return block;
 }
 
-std::string EncodeHeaderBlockB(std::string_view name) {
-  std::string block(kHeaderBlockBSize, '\0');
+HeaderBlockBBytes HeaderBlockB(std::string_view name) {
+  HeaderBlockBBytes block{};
   PutFixedFields(block.data(), kBlockBFixedFields);
   name = name.substr(0, std::min(name.find('\0'), kMaxNameLength));
   std::copy(name.begin(), name.end(), block.begin() + kNameOffset);
   return block;
+}
+
+std::string EncodeHeaderBlockA() {
+  HeaderBlockABytes block = HeaderBlockA();
+  return std::string(block.data(), block.size());
+}
+
+std::string EncodeHeaderBlockB(std::string_view name) {
+  HeaderBlockBBytes block = HeaderBlockB(name);
+  return std::string(block.data(), block.size());
 }
 
 RecordBytes EncodeRecord(const ChannelRecord& record) {

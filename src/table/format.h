@@ -52,8 +52,15 @@ inline constexpr std::array<FixedField, 2> kRecordFixedFields{{{16, 4, 64}, {29,
 
 using RecordBytes = std::array<char, kRecordSize>;
 
-std::string EncodeHeaderBlockA();
+using HeaderBlockABytes = std::array<char, kHeaderBlockASize>;
+using HeaderBlockBBytes = std::array<char, kHeaderBlockBSize>;
+
+// The header blocks, on the stack: the compiler's run allocates nothing for them.
+HeaderBlockABytes HeaderBlockA();
 // `name` holds 1 to 64 bytes; a zero byte inside it ends what is stored.
+HeaderBlockBBytes HeaderBlockB(std::string_view name);
+// The same bytes as strings.
+std::string EncodeHeaderBlockA();
 std::string EncodeHeaderBlockB(std::string_view name);
 RecordBytes EncodeRecord(const ChannelRecord& record);
 
