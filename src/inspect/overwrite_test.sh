@@ -40,16 +40,20 @@ cp Tavro.dat t.dat
 cat t.dat | "$inspect" plot - -o t.dat
 cmp t.dat expected.svg
 
-# A file-size limit stops the write part-way (SIGXFSZ ignored, so the
-# program sees EFBIG): the old picture stays and nothing is left beside it.
-printf '<svg>old</svg>\n' >plan.svg
+# A file-size limit stops the write part-way, whether the shell ignores
+# SIGXFSZ or not (the program does): the old picture stays and nothing is
+# left beside it.
 [[ $(stat -c %s expected.svg) -gt 2048 ]]
-expect_status 1 bash -c 'trap "" XFSZ; ulimit -f 2; exec "$0" plot Tavro.dat -o plan.svg' "$inspect"
-grep -q 'plan.svg: cannot be written: File too large' err.txt
-[[ $(cat plan.svg) == '<svg>old</svg>' ]]
-leftovers=$(ls -A | grep -v -x -e Tavro.dat -e expected.svg -e t.dat -e plan.svg -e err.txt || true)
-if [[ -n $leftovers ]]; then
-  echo "left behind: $leftovers"
-  exit 1
-fi
+for disposition in - "''"; do
+  printf '<svg>old</svg>\n' >plan.svg
+  expect_status 1 bash -c "trap $disposition XFSZ; ulimit -f 2; exec \"\$0\" plot Tavro.dat -o plan.svg" \
+    "$inspect"
+  grep -q 'plan.svg: cannot be written: File too large' err.txt
+  [[ $(cat plan.svg) == '<svg>old</svg>' ]]
+  leftovers=$(ls -A | grep -v -x -e Tavro.dat -e expected.svg -e t.dat -e plan.svg -e err.txt || true)
+  if [[ -n $leftovers ]]; then
+    echo "left behind: $leftovers"
+    exit 1
+  fi
+done
 echo "plot -o: table kept on standard input, old picture kept under a size limit"

@@ -123,6 +123,12 @@ class Host {
 // that no file the tool opens can take the place of a missing standard stream.
 std::unique_ptr<Host> MakeNativeHost();
 
+// For a program that replaces files by WriteWhole: a write past the
+// process's file-size limit then fails with an error (EFBIG) instead of
+// ending the process, so that the unfinished new file is removed. Call once,
+// in main, after MakeNativeHost; chantab keeps the system's default.
+void KeepRunningPastFileSizeLimit();
+
 // The command-line arguments after the program's name, as the system hands them over.
 std::vector<std::string> NativeArguments(int argc, char** argv);
 

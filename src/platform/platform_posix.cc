@@ -457,6 +457,10 @@ std::unique_ptr<Host> MakeNativeHost() {
   return std::make_unique<PosixHost>(output_missing, errors_missing);
 }
 
+void KeepRunningPastFileSizeLimit() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 std::vector<std::string> NativeArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }

@@ -470,6 +470,9 @@ std::unique_ptr<Host> MakeNativeHost() {
   return std::make_unique<Win32Host>();
 }
 
+// Windows has no file-size limit that ends a process.
+void KeepRunningPastFileSizeLimit() {}
+
 // The system hands over the command line whole; the tool splits it by its own rules.
 std::vector<std::string> NativeArguments(int, char**) {
   return SplitCommandLine(::GetCommandLineA(), IsLeadByte);
