@@ -109,6 +109,7 @@ class MemoryHost final : public platform::Host {
   std::unique_ptr<platform::InputFile> OpenInput() override {
     return std::make_unique<MemoryInput>(std::string_view());
   }
+  bool InputIs(const std::string& /*path*/) override { return false; }
   std::optional<std::string> Environment(const std::string& /*name*/) override {
     return std::nullopt;
   }

@@ -94,6 +94,42 @@ std::size_t StoredColumn(std::string_view stored, std::size_t column) {
 
 using description::kCtrlZ;
 
+// One warning for the zero bytes that chantab reads (those before a Ctrl-Z),
+// at the first, with how many there are: a file padded with zeros compiles,
+// but a text file holds none and other programs take it for binary data.
+// Those in the table name have a warning of their own, `in_name`.
+std::optional<Diagnostic> ZeroBytes(std::string_view bytes, const Diagnostic* in_name) {
+  std::string_view read = bytes.substr(0, bytes.find(kCtrlZ));
+  std::uint64_t line = 1;
+  std::size_t line_start = 0;
+  std::size_t count = 0;
+  Place first{0, 0};
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (read[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    } else if (read[i] == '\0') {
+      std::size_t column = i - line_start + 1;
+      if (in_name != nullptr && in_name->line == line && column >= in_name->column &&
+          column < in_name->column + in_name->length) {
+        continue;
+      }
+      if (count++ == 0) {
+        first = {line, column};
+      }
+    }
+  }
+  if (count == 0) {
+    return std::nullopt;
+  }
+  std::string text = count == 1 ? "zero byte: chantab reads it as a blank, but text files hold none"
+                                : std::to_string(count) +
+                                      " zero bytes, the first here: chantab reads them as "
+                                      "blanks, but text files hold none";
+  return Diagnostic{first.line, first.column, Diagnostic::Severity::kWarning, std::move(text),
+                    1,          "zero-byte"};
+}
+
 class Checker {
  public:
   // `bytes` is the whole file, which the lines come from.
@@ -184,6 +220,12 @@ class Checker {
         }
         diagnostic.column = first;
       }
+    }
+    auto in_name = std::find_if(result_.diagnostics.begin(), result_.diagnostics.end(),
+                                [](const Diagnostic& d) { return d.code == "zero-in-name"; });
+    if (std::optional<Diagnostic> zeros =
+            ZeroBytes(bytes_, in_name == result_.diagnostics.end() ? nullptr : &*in_name)) {
+      in_file_.push_back(std::move(*zeros));
     }
     // The name pass runs first: its stop comes before the record pass's.
     if (std::optional<std::size_t> stop = name_stop_ ? name_stop_ : record_stop_) {

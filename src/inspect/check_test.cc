@@ -163,6 +163,22 @@ TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
        {"f.txt:1:10: warning: zero byte in the table name: the table keeps only \"A \", the 2 "
         "bytes before it"},
        1},
+      {"zero bytes padding a description",
+       "NAME=x\n474000\n" + std::string(42, '\0'),
+       {"f.txt:3:1: warning: 42 zero bytes, the first here: chantab reads them as blanks, but "
+        "text files hold none"},
+       1},
+      {"one zero byte between numbers",
+       std::string("NAME = A\n474000,\0 6900\n", 23),
+       {"f.txt:2:8: warning: zero byte: chantab reads it as a blank, but text files hold none"},
+       1},
+      {"zero bytes in and after the name, in a comment, after a Ctrl-Z",
+       std::string("NAME = A \0.\0\n474000 ;\0\n\x1a\0\0", 26),
+       {"f.txt:1:10: warning: zero byte in the table name: the table keeps only \"A \", the 2 "
+        "characters before it",
+        "f.txt:1:12: warning: 2 zero bytes, the first here: chantab reads them as blanks, but "
+        "text files hold none"},
+       1},
       {"name longer than the value the compiler reads",
        "NAME = " + std::string(300, 'n') + "\n474000\n",
        {"f.txt:1:8: error: table name is 300 bytes long, at most 64 fit"},

@@ -18,24 +18,6 @@ namespace {
 using description::Classify;
 using description::ValueClass;
 
-std::string Hex(std::uint8_t byte) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
-}
-
-// "record 3, file offset 368" or "header block B, file offset 140".
-std::string PlaceOf(std::size_t file_offset) {
-  std::string where;
-  if (file_offset < table::kHeaderBlockASize) {
-    where = "header block A";
-  } else if (file_offset < table::kHeaderSize) {
-    where = "header block B";
-  } else {
-    where = "record " + std::to_string((file_offset - table::kHeaderSize) / table::kRecordSize);
-  }
-  return where + ", file offset " + std::to_string(file_offset);
-}
-
 std::size_t RecordOffset(std::size_t record) {
   return table::kHeaderSize + record * table::kRecordSize;
 }
@@ -69,12 +51,12 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
   }
   std::optional<NameFault> fault = NameLineFault(table.name);
   if (fault && !Expressible(table.name, *fault)) {
-    problems.push_back(PlaceOf(table::kHeaderBlockASize + table::kNameOffset + fault->position) +
+    problems.push_back(TablePlace(table::kHeaderBlockASize + table::kNameOffset + fault->position) +
                        ": " + fault->reason);
   }
   for (const table::ForeignByte& foreign : table.foreign_bytes) {
-    problems.push_back(PlaceOf(foreign.offset) + ": " + Hex(foreign.found) +
-                       " where chantab writes " + Hex(foreign.expected));
+    problems.push_back(TablePlace(foreign.offset) + ": " + HexByte(foreign.found) +
+                       " where chantab writes " + HexByte(foreign.expected));
   }
 
   // Each field keeps its value unless a line sets it, and a line sets only
@@ -85,19 +67,19 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
     std::size_t offset = RecordOffset(k);
     if (record.frequency != carried.frequency &&
         Classify(record.frequency) != ValueClass::kFrequency) {
-      problems.push_back(PlaceOf(offset + table::kFrequencyOffset) + ": frequency " +
+      problems.push_back(TablePlace(offset + table::kFrequencyOffset) + ": frequency " +
                          std::to_string(record.frequency) + " is below " +
                          std::to_string(description::kMinFrequency) +
                          " and not carried over: no line can set it");
     }
     if (record.index != carried.index && Classify(record.index) != ValueClass::kRecordIndex) {
-      problems.push_back(PlaceOf(offset + table::kIndexOffset) + ": record index " +
+      problems.push_back(TablePlace(offset + table::kIndexOffset) + ": record index " +
                          std::to_string(record.index) +
                          " is not the previous index plus 1, and no line can set it");
     }
     if (record.symbol_rate != carried.symbol_rate &&
         Classify(record.symbol_rate) != ValueClass::kSymbolRate) {
-      problems.push_back(PlaceOf(offset + table::kSymbolRateOffset) + ": symbol rate " +
+      problems.push_back(TablePlace(offset + table::kSymbolRateOffset) + ": symbol rate " +
                          std::to_string(record.symbol_rate) + " is outside " +
                          std::to_string(description::kMinSymbolRate) + " to " +
                          std::to_string(description::kMaxSymbolRate) +
@@ -105,8 +87,8 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table) {
     }
     if (record.constellation_code != carried.constellation_code &&
         table::ConstellationSize(record.constellation_code) == 0) {
-      problems.push_back(PlaceOf(offset + table::kConstellationOffset) + ": constellation code " +
-                         std::to_string(record.constellation_code) +
+      problems.push_back(TablePlace(offset + table::kConstellationOffset) +
+                         ": constellation code " + std::to_string(record.constellation_code) +
                          " is not one of 2 to 6: no line can set it");
     }
     carried = record;
@@ -157,14 +139,10 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
 
 std::vector<std::string> ReadBackNotes(const table::DecodedTable& table) {
   std::vector<std::string> notes;
-  for (const table::ForeignByte& foreign : table.foreign_bytes) {
-    notes.push_back(PlaceOf(foreign.offset) + ": " + Hex(foreign.found) + " where chantab writes " +
-                    Hex(foreign.expected) + ": not a table chantab wrote");
-  }
   for (std::size_t k = 0; k < table.records.size(); ++k) {
     std::uint8_t code = table.records[k].constellation_code;
     if (table::ConstellationSize(code) == 0) {
-      notes.push_back(PlaceOf(RecordOffset(k) + table::kConstellationOffset) +
+      notes.push_back(TablePlace(RecordOffset(k) + table::kConstellationOffset) +
                       ": constellation code " + std::to_string(code) +
                       " has no constellation size, which the listing gives as 0");
     }

@@ -28,8 +28,8 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
 // compiler writes them.
 std::string ListTable(const table::DecodedTable& table);
 
-// What a listing or JSON shows without a word: each byte that chantab would
-// not have written, and each constellation code outside 2 to 6.
+// What a listing or JSON shows without a word, besides what LoadRecords
+// warns about: each constellation code outside 2 to 6.
 std::vector<std::string> ReadBackNotes(const table::DecodedTable& table);
 
 // {"name": ..., "records": [{"index", "frequency_khz", "symbol_rate_ksps",

@@ -150,9 +150,7 @@ TEST(DumpTest, NotesWhatAListingShowsWithoutAWord) {
   file[0] = 2;
   file[324 + 28] = 1;
   EXPECT_THAT(ReadBackNotes(table::DecodeTable(file)),
-              ElementsAre("header block A, file offset 0: 0x02 where chantab writes 0x01: not a "
-                          "table chantab wrote",
-                          "record 2, file offset 352: constellation code 1 has no constellation "
+              ElementsAre("record 2, file offset 352: constellation code 1 has no constellation "
                           "size, which the listing gives as 0"));
 }
 

@@ -39,18 +39,6 @@ bool IsFixedHeaderByte(std::size_t offset) {
   return offset < kNameStart || offset >= kNameStart + table::kMaxNameLength;
 }
 
-// True when `bytes` hold a character that no text file holds: a control
-// character other than TAB, LF, VT, FF, CR, the Ctrl-Z that may end a text
-// file, and the zero byte, which a NAME line may use.
-bool HoldsBinary(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    bool text =
-        byte >= 0x20 || byte == 0 || (byte >= '\t' && byte <= '\r') || c == description::kCtrlZ;
-    return !text || byte == 0x7F;
-  });
-}
-
 // chantab's own words for why it stopped, on one line.
 std::string StopText(const Compiled& compiled) {
   std::string said = compiled.output + compiled.errors;
@@ -104,7 +92,7 @@ std::string TablePath(const Invocation& call) {
   return call.operands.empty() ? std::string(table::kFileName) : call.operands.front();
 }
 
-bool IsTable(std::string_view bytes) {
+bool LooksLikeTable(std::string_view bytes) {
   const std::string header = table::EncodeHeaderBlockA() + table::EncodeHeaderBlockB("");
   std::size_t reached = 0;
   std::size_t held = 0;
@@ -117,25 +105,57 @@ bool IsTable(std::string_view bytes) {
   return reached > 0 && 4 * held >= 3 * reached;
 }
 
+bool IsWholeTable(std::string_view bytes) {
+  if (bytes.size() < table::kHeaderSize ||
+      (bytes.size() - table::kHeaderSize) % table::kRecordSize != 0) {
+    return false;
+  }
+  const std::string header = table::EncodeHeaderBlockA() + table::EncodeHeaderBlockB("");
+  for (std::size_t offset = 0; offset < header.size(); ++offset) {
+    if (IsFixedHeaderByte(offset) && bytes[offset] != header[offset]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TableReading ReadTableBytes(std::string_view bytes) {
+  if (IsWholeTable(bytes)) {
+    return {TableReading::Kind::kTable, {}};
+  }
+  Compiled compiled = CompileInMemory(bytes);
+  if (compiled.status == 0 && compiled.table) {
+    return {TableReading::Kind::kDescription, std::move(*compiled.table)};
+  }
+  if (LooksLikeTable(bytes)) {
+    if (bytes.size() < table::kHeaderSize) {
+      return {TableReading::Kind::kRefused,
+              "truncated table: " + ShapeProblems(table::DecodeTable(bytes)).front()};
+    }
+    return {TableReading::Kind::kTable, {}};
+  }
+  return {TableReading::Kind::kRefused, StopText(compiled)};
+}
+
+bool IsTable(std::string_view bytes) {
+  return ReadTableBytes(bytes).kind == TableReading::Kind::kTable;
+}
+
 std::optional<std::string> ReadTable(Invocation& call, const std::string& path) {
   std::optional<std::string> bytes = ReadInput(call, path);
   if (!bytes) {
     return std::nullopt;
   }
-  if (IsTable(*bytes)) {
-    if (bytes->size() < table::kHeaderSize) {
-      Complain(call.err, Printable(path),
-               "truncated table: " + ShapeProblems(table::DecodeTable(*bytes)).front());
-      return std::nullopt;
-    }
-    return bytes;
+  TableReading reading = ReadTableBytes(*bytes);
+  switch (reading.kind) {
+    case TableReading::Kind::kTable:
+      return bytes;
+    case TableReading::Kind::kDescription:
+      return std::move(reading.bytes_or_reason);
+    case TableReading::Kind::kRefused:
+      break;
   }
-  Compiled compiled = CompileInMemory(*bytes);
-  if (compiled.status == 0 && compiled.table) {
-    return std::move(compiled.table);
-  }
-  Complain(call.err, Printable(path),
-           HoldsBinary(*bytes) ? "neither a channel table nor a description" : StopText(compiled));
+  Complain(call.err, Printable(path), reading.bytes_or_reason);
   return std::nullopt;
 }
 
@@ -164,15 +184,45 @@ std::vector<std::string> ShapeProblems(const table::DecodedTable& table) {
   return problems;
 }
 
+std::string HexByte(std::uint8_t byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
+
+std::string TablePlace(std::size_t file_offset) {
+  std::string where;
+  if (file_offset < table::kHeaderBlockASize) {
+    where = "header block A";
+  } else if (file_offset < table::kHeaderSize) {
+    where = "header block B";
+  } else {
+    where = "record " + std::to_string((file_offset - table::kHeaderSize) / table::kRecordSize);
+  }
+  return where + ", file offset " + std::to_string(file_offset);
+}
+
 std::optional<table::DecodedTable> LoadRecords(Invocation& call, const std::string& path) {
   std::optional<table::DecodedTable> table = LoadTable(call, path);
   if (!table) {
     return std::nullopt;
   }
-  for (const std::string& problem : ShapeProblems(*table)) {
-    Warn(call.err, Printable(path), problem);
+  std::vector<std::string> notes = ShapeProblems(*table);
+  for (const table::ForeignByte& foreign : table->foreign_bytes) {
+    notes.push_back(TablePlace(foreign.offset) + ": " + HexByte(foreign.found) +
+                    " where chantab writes " + HexByte(foreign.expected) +
+                    ": not a table chantab wrote");
+  }
+  for (const std::string& note : notes) {
+    Warn(call.err, Printable(path), note);
   }
   return table;
+}
+
+bool ReadsOutput(Invocation& call, const std::string& output, const std::string& input) {
+  if (output == "-") {
+    return false;
+  }
+  return input == "-" ? call.host.InputIs(output) : call.host.Files().SameFile(input, output);
 }
 
 bool WriteOutput(Invocation& call, const std::string& path, std::string_view bytes) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -220,7 +222,7 @@ TEST_F(InspectTest, EveryCommandTakesADescriptionWhereItTakesATable) {
   EXPECT_EQ(Inspect({"diff", "Tavro.dat", "lineup.txt"}), 0);
 }
 
-TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
+TEST_F(InspectTest, EveryTableCommandReadsAFileOneWay) {
   const std::string table = *CompileInMemory("NAME = Net\n474000\n482000\n").table;
   // A description whose first byte is 01 and whose size fits a table of 1 record.
   std::string lookalike = "\x01NAME = N\n474000\n";
@@ -229,6 +231,11 @@ TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
   WriteFile("cut.dat", table.substr(0, 200));
   WriteFile("stopped.txt", "NAME = Net\n113000, 69OO\n");
   WriteFile("photo.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20));
+  // Padded with zero bytes, which chantab reads as blanks: it compiles.
+  WriteFile("zeros42.txt", "NAME=x\n474000\n" + std::string(42, '\0'));
+  WriteFile("zeros500.txt", "NAME=x\n474000\n" + std::string(500, '\0'));
+  // A control byte is a blank to chantab too: it stops at line 3.
+  WriteFile("control.txt", "NAME=x\n474000,\x01 6900\n48200O\n");
   struct Case {
     const char* file;
     int status;  // of plot, dump, dump --listing and export; diff gives 2 for 1
@@ -242,7 +249,15 @@ TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
       {"stopped.txt", 1,
        "chantab-inspect: stopped.txt: chantab stops with status 4: Conversion error "
        "('chantab-inspect check' shows where)\n"},
-      {"photo.png", 1, "chantab-inspect: photo.png: neither a channel table nor a description\n"},
+      {"zeros42.txt", 0, ""},
+      {"zeros500.txt", 0, ""},
+      {"control.txt", 1,
+       "chantab-inspect: control.txt: chantab stops with status 4: Conversion error "
+       "('chantab-inspect check' shows where)\n"},
+      // chantab reads every file as a description; a Ctrl-Z ends this one early.
+      {"photo.png", 1,
+       "chantab-inspect: photo.png: chantab stops with status 2: Missing \"Name = ...\" "
+       "('chantab-inspect check' shows where)\n"},
   };
   for (const Case& c : cases) {
     for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
@@ -268,6 +283,56 @@ TEST_F(InspectTest, WhatIsNoTableIsRefusedInOneLine) {
   WriteFile("odd.dat", odd);
   EXPECT_EQ(Inspect({"dump", "--listing", "odd.dat"}), 0);
   EXPECT_EQ(Out(), "Record: 0000, 474000, 06875, 64\r\nRecord: 0001, 482000, 06875, 64\r\n");
+}
+
+// A file chantab does not compile that looks like a table is a table to
+// every command, each warning of the same bytes; plot draws no empty plan.
+TEST_F(InspectTest, EveryRecordReaderWarnsOfAHeaderChantabWouldNotWrite) {
+  std::string stray = *CompileInMemory("NAME = Net\n474000\n").table;
+  stray[100] = 0;
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string warnings;
+    int plot_status;
+    std::string plot_err;      // after the warnings
+    std::string dump_refusal;  // one of dump's reasons
+  };
+  const Case cases[] = {
+      {"stray.dat", stray,
+       "chantab-inspect: stray.dat: warning: header block A, file offset 100: 0x00 where chantab "
+       "writes 0x40: not a table chantab wrote\n",
+       0, "", "stray.dat: header block A, file offset 100: 0x00 where chantab writes 0x40\n"},
+      {"zeros.dat", std::string(288, '\0'),
+       "chantab-inspect: zeros.dat: warning: header block A, file offset 0: 0x00 where chantab "
+       "writes 0x01: not a table chantab wrote\n"
+       "chantab-inspect: zeros.dat: warning: header block B, file offset 136: 0x00 where chantab "
+       "writes 0xF1: not a table chantab wrote\n"
+       "chantab-inspect: zeros.dat: warning: record 0, file offset 268: 0x00 where chantab "
+       "writes 0x40: not a table chantab wrote\n",
+       1, "chantab-inspect: plot: no record of zeros.dat has a frequency, so no plan is drawn\n",
+       "zeros.dat: header block A, file offset 0: 0x00 where chantab writes 0x01\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(c.file, c.bytes);
+    for (const char* command : {"dump", "export", "plot"}) {
+      SCOPED_TRACE(std::string(c.file) + " " + command);
+      std::vector<std::string> arguments = {command, c.file};
+      if (arguments[0] == "dump") {
+        arguments.insert(arguments.begin() + 1, "--json");
+      }
+      int status = Inspect(arguments);
+      EXPECT_THAT(Err(), StartsWith(c.warnings));
+      if (arguments[0] == "plot") {
+        EXPECT_EQ(status, c.plot_status);
+        EXPECT_EQ(Err(), c.warnings + c.plot_err);
+        EXPECT_EQ(Out().empty(), c.plot_status != 0);
+      }
+    }
+    // dump names what keeps it from being a description, from the same bytes.
+    EXPECT_EQ(Inspect({"dump", c.file}), 1);
+    EXPECT_THAT(Err(), HasSubstr(c.dump_refusal));
+  }
 }
 
 TEST_F(InspectTest, ImportFailsWhenNoChannelComesThrough) {
@@ -322,6 +387,36 @@ TEST_F(InspectTest, PlotRefusesToOverwriteItsTableAndGivesTheSystemsReason) {
             "chantab-inspect: plot: the picture would overwrite the table Tavro.dat\n"
             "Try 'chantab-inspect plot --help'.\n");
   EXPECT_EQ(host_.File("Tavro.dat"), table);
+
+  // `plot - -o t.dat < t.dat`: standard input is that file.
+  WriteFile("t.dat", table);
+  host_.input = table;
+  host_.input_file = "t.dat";
+  EXPECT_EQ(Inspect({"plot", "-", "-o", "t.dat"}), 2);
+  EXPECT_EQ(Err(),
+            "chantab-inspect: plot: the picture would overwrite the table on standard input\n"
+            "Try 'chantab-inspect plot --help'.\n");
+  EXPECT_EQ(host_.File("t.dat"), table);
+
+  // `cat t.dat | plot - -o t.dat`: a pipe names no file. The picture is
+  // written only once the table has been read to its end.
+  host_.input_file.reset();
+  host_.events.clear();
+  EXPECT_EQ(Inspect({"plot", "-", "-o", "t.dat"}), 0);
+  EXPECT_THAT(*host_.File("t.dat"), StartsWith("<svg "));
+  auto created = std::find(host_.events.begin(), host_.events.end(), "create t.dat.new");
+  ASSERT_NE(created, host_.events.end());
+  EXPECT_EQ(std::count(created, host_.events.end(), "read stdin"), 0);
+  EXPECT_EQ(*std::prev(created), "read stdin");
+
+  // A failure on the way leaves the old picture.
+  WriteFile("plan.svg", "<svg>old</svg>");
+  host_.file_size_limit = 1000;
+  EXPECT_EQ(Inspect({"plot", "-o", "plan.svg"}), 1);
+  EXPECT_EQ(Err(), "chantab-inspect: plan.svg: cannot be written: File too large\n");
+  EXPECT_EQ(host_.File("plan.svg"), "<svg>old</svg>");
+  EXPECT_EQ(host_.File("plan.svg.new"), std::nullopt);
+  host_.file_size_limit.reset();
 
   host_.unwritable["full/plan.svg"] = {28, platform::ErrorMeaning::kOther,
                                        "No space left on device"};

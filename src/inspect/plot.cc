@@ -481,14 +481,24 @@ int RunPlot(Invocation& call) {
   if (target.empty()) {
     return UsageFault("plot", "--output: the file name is empty", call.err);
   }
-  if (target != "-" && path != "-" && call.host.Files().SameFile(path, target)) {
-    return UsageFault("plot", "the picture would overwrite the table " + Printable(path), call.err);
+  if (ReadsOutput(call, target, path)) {
+    return UsageFault("plot",
+                      "the picture would overwrite the table " +
+                          (path == "-" ? std::string("on standard input") : Printable(path)),
+                      call.err);
   }
   std::optional<table::DecodedTable> table = LoadRecords(call, path);
   if (!table) {
     return kExitProblems;
   }
-  return WriteOutput(call, target, PlotTable(*table)) ? kExitOk : kExitProblems;
+  // A picture without a single channel would look like a plan that holds none.
+  PlotPlan plan = PlanPlot(*table);
+  if (!table->records.empty() && plan.blocks.empty() && plan.below.empty() && plan.above.empty()) {
+    Complain(call.err, "plot",
+             "no record of " + Printable(path) + " has a frequency, so no plan is drawn");
+    return kExitProblems;
+  }
+  return WriteOutput(call, target, DrawPlot(plan, table->name)) ? kExitOk : kExitProblems;
 }
 
 }  // namespace chantab::inspect

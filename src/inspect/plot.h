@@ -67,9 +67,11 @@ inline constexpr std::string_view kPlotHelp =
     "description, compiled in memory by chantab's own code.\n"
     "\n"
     "  -o, --output FILE  write the picture to FILE (\"-\": standard output, the\n"
-    "                     default); never the table it reads\n"
+    "                     default); never the table it reads, by any name\n"
+    "                     or as standard input; replaced only once complete\n"
     "\n"
-    "Exit status: 0 success, 1 an unreadable table or output, 2 a usage fault.\n";
+    "Exit status: 0 success, 1 an unreadable table or output or one without a\n"
+    "frequency, 2 a usage fault.\n";
 inline constexpr std::array<OptionSpec, 1> kPlotOptions{{{"output", 'o', true}}};
 int RunPlot(Invocation& call);
 

@@ -72,9 +72,15 @@ class FileSystem {
   // `relative` taken against the working directory.
   virtual std::string FullPath(const std::string& relative) = 0;
 
-  // Replaces the content of `path` with `bytes`, creating the file if needed.
-  // The file is written in place: a link leads to it, its other names see the
-  // new bytes. It takes no hold on the file.
+  // Puts a file holding `bytes` in the place of `path`, creating it if
+  // needed: the bytes go to a new file beside it, which replaces the old one
+  // in one step only once it is complete, so a failure on the way (a full
+  // disk, a file-size limit) leaves the old file as it was and no new file
+  // behind. A symbolic link stays a link and its target is replaced; the
+  // old file's other hard links keep its old bytes. An existing file keeps
+  // its permissions, and one that may not be written is refused as before.
+  // A device or a pipe, which has no content to keep, is written in place.
+  // It takes no hold on the file.
   virtual bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) = 0;
   // True when both names lead to one existing file, through links included.
   virtual bool SameFile(const std::string& first, const std::string& second) = 0;
@@ -100,6 +106,9 @@ class Host {
   virtual StandardStream& Errors() = 0;
   // Standard input as a file to read; closing it leaves the process's stream open.
   virtual std::unique_ptr<InputFile> OpenInput() = 0;
+  // True when standard input reads the file that `path` leads to (as
+  // FileSystem::SameFile tells); never for a pipe or a terminal.
+  virtual bool InputIs(const std::string& path) = 0;
   // The value of an environment variable, or nullopt when it is not set.
   virtual std::optional<std::string> Environment(const std::string& name) = 0;
   // The file name of the running program, without its directory.
@@ -113,6 +122,12 @@ class Host {
 // The host of this process. Call once, first thing in main: it also makes sure
 // that no file the tool opens can take the place of a missing standard stream.
 std::unique_ptr<Host> MakeNativeHost();
+
+// For a program that replaces files by WriteWhole: a write past the
+// process's file-size limit then fails with an error (EFBIG) instead of
+// ending the process, so that the unfinished new file is removed. Call once,
+// in main, after MakeNativeHost; chantab keeps the system's default.
+void KeepRunningPastFileSizeLimit();
 
 // The command-line arguments after the program's name, as the system hands them over.
 std::vector<std::string> NativeArguments(int argc, char** argv);

@@ -10,8 +10,10 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -172,6 +174,84 @@ class PosixOutputFile final : public OutputFile {
   int fd_;
 };
 
+// The path that `path` leads to through symbolic links, the last of which
+// may lead nowhere yet; `path` itself when it is no link.
+std::string FollowLinks(std::string path) {
+  for (int step = 0; step < 40; ++step) {  // as many as the system follows
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      break;
+    }
+    std::string link(4096, '\0');
+    ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == link.size()) {
+      break;
+    }
+    link.resize(static_cast<std::size_t>(length));
+    path = link.starts_with('/') || path.find('/') == std::string::npos
+               ? link
+               : DirectoryOf(path) + "/" + link;
+  }
+  return path;
+}
+
+// Creates a new file, readable and writable as the file-creation mask
+// allows, in the folder of `path` under a name no other file has, and opens
+// it for writing; -1 with errno set on failure.
+int CreateTemporaryBeside(const std::string& path, std::string* name) {
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  // Short enough for any file system's longest name, hidden from listings.
+  std::string stem = "." + path.substr(folder.size()).substr(0, 64) + ".";
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned long long unique = (static_cast<unsigned long long>(::getpid()) << 32) ^
+                                (static_cast<unsigned long long>(::time(nullptr)) << 8) ^ ++counter;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%llx", unique);
+    *name = folder + stem + suffix;
+    int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+// Gives the new file `fd` the permissions of the file it replaces, if any,
+// then `bytes`, on the disk before it takes the old file's place. On failure
+// *number holds the error number.
+bool FillTemporary(int fd, const struct stat* replaced, std::string_view bytes, int* number) {
+  if (replaced != nullptr && ::fchmod(fd, replaced->st_mode & 07777) != 0) {
+    *number = errno;
+    return false;
+  }
+  if (!WriteFully(fd, bytes, number)) {
+    return false;
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL) {  // EINVAL: a file system that keeps nothing to sync
+    *number = errno;
+    return false;
+  }
+  return true;
+}
+
+// What WriteWhole does with a device or a pipe.
+bool WriteInPlace(const std::string& path, std::string_view bytes, OsError* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    Fill(error, errno, path);
+    return false;
+  }
+  int number = 0;
+  if (!WriteFully(fd, bytes, &number)) {
+    Fill(error, number, path);
+    ::close(fd);
+    return false;
+  }
+  return CloseReporting(fd, path, error);
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& path, OsError* error) override {
@@ -222,19 +302,45 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string target = FollowLinks(path);
+    struct stat status {};
+    bool exists = ::stat(target.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) {
+      Fill(error, EISDIR, path);
+      return false;
+    }
+    if (exists && !S_ISREG(status.st_mode)) {
+      return WriteInPlace(target, bytes, error);
+    }
+    // Renaming needs only the folder's permission; the file's own stays the rule.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      Fill(error, errno, path);
+      return false;
+    }
+    std::string temporary;
+    int fd = CreateTemporaryBeside(target, &temporary);
     if (fd < 0) {
       Fill(error, errno, path);
       return false;
     }
     int number = 0;
-    if (!WriteFully(fd, bytes, &number)) {
+    if (!FillTemporary(fd, exists ? &status : nullptr, bytes, &number)) {
       Fill(error, number, path);
       ::close(fd);
+      ::unlink(temporary.c_str());
       return false;
     }
     // Data the system could not keep may show only at close (network file systems).
-    return CloseReporting(fd, path, error);
+    if (!CloseReporting(fd, path, error)) {
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      Fill(error, errno, path);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    return true;
   }
 
   bool SameFile(const std::string& first, const std::string& second) override {
@@ -287,6 +393,13 @@ class PosixHost final : public Host {
 
   std::unique_ptr<InputFile> OpenInput() override {
     return std::make_unique<PosixInputFile>(STDIN_FILENO, "-", false);
+  }
+
+  bool InputIs(const std::string& path) override {
+    struct stat input {};
+    struct stat file {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && ::stat(path.c_str(), &file) == 0 &&
+           input.st_dev == file.st_dev && input.st_ino == file.st_ino;
   }
 
   std::optional<std::string> Environment(const std::string& name) override {
@@ -359,6 +472,10 @@ std::unique_ptr<Host> MakeNativeHost() {
   // A closed pipe on standard output becomes a write error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   return std::make_unique<PosixHost>(output_missing, errors_missing);
+}
+
+void KeepRunningPastFileSizeLimit() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::vector<std::string> NativeArguments(int argc, char** argv) {

@@ -1,9 +1,13 @@
 // The POSIX host against the real system, in a folder of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,10 +165,12 @@ TEST_F(PosixPlatformTest, SameFileFollowsEveryNameOfOneFile) {
   }
 }
 
-// WriteWhole replaces the content of the file a name leads to, in place: the
-// file's other names see the new bytes and a symbolic link stays a link.
-TEST_F(PosixPlatformTest, WriteWholeReplacesTheContentOfTheFileNamed) {
+// WriteWhole puts a new file in the place of the file a name leads to: a
+// symbolic link stays a link, the old file's permissions stay, its other
+// hard links keep the old bytes.
+TEST_F(PosixPlatformTest, WriteWholeReplacesTheFileNamed) {
   const std::string bytes("<svg>\r\n\0\x1a</svg>\n", 16);
+  const std::string old(100, 'x');
   struct Case {
     const char* name;
     const char* written;  // the name WriteWhole is given
@@ -172,15 +178,17 @@ TEST_F(PosixPlatformTest, WriteWholeReplacesTheContentOfTheFileNamed) {
   };
   const Case cases[] = {
       {"missing_file_created", "new.svg", "new.svg"},
-      {"longer_file_emptied_first", "long.svg", "long.svg"},
-      {"through_a_hard_link", "hard.svg", "long2.svg"},
+      {"longer_file_replaced", "long.svg", "long.svg"},
       {"through_a_symbolic_link", "soft.svg", "target.svg"},
+      {"through_a_dangling_link", "dangling.svg", "later.svg"},
   };
-  Put("long.svg", std::string(100, 'x'));
-  Put("long2.svg", std::string(100, 'x'));
-  Put("target.svg", std::string(100, 'x'));
-  ASSERT_EQ(::link(Path("long2.svg").c_str(), Path("hard.svg").c_str()), 0);
+  Put("long.svg", old);
+  Put("target.svg", old);
+  Put("shared.svg", old);
+  ASSERT_EQ(::link(Path("shared.svg").c_str(), Path("hard.svg").c_str()), 0);
   ASSERT_EQ(::symlink("target.svg", Path("soft.svg").c_str()), 0);
+  ASSERT_EQ(::symlink("later.svg", Path("dangling.svg").c_str()), 0);
+  ASSERT_EQ(::chmod(Path("long.svg").c_str(), 0640), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OsError error;
@@ -188,8 +196,15 @@ TEST_F(PosixPlatformTest, WriteWholeReplacesTheContentOfTheFileNamed) {
     EXPECT_EQ(Content(c.read), bytes);
   }
   EXPECT_TRUE(std::filesystem::is_symlink(Path("soft.svg")));
-
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling.svg")));
+  EXPECT_EQ(std::filesystem::status(Path("long.svg")).permissions(), std::filesystem::perms(0640));
   OsError error;
+  EXPECT_TRUE(Files().WriteWhole(Path("hard.svg"), bytes, &error)) << error.text;
+  EXPECT_EQ(Content("hard.svg"), bytes);
+  EXPECT_EQ(Content("shared.svg"), old);
+  // Nothing is left beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 8);
+
   EXPECT_FALSE(Files().WriteWhole(Path("no-folder/plan.svg"), bytes, &error));
   EXPECT_EQ(error.meaning, ErrorMeaning::kPathNotFound);
   EXPECT_FALSE(std::filesystem::exists(Path("no-folder")));
@@ -197,6 +212,16 @@ TEST_F(PosixPlatformTest, WriteWholeReplacesTheContentOfTheFileNamed) {
   EXPECT_FALSE(Files().WriteWhole(dir_, bytes, &error));  // a folder
   EXPECT_NE(error.code, 0);
   EXPECT_FALSE(error.text.empty());
+  if (::geteuid() != 0) {  // root may write any file, and replace /dev/null
+    Put("locked.svg", old);
+    ASSERT_EQ(::chmod(Path("locked.svg").c_str(), 0444), 0);
+    EXPECT_FALSE(Files().WriteWhole(Path("locked.svg"), bytes, &error));
+    EXPECT_EQ(error.meaning, ErrorMeaning::kAccessDenied);
+    EXPECT_EQ(Content("locked.svg"), old);
+    // A device has no content to keep: it is written, and stays a device.
+    EXPECT_TRUE(Files().WriteWhole("/dev/null", bytes, &error)) << error.text;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  }
 }
 
 // Runs `body` in a child process with standard output as `prepare` leaves it,
@@ -297,6 +322,59 @@ TEST(PosixStandardOutputTest, OnlyClosedDescriptorsAreMissingAndEachIsHeld) {
     EXPECT_EQ(
         InChild(c.prepare, [&c] { return ExpectMissing(c.output_missing, c.errors_missing); }), 0);
   }
+}
+
+// Under a file-size limit the write fails part-way (SIGXFSZ ignored, the
+// system says EFBIG): the old file stays whole and no new file is left.
+TEST_F(PosixPlatformTest, WriteWholeThatFailsPartWayLeavesTheOldFile) {
+  const std::string old(100, 'x');
+  Put("plan.svg", old);
+  std::string path = Path("plan.svg");
+  int status = InChild(LeaveAsTheyAre, [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = 4096;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return 1;
+    }
+    OsError error;
+    std::unique_ptr<Host> host = MakeNativeHost();
+    if (host->Files().WriteWhole(path, std::string(10000, 'y'), &error)) {
+      return 2;
+    }
+    return error.code == EFBIG ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Content("plan.svg"), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+// `plot - -o t.dat < t.dat`: standard input is known for the file it reads,
+// by any of its names; a pipe is no file.
+TEST_F(PosixPlatformTest, InputIsTheFileStandardInputReads) {
+  Put("t.dat", "table");
+  Put("other.dat", "table");
+  ASSERT_EQ(::symlink("t.dat", Path("soft.dat").c_str()), 0);
+  std::string dir = dir_;
+  int status = InChild(LeaveAsTheyAre, [&] {
+    int fd = ::open((dir + "/t.dat").c_str(), O_RDONLY);
+    if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) {
+      return 1;
+    }
+    std::unique_ptr<Host> host = MakeNativeHost();
+    if (!host->InputIs(dir + "/t.dat") || !host->InputIs(dir + "/./soft.dat")) {
+      return 2;
+    }
+    if (host->InputIs(dir + "/other.dat") || host->InputIs(dir + "/missing.dat")) {
+      return 3;
+    }
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0 || ::dup2(pipe_ends[0], STDIN_FILENO) < 0) {
+      return 4;
+    }
+    return host->InputIs(dir + "/t.dat") ? 5 : 0;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

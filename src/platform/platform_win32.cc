@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "platform/command_line.h"
@@ -74,6 +75,71 @@ bool CloseReporting(HANDLE& handle, OsError* error) {
     return false;
   }
   return true;
+}
+
+// A path as the wide calls take it, read in the ANSI code page as the other
+// calls here read it.
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) {
+    return {};
+  }
+  int size = static_cast<int>(text.size());
+  std::wstring wide(text.size(), L'\0');
+  int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(length));
+  return wide;
+}
+
+// False for a device (NUL, CON) or a pipe.
+bool IsDiskFile(const std::wstring& path) {
+  HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return true;  // the replacement will say what is wrong
+  }
+  bool disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+  ::CloseHandle(handle);
+  return disk;
+}
+
+// The path of the file that `path` leads to through links; `path` when the
+// system cannot tell.
+std::wstring FinalPath(const std::wstring& path) {
+  HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return path;
+  }
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD length =
+      ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (length >= final.size()) {
+    final.resize(length);
+    length = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+  }
+  ::CloseHandle(handle);
+  if (length == 0 || length >= final.size()) {
+    return path;
+  }
+  final.resize(length);
+  return final;
+}
+
+// What WriteWhole does with a device or a pipe.
+bool WriteInPlace(const std::wstring& path, std::string_view bytes, OsError* error) {
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fill(error, ::GetLastError());
+    return false;
+  }
+  if (!WriteAll(handle, bytes, error)) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  return CloseReporting(handle, error);
 }
 
 class Win32InputFile final : public InputFile {
@@ -194,17 +260,50 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
-    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    std::wstring target = Widen(path);
+    DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Fill(error, ERROR_ACCESS_DENIED);
+        return false;
+      }
+      if (!IsDiskFile(target)) {
+        return WriteInPlace(target, bytes, error);
+      }
+      target = FinalPath(target);
+    }
+    std::wstring folder = target.substr(0, target.find_last_of(L"\\/:") + 1);
+    wchar_t temporary[MAX_PATH + 1];
+    // It creates the file, under a name no other file in the folder has.
+    if (::GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"ct", 0, temporary) == 0) {
       Fill(error, ::GetLastError());
       return false;
     }
-    if (!WriteAll(handle, bytes, error)) {
-      ::CloseHandle(handle);
+    HANDLE handle = ::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Fill(error, ::GetLastError());
+      ::DeleteFileW(temporary);
       return false;
     }
-    return CloseReporting(handle, error);
+    bool kept = WriteAll(handle, bytes, error);
+    if (kept && !::FlushFileBuffers(handle)) {
+      Fill(error, ::GetLastError());
+      kept = false;
+    }
+    if (!kept) {
+      ::CloseHandle(handle);
+    }
+    kept = kept && CloseReporting(handle, error);
+    if (kept && !::MoveFileExW(temporary, target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      Fill(error, ::GetLastError());
+      kept = false;
+    }
+    if (!kept) {
+      ::DeleteFileW(temporary);
+    }
+    return kept;
   }
 
   bool SameFile(const std::string& first, const std::string& second) override {
@@ -215,7 +314,7 @@ class Win32FileSystem final : public FileSystem {
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
   }
 
- private:
+ public:
   static bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION* information) {
     HANDLE handle =
         ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -277,6 +376,18 @@ class Win32Host final : public Host {
 
   std::unique_ptr<InputFile> OpenInput() override {
     return std::make_unique<Win32InputFile>(::GetStdHandle(STD_INPUT_HANDLE), false);
+  }
+
+  bool InputIs(const std::string& path) override {
+    BY_HANDLE_FILE_INFORMATION input{};
+    BY_HANDLE_FILE_INFORMATION file{};
+    HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           ::GetFileType(handle) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandle(handle, &input) != 0 &&
+           Win32FileSystem::Identify(path, &file) &&
+           input.dwVolumeSerialNumber == file.dwVolumeSerialNumber &&
+           input.nFileIndexHigh == file.nFileIndexHigh && input.nFileIndexLow == file.nFileIndexLow;
   }
 
   std::optional<std::string> Environment(const std::string& name) override {
@@ -358,6 +469,9 @@ bool IsLeadByte(unsigned char byte) {
 std::unique_ptr<Host> MakeNativeHost() {
   return std::make_unique<Win32Host>();
 }
+
+// Windows has no file-size limit that ends a process.
+void KeepRunningPastFileSizeLimit() {}
 
 // The system hands over the command line whole; the tool splits it by its own rules.
 std::vector<std::string> NativeArguments(int, char**) {

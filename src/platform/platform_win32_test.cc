@@ -29,7 +29,7 @@ class Win32PlatformTest : public testing::Test {
   }
 
   void TearDown() override {
-    for (const char* name : {"Tavro.dat", "desc.txt"}) {
+    for (const char* name : {"Tavro.dat", "desc.txt", "plan.svg"}) {
       ::DeleteFileA(Path(name).c_str());
     }
     ::RemoveDirectoryA(folder_.c_str());
@@ -114,6 +114,29 @@ TEST_F(Win32PlatformTest, FailedOpensCarryTheSystemsNumbers) {
     EXPECT_GT(static_cast<unsigned char>(error.text.back()), ' ');
     EXPECT_EQ(error.text.find_first_of("\r\n"), std::string::npos);
   }
+}
+
+// The new bytes take the old file's place in one step (MoveFileExW), and
+// nothing is left beside it.
+TEST_F(Win32PlatformTest, WriteWholeReplacesTheFileAndLeavesNothingBeside) {
+  const std::string plan = Path("plan.svg");
+  const std::string bytes("<svg>\n\x1a\r\n\0</svg>", 17);
+  Store(plan, std::string(100, 'x'));
+  OsError error;
+  EXPECT_TRUE(files_.WriteWhole(plan, bytes, &error)) << error.code;
+  EXPECT_EQ(Load(plan), bytes);
+  std::size_t count = 0;
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((folder_ + "\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    count += found.cFileName[0] != '.' ? 1 : 0;
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  EXPECT_EQ(count, 1u);
+
+  EXPECT_FALSE(files_.WriteWhole(folder_, bytes, &error));  // a folder
+  EXPECT_NE(error.code, 0);
 }
 
 TEST_F(Win32PlatformTest, ReportTextGoesToTheOemCodePage) {

@@ -215,12 +215,40 @@ class FakeStandardInput final : public platform::InputFile {
 
 bool FakeHost::MemoryFiles::WriteWhole(const std::string& path, std::string_view bytes,
                                        OsError* error) {
-  host_.events.push_back("write whole " + path);
   if (auto found = host_.unwritable.find(path); found != host_.unwritable.end()) {
+    host_.events.push_back("write whole " + path);
     *error = found->second;
     return false;
   }
-  host_.files[path] = std::string(bytes);
+  const std::string temporary = path + ".new";
+  host_.events.push_back("create " + temporary);
+  std::string& content = host_.files[temporary];
+  host_.events.push_back("write " + temporary + " " + std::to_string(bytes.size()));
+  content = bytes;
+  bool kept = true;
+  if (host_.file_size_limit && bytes.size() > *host_.file_size_limit) {
+    content.resize(*host_.file_size_limit);
+    *error = OsError{27, platform::ErrorMeaning::kOther, "File too large"};
+    kept = false;
+  } else if (host_.write_fault && host_.write_fault->path == temporary &&
+             host_.write_fault->nth == Count("write " + temporary)) {
+    *error = host_.write_fault->error;
+    kept = false;
+  }
+  host_.events.push_back("close " + temporary);
+  OsError close_error;
+  if (!CloseSucceeds(temporary, &close_error) && kept) {  // the first failure is the one told
+    *error = close_error;
+    kept = false;
+  }
+  if (!kept) {
+    host_.events.push_back("remove " + temporary);
+    host_.files.erase(temporary);
+    return false;
+  }
+  host_.events.push_back("rename " + temporary + " " + path);
+  host_.files[path] = std::move(content);
+  host_.files.erase(temporary);
   return true;
 }
 

@@ -45,6 +45,9 @@ class FakeHost final : public platform::Host {
   platform::StandardStream& Output() override { return out; }
   platform::StandardStream& Errors() override { return err; }
   std::unique_ptr<platform::InputFile> OpenInput() override;
+  bool InputIs(const std::string& path) override {
+    return input_file && files_->SameFile(*input_file, path);
+  }
   std::optional<std::string> Environment(const std::string& name) override {
     auto found = environment.find(name);
     return found != environment.end() ? std::optional<std::string>(found->second) : std::nullopt;
@@ -61,9 +64,14 @@ class FakeHost final : public platform::Host {
 
   std::map<std::string, std::string> files;  // path -> content
   std::string input;                         // standard input
+  std::optional<std::string> input_file;     // the file standard input reads, if any
   std::map<std::string, std::string> environment;
-  // WriteWhole of these paths fails with the error given.
+  // WriteWhole of these paths fails with the error given, before it writes.
   std::map<std::string, platform::OsError> unwritable;
+  // WriteWhole writes PATH's new bytes to "PATH.new" first, which takes
+  // PATH's place once complete; a write that takes that file past this many
+  // bytes writes up to it and fails (EFBIG), and the file is removed.
+  std::optional<std::size_t> file_size_limit;
   std::vector<std::string> events;  // "open a", "read a", "close a", "create T", "write T 36", ...
   std::size_t read_chunk = 7;       // the most bytes one read gives
   std::string working_directory = "/work";

@@ -40,6 +40,8 @@ class MemoryHost final : public platform::Host {
   platform::StandardStream& Output() override { return output; }
   platform::StandardStream& Errors() override { return errors; }
   std::unique_ptr<platform::InputFile> OpenInput() override;
+  // Standard input is bytes handed over, no file.
+  bool InputIs(const std::string& /*path*/) override { return false; }
   // The page sets no variable: no NO_COLOR, and no terminal to colour either.
   std::optional<std::string> Environment(const std::string& /*name*/) override {
     return std::nullopt;
