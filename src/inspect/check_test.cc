@@ -175,7 +175,7 @@ TEST(CheckTest, SaysWhatTheBytesOfTheFileDo) {
       {"zero bytes in and after the name, in a comment, after a Ctrl-Z",
        std::string("NAME = A \0.\0\n474000 ;\0\n\x1a\0\0", 26),
        {"f.txt:1:10: warning: zero byte in the table name: the table keeps only \"A \", the 2 "
-        "characters before it",
+        "bytes before it",
         "f.txt:1:12: warning: 2 zero bytes, the first here: chantab reads them as blanks, but "
         "text files hold none"},
        1},
