@@ -136,13 +136,14 @@ MessageReader::Result MessageReader::Next() {
   }
   while (buffer_.size() - *headers_end < *length) {
     std::size_t offset = *headers_end - position_;
-    if (!Fill()) {
+    bool more = Fill();
+    headers_end = position_ + offset;  // Fill may have moved the buffer's start
+    if (!more) {
       return {Status::kFault,
               {},
               "the input ends inside a message: " + std::to_string(*length) + " bytes announced, " +
                   std::to_string(buffer_.size() - *headers_end) + " arrived"};
     }
-    headers_end = position_ + offset;  // Fill may have moved the buffer's start
   }
   std::string body = buffer_.substr(*headers_end, *length);
   position_ = *headers_end + *length;
