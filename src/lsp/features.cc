@@ -165,10 +165,30 @@ std::optional<std::int32_t> NearestSize(std::int32_t value) {
 }  // namespace
 
 Analysis::Analysis(std::string document)
-    : text(std::move(document)),
+    : own_(std::move(document)),
+      editor_text_(own_),
+      saved_(own_, {}),
+      text(saved_.bytes()),
       index(text),
       check(inspect::CheckDescription(text)),
       lines(inspect::ExplainDescription(text)) {
+  Finish();
+}
+
+Analysis::Analysis(std::string_view editor_text, FileForm form)
+    : editor_text_(editor_text),
+      saved_(editor_text, form),
+      text(saved_.bytes()),
+      index(text),
+      check(inspect::CheckDescription(text)),
+      lines(inspect::ExplainDescription(text)) {
+  Finish();
+}
+
+void Analysis::Finish() {
+  if (text.data() != editor_text_.data() || text.size() != editor_text_.size()) {
+    editor_index_.emplace(editor_text_);
+  }
   tokens.resize(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) {
     description::NumberLine parsed = description::ApplyRecordRule(lines[k].text);
@@ -186,6 +206,16 @@ Analysis::Analysis(std::string document)
           {{lines[k].number, column, end - column}, parsed.values[i], IsHexadecimal(token)});
     }
   }
+}
+
+Position Analysis::ToClient(std::size_t offset, Encoding encoding) const {
+  return editor_index_ ? editor_index_->ToClient(saved_.ToEditor(offset), encoding)
+                       : index.ToClient(offset, encoding);
+}
+
+std::size_t Analysis::ToOffset(Position position, Encoding encoding) const {
+  return editor_index_ ? saved_.ToSaved(editor_index_->ToOffset(position, encoding))
+                       : index.ToOffset(position, encoding);
 }
 
 std::vector<Problem> Problems(const Analysis& analysis) {
@@ -260,19 +290,23 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
   return std::nullopt;
 }
 
-std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint64_t last) {
+std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& problems) {
   std::vector<Fix> fixes;
-  for (Problem& problem : Problems(analysis)) {
-    if (problem.span.line < first || problem.span.line > last) {
-      continue;
-    }
+  for (const Problem& problem : problems) {
     if (problem.code == "index-not-constellation") {
-      for (const Token& token : analysis.tokens[static_cast<std::size_t>(problem.span.line - 1)]) {
+      const std::vector<Token>* tokens = problem.span.line - 1 < analysis.tokens.size()
+                                             ? &analysis.tokens[problem.span.line - 1]
+                                             : nullptr;
+      for (std::size_t k = 0; tokens != nullptr && k < tokens->size(); ++k) {
+        const Token& token = (*tokens)[k];
         std::optional<std::int32_t> size = NearestSize(token.value);
         if (token.span.column == problem.span.column && size) {
-          fixes.push_back({"Change " + std::to_string(token.value) + " to " +
-                               std::to_string(*size) + " (constellation size)",
-                           token.span, std::to_string(*size), std::move(problem)});
+          // The value alone may not tell which token: "113000, 65, 65".
+          fixes.push_back({"Change " + std::to_string(token.value) + ", number " +
+                               std::to_string(k + 1) + " of line " +
+                               std::to_string(problem.span.line) + ", to " + std::to_string(*size) +
+                               " (constellation size)",
+                           token.span, std::to_string(*size), problem});
           break;
         }
       }
@@ -280,7 +314,10 @@ std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint6
       std::uint64_t line = problem.span.line;
       std::size_t length =
           analysis.index.ChantabLine(line).size() + (line < analysis.index.chantab_lines() ? 1 : 0);
-      fixes.push_back({"Remove the second NAME line", {line, 1, length}, "", std::move(problem)});
+      fixes.push_back({"Remove line " + std::to_string(line) + ", a second NAME line",
+                       {line, 1, length},
+                       "",
+                       problem});
     }
   }
   return fixes;
