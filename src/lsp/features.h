@@ -51,7 +51,7 @@ struct Analysis {
   std::size_t ToOffset(Position position, Encoding encoding) const;
 
  private:
-  void Finish();  // what follows from the members: the client's index, the tokens
+  void Finish();  // the client's index, where it differs
 
   std::string own_;  // the document when the analysis keeps it
   std::string_view editor_text_;
@@ -62,8 +62,22 @@ struct Analysis {
   std::string_view text;  // chantab's bytes
   LineIndex index;
   inspect::CheckResult check;
-  std::vector<inspect::ExplainedLine> lines;  // chantab's line k at [k - 1]
-  std::vector<std::vector<Token>> tokens;     // the numbers of each line, as `lines`
+  // chantab's line k at [k - 1], and the numbers of each line.
+  const std::vector<inspect::ExplainedLine>& lines() const {
+    Explain();
+    return lines_;
+  }
+  const std::vector<std::vector<Token>>& tokens() const {
+    Explain();
+    return tokens_;
+  }
+
+ private:
+  void Explain() const;
+
+  mutable bool explained_ = false;
+  mutable std::vector<inspect::ExplainedLine> lines_;
+  mutable std::vector<std::vector<Token>> tokens_;
 };
 
 struct Problem {

@@ -27,8 +27,10 @@ std::size_t CharacterAt(std::string_view text, std::size_t i, std::size_t* units
   return length;
 }
 
-// The length of the valid UTF-8 character at text[i]; 0 where the bytes are
-// none, std::string_view::npos where they may be one that the text cuts.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 std::size_t Utf8Length(std::string_view text, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i);
@@ -53,10 +55,6 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
   }
   return length;
 }
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 void FormScan::Add(std::string_view bytes) {
   if (head_.size() < kByteOrderMark.size()) {

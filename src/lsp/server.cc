@@ -44,6 +44,42 @@ std::string Text(const Json& message) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// `text` as a JSON string, as Text writes it: bytes that are no UTF-8
+// become U+FFFD.
+void AppendString(std::string& out, std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      std::size_t length = Utf8Length(text, i);
+      if (length == 0 || length == std::string_view::npos) {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20) {
+      out += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : "";
+      if (byte != '\n' && byte != '\r' && byte != '\t') {
+        out += "\\u00";
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+      }
+    } else {
+      out += static_cast<char>(byte);
+    }
+    ++i;
+  }
+  out += '"';
+}
+
 Json PositionJson(const Position& position) {
   return {{"line", position.line}, {"character", position.character}};
 }
@@ -406,18 +442,38 @@ class Server::Handlers {
       {"textDocument/documentSymbol", DocumentSymbol},
   }};
 
-  static Json PublishJson(Server& server, const std::string& uri, Document& document) {
+  // Written straight as text: a document may have a hundred thousand
+  // problems, and a JSON tree of them costs several times their analysis.
+  static std::string PublishText(Server& server, const std::string& uri, Document& document) {
     const Analysis& analysis = server.AnalysisOf(document);
-    Json diagnostics = Json::array();
-    for (const Problem& problem : Problems(analysis)) {
-      diagnostics.push_back(DiagnosticJson(server, analysis, problem));
-    }
-    Json params = {{"uri", uri}};
+    std::string text =
+        R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    AppendString(text, uri);
     if (document.version) {
-      params["version"] = *document.version;
+      text += ",\"version\":" + std::to_string(*document.version);
     }
-    params["diagnostics"] = std::move(diagnostics);
-    return Notification("textDocument/publishDiagnostics", std::move(params));
+    text += ",\"diagnostics\":[";
+    bool first = true;
+    for (const Problem& problem : Problems(analysis)) {
+      auto [start, end] = OffsetsOf(analysis, problem.span);
+      Position from = analysis.ToClient(start, server.encoding_);
+      Position to = analysis.ToClient(end, server.encoding_);
+      text += first ? "" : ",";
+      first = false;
+      text += R"({"range":{"start":{"line":)" + std::to_string(from.line) + R"(,"character":)" +
+              std::to_string(from.character) + R"(},"end":{"line":)" + std::to_string(to.line) +
+              R"(,"character":)" + std::to_string(to.character) + R"(}},"severity":)" +
+              std::to_string(problem.severity == inspect::Diagnostic::Severity::kError
+                                 ? kSeverityError
+                                 : kSeverityWarning) +
+              R"(,"code":)";
+      AppendString(text, problem.code);
+      text += R"(,"source":"chantab","message":)";
+      AppendString(text, problem.message);
+      text += '}';
+    }
+    text += "]}}";
+    return text;
   }
 
  private:
@@ -491,7 +547,7 @@ std::vector<std::string> Server::Publish() {
   for (auto& [uri, document] : documents_) {
     if (document.changed) {
       document.changed = false;
-      texts.push_back(Text(Handlers::PublishJson(*this, uri, document)));
+      texts.push_back(Handlers::PublishText(*this, uri, document));
     }
   }
   return texts;
