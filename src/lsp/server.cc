@@ -50,6 +50,17 @@ void AppendString(std::string& out, std::string_view text) {
   static constexpr char kDigits[] = "0123456789abcdef";
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
+    // A run of bytes that stand as they are, in one append.
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x80 && text[run] != '"' && text[run] != '\\') {
+      ++run;
+    }
+    out.append(text.substr(i, run - i));
+    i = run;
+    if (i == text.size()) {
+      break;
+    }
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       std::size_t length = Utf8Length(text, i);
@@ -453,8 +464,10 @@ class Server::Handlers {
       text += ",\"version\":" + std::to_string(*document.version);
     }
     text += ",\"diagnostics\":[";
+    std::vector<Problem> problems = Problems(analysis);
+    text.reserve(text.size() + problems.size() * 200);
     bool first = true;
-    for (const Problem& problem : Problems(analysis)) {
+    for (const Problem& problem : problems) {
       auto [start, end] = OffsetsOf(analysis, problem.span);
       Position from = analysis.ToClient(start, server.encoding_);
       Position to = analysis.ToClient(end, server.encoding_);
