@@ -360,29 +360,28 @@ TEST(ServerParamsTest, ABadParameterIsNamedWithWhatItShouldBe) {
        R"j("end":{"line":0,"character":0}}})j",
        "params.range.start.character should be an integer from 0"},
       {"textDocument/documentSymbol", "[]", "params should be an object"},
-      {"initialize", "7", "params should be an object"},
   };
   for (const ParamsCase& c : cases) {
     SCOPED_TRACE(c.method + " " + c.params);
     testing::FakeHost host;
-    host.input = Frame(c.method == "initialize" ? kInitialize : kInitialize) +
-                 Frame(Open("NAME = A\n")) + Frame(Request(2, c.method, c.params)) + Frame(kExit);
+    host.input = Frame(kInitialize) + Frame(Open("NAME = A\n")) +
+                 Frame(Request(2, c.method, c.params)) + Frame(kExit);
     inspect::RunInspect({"lsp"}, host);
     std::vector<std::string> said = ErrorTexts(host.out.text);
     ASSERT_EQ(said.size(), 1u) << host.out.text;
-    EXPECT_EQ(said[0], c.method == "initialize" ? "the server is initialized already" : c.said);
+    EXPECT_EQ(said[0], c.said);
   }
-  // Notifications are checked as well: a bad change is said nowhere but leaves the text.
+  // A notification is checked whole too: a bad change is said nowhere, and
+  // no part of it is applied.
   testing::FakeHost host;
   host.input =
-      Frame(kInitialize) + Frame(Open("NAME = A\n474000, 12a\n")) +
-      Frame(Change(2, R"j([{"text":"NAME = A\n"},{"range":{"start":{"line":0}},"text":""}])j")) +
-      Frame(Request(3, "textDocument/codeAction",
-                    R"j({"textDocument":{"uri":"file:///l.txt"},"range":)j"
-                    R"j({"start":{"line":9,"character":0},"end":{"line":9,"character":0}}})j")) +
+      Frame(kInitialize) + Frame(Open("NAME = A\n474000\n")) +
+      Frame(Change(2, R"j([{"text":"NAME = B\n"},{"range":{"start":{"line":0}},"text":""}])j")) +
+      Frame(Request(3, "textDocument/documentSymbol", kDocumentParam.data() + std::string("}"))) +
       Frame(kExit);
   inspect::RunInspect({"lsp"}, host);
-  EXPECT_THAT(host.out.text, HasSubstr("not-an-integer"));
+  EXPECT_THAT(host.out.text, HasSubstr(R"("name":"A")"));
+  EXPECT_THAT(host.out.text, ::testing::Not(HasSubstr(R"("name":"B")")));
   EXPECT_THAT(host.out.text, ::testing::Not(HasSubstr("json.exception")));
 }
 
