@@ -104,7 +104,7 @@ std::string NameFacts(std::string_view value) {
 // The line the table name comes from, with its value: the name line, or the
 // stop of a name that does not fit.
 std::optional<std::pair<std::uint64_t, std::string>> NameLine(const Analysis& analysis) {
-  for (const ExplainedLine& line : analysis.lines) {
+  for (const ExplainedLine& line : analysis.lines()) {
     if (line.kind == Kind::kName) {
       return std::pair(line.number, line.what);
     }
@@ -119,10 +119,10 @@ std::optional<std::pair<std::uint64_t, std::string>> NameLine(const Analysis& an
 }
 
 const ExplainedLine* LineOf(const Analysis& analysis, std::uint64_t number) {
-  if (number == 0 || number > analysis.lines.size()) {
+  if (number == 0 || number > analysis.lines().size()) {
     return nullptr;
   }
-  return &analysis.lines[static_cast<std::size_t>(number - 1)];
+  return &analysis.lines()[static_cast<std::size_t>(number - 1)];
 }
 
 std::string_view RuleOf(description::ValueClass value_class) {
@@ -174,27 +174,65 @@ std::vector<ExplainedLine> ChantabLines(std::string_view text) {
 }  // namespace
 
 Analysis::Analysis(std::string document)
-    : text(std::move(document)),
+    : own_(std::move(document)),
+      editor_text_(own_),
+      saved_(own_, {}),
+      text(saved_.bytes()),
       index(text),
-      check(inspect::CheckDescription(text)),
-      lines(ChantabLines(text)) {
-  tokens.resize(lines.size());
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    description::NumberLine parsed = description::ApplyRecordRule(lines[k].text);
+      check(inspect::CheckDescription(text)) {
+  Finish();
+}
+
+Analysis::Analysis(std::string_view editor_text, FileForm form)
+    : editor_text_(editor_text),
+      saved_(editor_text, form),
+      text(saved_.bytes()),
+      index(text),
+      check(inspect::CheckDescription(text)) {
+  Finish();
+}
+
+void Analysis::Finish() {
+  if (text.data() != editor_text_.data() || text.size() != editor_text_.size()) {
+    editor_index_.emplace(editor_text_);
+  }
+}
+
+// Made when a feature first asks: diagnostics need none of it.
+void Analysis::Explain() const {
+  if (explained_) {
+    return;
+  }
+  lines_ = ChantabLines(text);
+  tokens_.resize(lines_.size());
+  for (std::size_t k = 0; k < lines_.size(); ++k) {
+    description::NumberLine parsed = description::ApplyRecordRule(lines_[k].text);
     if (parsed.result == description::NumberLine::Result::kIgnored) {
       continue;
     }
-    std::string_view stored = index.ChantabLine(lines[k].number);
+    std::string_view stored = index.ChantabLine(lines_[k].number);
     for (std::size_t i = 0; i < parsed.count; ++i) {
       std::size_t read_column = parsed.columns[i];
-      std::size_t read_length = TokenLength(lines[k].text, read_column);
+      std::size_t read_length = TokenLength(lines_[k].text, read_column);
       std::size_t column = StoredColumn(stored, read_column);
       std::size_t end = StoredColumn(stored, read_column + read_length - 1) + 1;
-      std::string_view token = std::string_view(lines[k].text).substr(read_column - 1, read_length);
-      tokens[k].push_back(
-          {{lines[k].number, column, end - column}, parsed.values[i], IsHexadecimal(token)});
+      std::string_view token =
+          std::string_view(lines_[k].text).substr(read_column - 1, read_length);
+      tokens_[k].push_back(
+          {{lines_[k].number, column, end - column}, parsed.values[i], IsHexadecimal(token)});
     }
   }
+  explained_ = true;
+}
+
+Position Analysis::ToClient(std::size_t offset, Encoding encoding) const {
+  return editor_index_ ? editor_index_->ToClient(saved_.ToEditor(offset), encoding)
+                       : index.ToClient(offset, encoding);
+}
+
+std::size_t Analysis::ToOffset(Position position, Encoding encoding) const {
+  return editor_index_ ? saved_.ToSaved(editor_index_->ToOffset(position, encoding))
+                       : index.ToOffset(position, encoding);
 }
 
 std::vector<Problem> Problems(const Analysis& analysis) {
@@ -214,9 +252,9 @@ std::vector<Problem> Problems(const Analysis& analysis) {
 std::vector<Hint> Hints(const Analysis& analysis, std::uint64_t first, std::uint64_t last) {
   std::vector<Hint> hints;
   std::optional<std::pair<std::uint64_t, std::string>> name = NameLine(analysis);
-  last = std::min<std::uint64_t>(last, analysis.lines.size());
+  last = std::min<std::uint64_t>(last, analysis.lines().size());
   for (std::uint64_t number = std::max<std::uint64_t>(first, 1); number <= last; ++number) {
-    const ExplainedLine& line = analysis.lines[static_cast<std::size_t>(number - 1)];
+    const ExplainedLine& line = analysis.lines()[static_cast<std::size_t>(number - 1)];
     if (name && name->first == number) {
       hints.push_back({number, "name " + NameFacts(name->second)});
     } else if (line.kind == Kind::kRecord) {
@@ -240,7 +278,7 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
     return HoverText{{line_number, 1, stored.size()},
                      "Table name " + NameFacts(name->second) + " as the table stores it."};
   }
-  for (const Token& token : analysis.tokens[static_cast<std::size_t>(line_number - 1)]) {
+  for (const Token& token : analysis.tokens()[static_cast<std::size_t>(line_number - 1)]) {
     if (column < token.span.column || column >= token.span.column + token.span.length) {
       continue;
     }
@@ -269,19 +307,23 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
   return std::nullopt;
 }
 
-std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint64_t last) {
+std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& problems) {
   std::vector<Fix> fixes;
-  for (Problem& problem : Problems(analysis)) {
-    if (problem.span.line < first || problem.span.line > last) {
-      continue;
-    }
+  for (const Problem& problem : problems) {
     if (problem.code == "index-not-constellation") {
-      for (const Token& token : analysis.tokens[static_cast<std::size_t>(problem.span.line - 1)]) {
+      const std::vector<Token>* tokens = problem.span.line - 1 < analysis.tokens().size()
+                                             ? &analysis.tokens()[problem.span.line - 1]
+                                             : nullptr;
+      for (std::size_t k = 0; tokens != nullptr && k < tokens->size(); ++k) {
+        const Token& token = (*tokens)[k];
         std::optional<std::int32_t> size = NearestSize(token.value);
         if (token.span.column == problem.span.column && size) {
-          fixes.push_back({"Change " + std::to_string(token.value) + " to " +
-                               std::to_string(*size) + " (constellation size)",
-                           token.span, std::to_string(*size), std::move(problem)});
+          // The value alone may not tell which token: "113000, 65, 65".
+          fixes.push_back({"Change " + std::to_string(token.value) + ", number " +
+                               std::to_string(k + 1) + " of line " +
+                               std::to_string(problem.span.line) + ", to " + std::to_string(*size) +
+                               " (constellation size)",
+                           token.span, std::to_string(*size), problem});
           break;
         }
       }
@@ -289,7 +331,10 @@ std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint6
       std::uint64_t line = problem.span.line;
       std::size_t length =
           analysis.index.ChantabLine(line).size() + (line < analysis.index.chantab_lines() ? 1 : 0);
-      fixes.push_back({"Remove the second NAME line", {line, 1, length}, "", std::move(problem)});
+      fixes.push_back({"Remove line " + std::to_string(line) + ", a second NAME line",
+                       {line, 1, length},
+                       "",
+                       problem});
     }
   }
   return fixes;
@@ -298,7 +343,7 @@ std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint6
 std::vector<Symbol> Symbols(const Analysis& analysis) {
   std::vector<Symbol> symbols;
   std::optional<std::pair<std::uint64_t, std::string>> name = NameLine(analysis);
-  for (const ExplainedLine& line : analysis.lines) {
+  for (const ExplainedLine& line : analysis.lines()) {
     Span whole{line.number, 1, analysis.index.ChantabLine(line.number).size()};
     if (name && name->first == line.number) {
       std::string_view stored = analysis.index.ChantabLine(line.number);
@@ -313,7 +358,7 @@ std::vector<Symbol> Symbols(const Analysis& analysis) {
                          {line.number, value + 1, TokenLength(stored, value + 1)}});
     } else if (line.kind == Kind::kRecord) {
       const std::vector<Token>& numbers =
-          analysis.tokens[static_cast<std::size_t>(line.number - 1)];
+          analysis.tokens()[static_cast<std::size_t>(line.number - 1)];
       symbols.push_back({Symbol::Kind::kRecord, IndexText(line.record),
                          std::to_string(line.record.frequency) + " kHz, " +
                              std::to_string(line.record.symbol_rate) + " kS/s, " +

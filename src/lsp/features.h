@@ -34,18 +34,50 @@ struct Token {
 };
 
 // Everything the features read, made once per version of a document. The
-// document is UTF-8, as the protocol sends it; chantab reads the same bytes,
-// so a name's length counts the bytes of its UTF-8 form.
+// document is what the editor holds, UTF-8 as the protocol sends it; chantab
+// reads it as the file saved in its form (with a byte-order mark, Latin-1),
+// so a name's length counts the bytes of that form. Offsets below are in
+// chantab's bytes.
 struct Analysis {
+  // `editor_text` must outlive the analysis.
+  Analysis(std::string_view editor_text, FileForm form);
+  // Of a document that the analysis keeps, read as it is.
   explicit Analysis(std::string document);
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
-  std::string text;
+  // The client's position of chantab's byte `offset`, and back.
+  Position ToClient(std::size_t offset, Encoding encoding) const;
+  std::size_t ToOffset(Position position, Encoding encoding) const;
+
+ private:
+  void Finish();  // the client's index, where it differs
+
+  std::string own_;  // the document when the analysis keeps it
+  std::string_view editor_text_;
+  SavedText saved_;
+  std::optional<LineIndex> editor_index_;  // where chantab's bytes differ from the editor's
+
+ public:
+  std::string_view text;  // chantab's bytes
   LineIndex index;
   inspect::CheckResult check;
-  std::vector<inspect::ExplainedLine> lines;  // chantab's line k at [k - 1]
-  std::vector<std::vector<Token>> tokens;     // the numbers of each line, as `lines`
+  // chantab's line k at [k - 1], and the numbers of each line.
+  const std::vector<inspect::ExplainedLine>& lines() const {
+    Explain();
+    return lines_;
+  }
+  const std::vector<std::vector<Token>>& tokens() const {
+    Explain();
+    return tokens_;
+  }
+
+ private:
+  void Explain() const;
+
+  mutable bool explained_ = false;
+  mutable std::vector<inspect::ExplainedLine> lines_;
+  mutable std::vector<std::vector<Token>> tokens_;
 };
 
 struct Problem {
@@ -78,8 +110,9 @@ struct Fix {
   std::string replacement;
   Problem problem;
 };
-// The fixes of problems on lines first to last.
-std::vector<Fix> Fixes(const Analysis& analysis, std::uint64_t first, std::uint64_t last);
+// The fixes of `problems` (some of Problems(analysis)) that have one, in
+// their order; each title names the token it changes.
+std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& problems);
 
 struct Symbol {
   enum class Kind { kName, kRecord };

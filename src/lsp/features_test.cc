@@ -175,21 +175,47 @@ TEST(FeaturesTest, HoverSaysWhatANumberSetsAndWhy) {
 }
 
 TEST(FeaturesTest, QuickFixesForWarningsWithOneObviousFix) {
+  struct Case {
+    const char* name;
+    std::string document;
+    // Each fix of all the document's problems: "title @ span -> replacement".
+    std::vector<std::string> fixes;
+  };
+  const Case cases[] = {
+      {"a constellation size one off, and a second name with its LF",
+       std::string(kDocument),
+       {"Change 65, number 1 of line 4, to 64 (constellation size) @ 4:1+2 -> 64",
+        "Remove line 5, a second NAME line @ 5:1+13 -> "}},
+      {"two equal values on one line: the titles tell them apart",
+       "NAME = A\n113000, 65, 65\n",
+       {"Change 65, number 2 of line 2, to 64 (constellation size) @ 2:9+2 -> 64",
+        "Change 65, number 3 of line 2, to 64 (constellation size) @ 2:13+2 -> 64"}},
+      {"two second names",
+       "NAME = A\nNAME = B\nNAME = C\n",
+       {"Remove line 2, a second NAME line @ 2:1+9 -> ",
+        "Remove line 3, a second NAME line @ 3:1+9 -> "}},
+      {"the last line has no line end to remove",
+       "NAME = A\nNAME = B",
+       {"Remove line 2, a second NAME line @ 2:1+8 -> "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Analysis analysis{std::string(c.document)};
+    std::vector<std::string> shown;
+    for (const Fix& fix : Fixes(analysis, Problems(analysis))) {
+      shown.push_back(fix.title + " @ " + Shown(fix.span) + " -> " + fix.replacement);
+      EXPECT_TRUE(fix.problem.code == "index-not-constellation" ||
+                  fix.problem.code == "second-name")
+          << fix.problem.code;
+    }
+    EXPECT_EQ(shown, c.fixes);
+  }
+  // Only the problems asked about.
   Analysis analysis{std::string(kDocument)};
-  std::vector<Fix> fixes = Fixes(analysis, 1, 99);
-  ASSERT_EQ(fixes.size(), 2u);
-  EXPECT_EQ(fixes[0].title, "Change 65 to 64 (constellation size)");
-  EXPECT_EQ(Shown(fixes[0].span), "4:1+2");
-  EXPECT_EQ(fixes[0].replacement, "64");
-  EXPECT_EQ(fixes[0].problem.code, "index-not-constellation");
-  EXPECT_EQ(fixes[1].title, "Remove the second NAME line");
-  EXPECT_EQ(Shown(fixes[1].span), "5:1+13");  // with its LF
-  EXPECT_EQ(fixes[1].replacement, "");
-  EXPECT_EQ(fixes[1].problem.code, "second-name");
-  EXPECT_EQ(Fixes(analysis, 5, 5).size(), 1u);
-  EXPECT_TRUE(Fixes(analysis, 1, 3).empty());
-  // The last line has no line end to remove.
-  EXPECT_EQ(Shown(Fixes(Analysis("NAME = A\nNAME = B"), 2, 2).at(0).span), "2:1+8");
+  std::vector<Problem> problems = Problems(analysis);
+  std::erase_if(problems, [](const Problem& p) { return p.code != "second-name"; });
+  ASSERT_EQ(Fixes(analysis, problems).size(), 1u);
+  EXPECT_EQ(Fixes(analysis, problems)[0].problem.code, "second-name");
 }
 
 TEST(FeaturesTest, SymbolsAreTheNameAndTheRecords) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "inspect/files.h"
 #include "lsp/server.h"
@@ -27,6 +29,9 @@ class InputSource final : public description::ByteSource {
   platform::InputFile& input_;
 };
 
+// How often the client's process is looked at while no message comes.
+constexpr int kWatchMilliseconds = 500;
+
 }  // namespace
 
 int RunLsp(inspect::Invocation& call) {
@@ -37,9 +42,37 @@ int RunLsp(inspect::Invocation& call) {
   std::unique_ptr<platform::InputFile> input = call.host.OpenInput();
   InputSource source(*input);
   MessageReader reader(source);
-  Server server;
+  Server server(&call.host.Files());
+  auto send = [&](const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) {
+      platform::OsError error;
+      // Written unbuffered through the host: a reply must not wait for more.
+      if (!call.host.Output().Write(Frame(message), &error)) {
+        inspect::Complain(call.err, "lsp",
+                          "standard output cannot be written: " + inspect::ReasonOf(error));
+        return false;
+      }
+    }
+    return true;
+  };
   try {
     for (;;) {
+      // Diagnostics wait while more messages do: a burst of changes is
+      // analysed once, at its last version.
+      if (!reader.HasMessage() && !call.host.InputReady(0) && !send(server.Publish())) {
+        return inspect::kExitProblems;
+      }
+      while (server.client_process() && !reader.HasMessage()) {
+        if (!call.host.ProcessRunning(*server.client_process())) {
+          inspect::Complain(
+              call.err, "lsp",
+              "the client's process " + std::to_string(*server.client_process()) + " has ended");
+          return inspect::kExitProblems;
+        }
+        if (call.host.InputReady(kWatchMilliseconds)) {
+          break;
+        }
+      }
       MessageReader::Result read = reader.Next();
       if (read.status == MessageReader::Status::kEnd) {
         inspect::Complain(call.err, "lsp", "standard input ended before the exit notification");
@@ -49,14 +82,8 @@ int RunLsp(inspect::Invocation& call) {
         inspect::Complain(call.err, "lsp", read.fault);
         return inspect::kExitProblems;
       }
-      for (const std::string& message : server.Take(read.body)) {
-        platform::OsError error;
-        // Written unbuffered through the host: a reply must not wait for more.
-        if (!call.host.Output().Write(Frame(message), &error)) {
-          inspect::Complain(call.err, "lsp",
-                            "standard output cannot be written: " + inspect::ReasonOf(error));
-          return inspect::kExitProblems;
-        }
+      if (!send(server.Take(read.body))) {
+        return inspect::kExitProblems;
       }
       if (server.exit_status()) {
         return *server.exit_status();

@@ -16,14 +16,16 @@ inline constexpr std::string_view kLspHelp =
     "the record each number line writes as an inlay hint, hover on numbers and\n"
     "the name, quick fixes, and the name and records as document symbols.\n"
     "Messages are framed by Content-Length; the bytes pass unchanged on every\n"
-    "system.\n"
+    "system. A file: document is checked as chantab will read its file once\n"
+    "saved (a byte-order mark kept, Latin-1 kept), the file read at open and\n"
+    "save to learn its form.\n"
     "\n"
     "      --stdio  accepted for clients that pass it; standard input and\n"
     "               output are the only transport\n"
     "\n"
     "Exit status: 0 after shutdown and exit, 1 after exit without shutdown, an\n"
-    "input that ends first or a message that cannot be framed (said on standard\n"
-    "error), 2 a usage fault.\n";
+    "input that ends first, a message that cannot be framed or the end of the\n"
+    "client's process (said on standard error), 2 a usage fault.\n";
 inline constexpr std::array<inspect::OptionSpec, 2> kLspOptions{
     {{"stdio", 0, false}, {"clientProcessId", 0, true}}};
 int RunLsp(inspect::Invocation& call);

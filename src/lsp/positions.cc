@@ -27,7 +27,116 @@ std::size_t CharacterAt(std::string_view text, std::size_t i, std::size_t* units
   return length;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
+
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  if (lead < 0x80) {
+    return 1;
+  }
+  std::size_t length = SequenceLength(lead);
+  if (length == 1) {
+    return 0;
+  }
+  // The second byte's range, narrower after E0, ED, F0 and F4.
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= text.size()) {
+      return std::string_view::npos;
+    }
+    unsigned char next = byte(i + k);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+      return 0;
+    }
+  }
+  return length;
+}
+
+void FormScan::Add(std::string_view bytes) {
+  if (head_.size() < kByteOrderMark.size()) {
+    head_ += bytes.substr(0, kByteOrderMark.size() - head_.size());
+  }
+  std::string joined;
+  if (!pending_.empty()) {
+    joined = pending_ + std::string(bytes);
+    bytes = joined;
+    pending_.clear();
+  }
+  for (std::size_t i = 0; valid_ && i < bytes.size();) {
+    std::size_t length = Utf8Length(bytes, i);
+    if (length == std::string_view::npos) {
+      pending_ = bytes.substr(i);
+      break;
+    }
+    valid_ = length > 0;
+    i += length;
+  }
+}
+
+FileForm FormScan::form() const {
+  return {head_ == kByteOrderMark, !valid_ || !pending_.empty()};
+}
+
+SavedText::SavedText(std::string_view text, FileForm form) : bytes_(text) {
+  bool mark = form.byte_order_mark && !text.starts_with(kByteOrderMark);
+  if (!mark && !form.latin1) {
+    return;
+  }
+  own_.reserve(text.size() + 3);
+  if (mark) {
+    own_ = kByteOrderMark;
+    pieces_.push_back({0, 0, kByteOrderMark.size(), 0});
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+00FF, C2 80 to C3 BF, are one byte in Latin-1; the rest
+    // is saved as it is, as no Latin-1 byte holds it.
+    if (!form.latin1 || (lead != 0xC2 && lead != 0xC3) || i + 1 == text.size() ||
+        (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80) {
+      own_ += text[i];
+      continue;
+    }
+    if (pieces_.empty() || pieces_.back().editor + pieces_.back().editor_length != i ||
+        pieces_.back().editor_length == 0) {
+      pieces_.push_back({own_.size(), i, 0, 0});
+    }
+    own_ += static_cast<char>(((lead & 0x03) << 6) | (text[i + 1] & 0x3F));
+    pieces_.back().saved_length += 1;
+    pieces_.back().editor_length += 2;
+    ++i;
+  }
+  bytes_ = own_;
+}
+
+std::size_t SavedText::ToEditor(std::size_t offset) const {
+  auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                [](std::size_t x, const Piece& p) { return x < p.saved; });
+  if (after == pieces_.begin()) {
+    return offset;
+  }
+  const Piece& piece = *(after - 1);
+  if (offset >= piece.saved + piece.saved_length) {
+    return piece.editor + piece.editor_length + (offset - piece.saved - piece.saved_length);
+  }
+  return piece.editor + (piece.editor_length == 0 ? 0 : 2 * (offset - piece.saved));
+}
+
+std::size_t SavedText::ToSaved(std::size_t offset) const {
+  auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                [](std::size_t x, const Piece& p) { return x < p.editor; });
+  if (after == pieces_.begin()) {
+    return offset;
+  }
+  const Piece& piece = *(after - 1);
+  if (offset >= piece.editor + piece.editor_length) {
+    return piece.saved + piece.saved_length + (offset - piece.editor - piece.editor_length);
+  }
+  return piece.saved + (offset - piece.editor) / 2;
+}
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   client_starts_.push_back(0);

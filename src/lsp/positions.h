@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,58 @@ class LineIndex {
   std::string_view text_;
   std::vector<std::size_t> client_starts_;  // where each of the client's lines starts
   std::vector<std::size_t> lf_starts_;      // where each of chantab's lines starts
+};
+
+// The length of the valid UTF-8 character at text[i]; 0 where the bytes are
+// none, std::string_view::npos where they may be one that the text cuts.
+std::size_t Utf8Length(std::string_view text, std::size_t i);
+
+// How a file on disk holds the editor's text: editors drop a UTF-8
+// byte-order mark before sending, and send a Latin-1 file as UTF-8.
+struct FileForm {
+  bool byte_order_mark = false;  // the file starts with EF BB BF
+  bool latin1 = false;           // U+0080 to U+00FF are one byte each
+  friend bool operator==(const FileForm&, const FileForm&) = default;
+};
+
+// The form of a file from its bytes, fed piece by piece, as an editor reads
+// it: Latin-1 when the bytes are no UTF-8.
+class FormScan {
+ public:
+  void Add(std::string_view bytes);
+  FileForm form() const;
+
+ private:
+  std::string head_;     // the first bytes, up to 3
+  bool valid_ = true;    // UTF-8 so far
+  std::string pending_;  // the start of a character cut at a piece's end
+};
+
+// The editor's text as chantab reads it from the file saved in a form, and
+// how offsets in one meet offsets in the other.
+class SavedText {
+ public:
+  // `text` must outlive this.
+  SavedText(std::string_view text, FileForm form);
+  SavedText(const SavedText&) = delete;
+  SavedText& operator=(const SavedText&) = delete;
+
+  // The bytes chantab reads: a view of the text itself where they are the same.
+  std::string_view bytes() const { return bytes_; }
+  // The editor's offset of a saved byte; inside a character, the character's.
+  std::size_t ToEditor(std::size_t offset) const;
+  // The saved offset of an editor's offset; inside a character, the character's.
+  std::size_t ToSaved(std::size_t offset) const;
+
+ private:
+  // Where the two differ: `saved_length` bytes saved for `editor_length` in
+  // the editor; the same bytes between pieces.
+  struct Piece {
+    std::size_t saved, editor, saved_length, editor_length;
+  };
+  std::string own_;  // the saved bytes where they differ from the text
+  std::string_view bytes_;
+  std::vector<Piece> pieces_;
 };
 
 }  // namespace chantab::lsp

@@ -57,5 +57,75 @@ TEST(PositionsTest, ChantabCountsLinesByLfAlone) {
   EXPECT_EQ(index.ChantabLineAt(17), 3u);
 }
 
+TEST(PositionsTest, AFilesFormFromItsBytesInAnyPieces) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    FileForm form;
+  };
+  const Case cases[] = {
+      {"UTF-8", "NAME = Z\xC3\xBCrich \xF0\x9F\x93\xBA\n", {false, false}},
+      {"a byte-order mark", "\xEF\xBB\xBFNAME = A\n", {true, false}},
+      {"Latin-1", "NAME = Z\xFCrich\n", {false, true}},
+      {"a mark, then no UTF-8", "\xEF\xBB\xBF\xE9", {true, true}},
+      {"a character cut at the end", "NAME = \xC3", {false, true}},
+      {"a surrogate's bytes are no UTF-8", "\xED\xA0\xBD", {false, true}},
+      {"an overlong form is no UTF-8", "\xC0\xAF", {false, true}},
+      {"empty", "", {false, false}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{64}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      FormScan scan;
+      for (std::size_t i = 0; i < c.bytes.size(); i += piece) {
+        scan.Add(std::string_view(c.bytes).substr(i, piece));
+      }
+      EXPECT_EQ(scan.form(), c.form);
+    }
+  }
+}
+
+TEST(PositionsTest, TheSavedBytesMeetTheEditorsText) {
+  // "é" (C3 A9) is one Latin-1 byte; "€" (E2 82 AC) has none and stays.
+  std::string text =
+      "a\xC3\xA9\xC3\xA9"
+      "b\xE2\x82\xAC"
+      "c";
+  SavedText latin1(text, {false, true});
+  EXPECT_EQ(latin1.bytes(),
+            "a\xE9\xE9"
+            "b\xE2\x82\xAC"
+            "c");
+  // saved offset -> editor offset, for every saved byte and the end.
+  const std::size_t to_editor[] = {0, 1, 3, 5, 6, 7, 8, 9, 10};
+  for (std::size_t saved = 0; saved < std::size(to_editor); ++saved) {
+    EXPECT_EQ(latin1.ToEditor(saved), to_editor[saved]) << saved;
+    EXPECT_EQ(latin1.ToSaved(to_editor[saved]), saved) << saved;
+  }
+  EXPECT_EQ(latin1.ToSaved(2), 1u);  // inside "é": the character's start
+
+  SavedText marked(text, {true, false});
+  EXPECT_EQ(marked.bytes(), "\xEF\xBB\xBF" + text);
+  EXPECT_EQ(marked.ToEditor(0), 0u);
+  EXPECT_EQ(marked.ToEditor(3), 0u);
+  EXPECT_EQ(marked.ToEditor(4), 1u);
+  EXPECT_EQ(marked.ToSaved(0), 3u);
+  // The editor kept the mark: it is not doubled.
+  std::string kept = "\xEF\xBB\xBFx";
+  EXPECT_EQ(SavedText(kept, {true, false}).bytes(), kept);
+
+  SavedText both(text, {true, true});
+  EXPECT_EQ(both.bytes(),
+            "\xEF\xBB\xBF"
+            "a\xE9\xE9"
+            "b\xE2\x82\xAC"
+            "c");
+  EXPECT_EQ(both.ToEditor(6), 5u);
+  EXPECT_EQ(both.ToSaved(5), 6u);
+
+  SavedText same(text, {});
+  EXPECT_EQ(same.bytes().data(), text.data());  // a view, no copy
+}
+
 }  // namespace
 }  // namespace chantab::lsp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "inspect/json.h"
@@ -29,7 +30,7 @@ constexpr int kSeverityError = 1;
 constexpr int kSeverityWarning = 2;
 constexpr int kSymbolString = 15;
 constexpr int kSymbolStruct = 23;
-constexpr int kFullSync = 1;
+constexpr int kIncrementalSync = 2;
 
 Json ErrorReply(const Json& id, int code, const std::string& message) {
   return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
@@ -43,12 +44,169 @@ std::string Text(const Json& message) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// `text` as a JSON string, as Text writes it: bytes that are no UTF-8
+// become U+FFFD.
+void AppendString(std::string& out, std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    // A run of bytes that stand as they are, in one append.
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x80 && text[run] != '"' && text[run] != '\\') {
+      ++run;
+    }
+    out.append(text.substr(i, run - i));
+    i = run;
+    if (i == text.size()) {
+      break;
+    }
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      std::size_t length = Utf8Length(text, i);
+      if (length == 0 || length == std::string_view::npos) {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20) {
+      out += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : "";
+      if (byte != '\n' && byte != '\r' && byte != '\t') {
+        out += "\\u00";
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+      }
+    } else {
+      out += static_cast<char>(byte);
+    }
+    ++i;
+  }
+  out += '"';
+}
+
 Json PositionJson(const Position& position) {
   return {{"line", position.line}, {"character", position.character}};
 }
 
-Position PositionOf(const Json& json) {
-  return {json.at("line").get<std::uint64_t>(), json.at("character").get<std::uint64_t>()};
+// A parameter missing or of the wrong type; the text names it.
+class BadParams : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+enum class Type { kObject, kArray, kString, kCount };
+
+std::string_view Needed(Type type) {
+  switch (type) {
+    case Type::kObject:
+      return "an object";
+    case Type::kArray:
+      return "an array";
+    case Type::kString:
+      return "a string";
+    case Type::kCount:
+      return "an integer from 0";
+  }
+  return "";
+}
+
+// json[path...], which must be of `type`; `name` is what json is called in
+// the message, "params" for the params themselves.
+const Json& Need(const Json& json, std::string name, std::initializer_list<std::string_view> path,
+                 Type type) {
+  const Json* at = &json;
+  for (std::string_view key : path) {
+    if (!at->is_object()) {
+      throw BadParams(name + " should be an object");
+    }
+    name += '.';
+    name += key;
+    auto found = at->find(key);
+    if (found == at->end()) {
+      throw BadParams(name + " should be " + std::string(Needed(type)));
+    }
+    at = &*found;
+  }
+  bool fits = type == Type::kObject  ? at->is_object()
+              : type == Type::kArray ? at->is_array()
+              : type == Type::kString
+                  ? at->is_string()
+                  : at->is_number_unsigned() || (at->is_number_integer() && *at >= 0);
+  if (!fits) {
+    throw BadParams(name + " should be " + std::string(Needed(type)));
+  }
+  return *at;
+}
+
+std::string NeedString(const Json& json, std::string name,
+                       std::initializer_list<std::string_view> path) {
+  return Need(json, std::move(name), path, Type::kString).get<std::string>();
+}
+
+Position PositionOf(const Json& json, const std::string& name) {
+  return {Need(json, name, {"line"}, Type::kCount).get<std::uint64_t>(),
+          Need(json, name, {"character"}, Type::kCount).get<std::uint64_t>()};
+}
+
+// `body` with every lone UTF-16 surrogate escape (\ud83d without its other
+// half) made U+FFFD, which the JSON reader takes.
+std::string WithoutLoneSurrogates(std::string_view body) {
+  auto hex = [&](std::size_t at) -> int {
+    if (at + 6 > body.size() || body[at] != '\\' || body[at + 1] != 'u') {
+      return -1;
+    }
+    int value = 0;
+    for (std::size_t k = at + 2; k < at + 6; ++k) {
+      char c = body[k];
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+      if (digit < 0) {
+        return -1;
+      }
+      value = value * 16 + digit;
+    }
+    return value;
+  };
+  std::string fixed;
+  fixed.reserve(body.size());
+  bool in_string = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (!in_string || c != '\\') {
+      in_string = in_string != (c == '"');
+      fixed += c;
+      continue;
+    }
+    int unit = hex(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      int low = hex(i + 6);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        fixed.append(body.substr(i, 12));
+        i += 11;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      fixed += "\\ufffd";
+      i += 5;
+      continue;
+    }
+    // Any other escape: the backslash and the character after it.
+    fixed += c;
+    if (i + 1 < body.size()) {
+      fixed += body[++i];
+    }
+  }
+  return fixed;
 }
 
 }  // namespace
@@ -64,18 +222,23 @@ class Server::Handlers {
   };
 
   static std::optional<Json> Initialize(Server& server, const Json& params, std::vector<Json>&) {
+    Need(params, "params", {}, Type::kObject);
     server.encoding_ = Encoding::kUtf16;
     const Json* encodings = Find(params, {"capabilities", "general", "positionEncodings"});
     if (encodings != nullptr && encodings->is_array() &&
         std::find(encodings->begin(), encodings->end(), Json("utf-8")) != encodings->end()) {
       server.encoding_ = Encoding::kUtf8;
     }
+    const Json* process = Find(params, {"processId"});
+    if (process != nullptr && process->is_number_unsigned() && *process != 0) {
+      server.client_process_ = process->get<std::uint64_t>();
+    }
     server.state_ = State::kRunning;
     return Json{
         {"capabilities",
          {{"positionEncoding", server.encoding_ == Encoding::kUtf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync",
-           {{"openClose", true}, {"change", kFullSync}, {"save", {{"includeText", false}}}}},
+           {{"openClose", true}, {"change", kIncrementalSync}, {"save", {{"includeText", false}}}}},
           {"hoverProvider", true},
           {"inlayHintProvider", true},
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
@@ -96,54 +259,75 @@ class Server::Handlers {
     return std::nullopt;
   }
 
-  static std::optional<Json> DidOpen(Server& server, const Json& params, std::vector<Json>& sent) {
-    const Json& item = params.at("textDocument");
-    std::string uri = item.at("uri").get<std::string>();
+  static std::optional<Json> DidOpen(Server& server, const Json& params, std::vector<Json>&) {
+    const Json& item = Need(params, "params", {"textDocument"}, Type::kObject);
+    std::string uri = NeedString(item, "params.textDocument", {"uri"});
+    std::string text = NeedString(item, "params.textDocument", {"text"});
     Document& document = server.documents_[uri];
+    document.analysis.reset();
     document.version = VersionOf(item);
-    document.analysis = std::make_unique<Analysis>(item.at("text").get<std::string>());
-    sent.push_back(Publish(server, uri, document));
+    document.text = std::move(text);
+    document.form = server.ReadForm(uri).value_or(FileForm{});
+    document.changed = true;
     return std::nullopt;
   }
 
-  static std::optional<Json> DidChange(Server& server, const Json& params,
-                                       std::vector<Json>& sent) {
-    std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  static std::optional<Json> DidChange(Server& server, const Json& params, std::vector<Json>&) {
+    std::string uri = NeedString(params, "params", {"textDocument", "uri"});
+    const Json& changes = Need(params, "params", {"contentChanges"}, Type::kArray);
     auto found = server.documents_.find(uri);
     if (found == server.documents_.end()) {
       return std::nullopt;
     }
+    // Checked whole before any is applied: a bad change leaves the text as it was.
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+      std::string name = "params.contentChanges[" + std::to_string(k) + "]";
+      NeedString(changes[k], name, {"text"});
+      if (changes[k].contains("range")) {
+        PositionOf(Need(changes[k], name, {"range", "start"}, Type::kObject),
+                   name + ".range.start");
+        PositionOf(Need(changes[k], name, {"range", "end"}, Type::kObject), name + ".range.end");
+      }
+    }
     Document& document = found->second;
-    std::string text = document.analysis->text;
-    for (const Json& change : params.at("contentChanges")) {
+    document.analysis.reset();
+    std::string& text = document.text;
+    for (const Json& change : changes) {
+      const std::string& replacement = change["text"].get_ref<const std::string&>();
       if (!change.contains("range")) {
-        text = change.at("text").get<std::string>();
+        text = replacement;
         continue;
       }
-      // A client may send a part although the server asked for the whole.
       LineIndex index(text);
-      const Json& range = change.at("range");
-      std::size_t start = index.ToOffset(PositionOf(range.at("start")), server.encoding_);
+      const Json& range = change["range"];
+      std::size_t start = index.ToOffset(PositionOf(range["start"], ""), server.encoding_);
       std::size_t end =
-          std::max(start, index.ToOffset(PositionOf(range.at("end")), server.encoding_));
-      text.replace(start, end - start, change.at("text").get<std::string>());
+          std::max(start, index.ToOffset(PositionOf(range["end"], ""), server.encoding_));
+      text.replace(start, end - start, replacement);
     }
-    document.version = VersionOf(params.at("textDocument"));
-    document.analysis = std::make_unique<Analysis>(std::move(text));
-    sent.push_back(Publish(server, uri, document));
+    document.version = VersionOf(params["textDocument"]);
+    document.changed = true;
     return std::nullopt;
   }
 
-  static std::optional<Json> DidSave(Server& server, const Json& params, std::vector<Json>& sent) {
-    if (Document* document = FindDocument(server, params)) {
-      sent.push_back(
-          Publish(server, params.at("textDocument").at("uri").get<std::string>(), *document));
+  static std::optional<Json> DidSave(Server& server, const Json& params, std::vector<Json>&) {
+    std::string uri = NeedString(params, "params", {"textDocument", "uri"});
+    auto found = server.documents_.find(uri);
+    if (found != server.documents_.end()) {
+      Document& document = found->second;
+      // The file as saved may be in another form now; one that cannot be
+      // read keeps the form known.
+      if (std::optional<FileForm> form = server.ReadForm(uri); form && *form != document.form) {
+        document.analysis.reset();
+        document.form = *form;
+      }
+      document.changed = true;
     }
     return std::nullopt;
   }
 
   static std::optional<Json> DidClose(Server& server, const Json& params, std::vector<Json>& sent) {
-    std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    std::string uri = NeedString(params, "params", {"textDocument", "uri"});
     if (server.documents_.erase(uri) > 0) {
       sent.push_back(Notification("textDocument/publishDiagnostics",
                                   {{"uri", uri}, {"diagnostics", Json::array()}}));
@@ -153,12 +337,13 @@ class Server::Handlers {
 
   static std::optional<Json> Hover(Server& server, const Json& params, std::vector<Json>&) {
     Document* document = FindDocument(server, params);
+    Position position =
+        PositionOf(Need(params, "params", {"position"}, Type::kObject), "params.position");
     if (document == nullptr) {
       return Json(nullptr);
     }
-    const Analysis& analysis = *document->analysis;
-    std::size_t offset =
-        analysis.index.ToOffset(PositionOf(params.at("position")), server.encoding_);
+    const Analysis& analysis = server.AnalysisOf(*document);
+    std::size_t offset = analysis.ToOffset(position, server.encoding_);
     std::uint64_t line = analysis.index.ChantabLineAt(offset);
     std::size_t column = offset - analysis.index.OffsetOf(line, 1) + 1;
     std::optional<HoverText> hover = HoverAt(analysis, line, column);
@@ -171,35 +356,58 @@ class Server::Handlers {
 
   static std::optional<Json> InlayHint(Server& server, const Json& params, std::vector<Json>&) {
     Document* document = FindDocument(server, params);
+    auto [start, end] = RangeOf(params);
     Json hints = Json::array();
     if (document == nullptr) {
       return hints;
     }
-    const Analysis& analysis = *document->analysis;
-    auto [first, last] = LinesOf(server, analysis, params.at("range"));
+    const Analysis& analysis = server.AnalysisOf(*document);
+    std::uint64_t first = analysis.index.ChantabLineAt(analysis.ToOffset(start, server.encoding_));
+    std::uint64_t last = analysis.index.ChantabLineAt(std::max(
+        analysis.ToOffset(start, server.encoding_), analysis.ToOffset(end, server.encoding_)));
     for (const Hint& hint : Hints(analysis, first, last)) {
       std::string_view stored = analysis.index.ChantabLine(hint.line);
-      std::size_t end = stored.find_last_not_of('\r');
+      std::size_t line_end = stored.find_last_not_of('\r');
       std::size_t offset =
-          analysis.index.OffsetOf(hint.line, end == std::string_view::npos ? 1 : end + 2);
-      hints.push_back(
-          {{"position", PositionJson(analysis.index.ToClient(offset, server.encoding_))},
-           {"label", hint.label},
-           {"paddingLeft", true}});
+          analysis.index.OffsetOf(hint.line, line_end == std::string_view::npos ? 1 : line_end + 2);
+      hints.push_back({{"position", PositionJson(analysis.ToClient(offset, server.encoding_))},
+                       {"label", hint.label},
+                       {"paddingLeft", true}});
     }
     return hints;
   }
 
+  // The fixes of the problems that the range asked touches, and of those
+  // the client names in the context.
   static std::optional<Json> CodeAction(Server& server, const Json& params, std::vector<Json>&) {
     Document* document = FindDocument(server, params);
+    auto [start, end] = RangeOf(params);
     Json actions = Json::array();
     if (document == nullptr) {
       return actions;
     }
-    const Analysis& analysis = *document->analysis;
-    std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    auto [first, last] = LinesOf(server, analysis, params.at("range"));
-    for (const Fix& fix : Fixes(analysis, first, last)) {
+    const Analysis& analysis = server.AnalysisOf(*document);
+    std::string uri = params["textDocument"]["uri"].get<std::string>();
+    std::size_t from = analysis.ToOffset(start, server.encoding_);
+    std::size_t to = std::max(from, analysis.ToOffset(end, server.encoding_));
+    const Json* named = Find(params, {"context", "diagnostics"});
+    std::vector<Problem> chosen;
+    for (const Problem& problem : Problems(analysis)) {
+      auto [problem_start, problem_end] = OffsetsOf(analysis, problem.span);
+      bool touched = problem_start <= to && from <= problem_end;
+      bool in_context = false;
+      if (named != nullptr && named->is_array() && !touched) {
+        Json range = RangeJson(server, analysis, problem.span);
+        in_context = std::any_of(named->begin(), named->end(), [&](const Json& diagnostic) {
+          return diagnostic.is_object() && diagnostic.value("code", Json()) == problem.code &&
+                 diagnostic.value("range", Json()) == range;
+        });
+      }
+      if (touched || in_context) {
+        chosen.push_back(problem);
+      }
+    }
+    for (const Fix& fix : Fixes(analysis, chosen)) {
       Json edit = {{"range", RangeJson(server, analysis, fix.span)}, {"newText", fix.replacement}};
       actions.push_back({{"title", fix.title},
                          {"kind", "quickfix"},
@@ -217,7 +425,7 @@ class Server::Handlers {
     if (document == nullptr) {
       return symbols;
     }
-    const Analysis& analysis = *document->analysis;
+    const Analysis& analysis = server.AnalysisOf(*document);
     for (const Symbol& symbol : Symbols(analysis)) {
       symbols.push_back(
           {{"name", symbol.name.empty() ? std::string("(empty)") : symbol.name},
@@ -245,13 +453,52 @@ class Server::Handlers {
       {"textDocument/documentSymbol", DocumentSymbol},
   }};
 
+  // Written straight as text: a document may have a hundred thousand
+  // problems, and a JSON tree of them costs several times their analysis.
+  static std::string PublishText(Server& server, const std::string& uri, Document& document) {
+    const Analysis& analysis = server.AnalysisOf(document);
+    std::string text =
+        R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    AppendString(text, uri);
+    if (document.version) {
+      text += ",\"version\":" + std::to_string(*document.version);
+    }
+    text += ",\"diagnostics\":[";
+    std::vector<Problem> problems = Problems(analysis);
+    text.reserve(text.size() + problems.size() * 200);
+    bool first = true;
+    for (const Problem& problem : problems) {
+      auto [start, end] = OffsetsOf(analysis, problem.span);
+      Position from = analysis.ToClient(start, server.encoding_);
+      Position to = analysis.ToClient(end, server.encoding_);
+      text += first ? "" : ",";
+      first = false;
+      text += R"({"range":{"start":{"line":)" + std::to_string(from.line) + R"(,"character":)" +
+              std::to_string(from.character) + R"(},"end":{"line":)" + std::to_string(to.line) +
+              R"(,"character":)" + std::to_string(to.character) + R"(}},"severity":)" +
+              std::to_string(problem.severity == inspect::Diagnostic::Severity::kError
+                                 ? kSeverityError
+                                 : kSeverityWarning) +
+              R"(,"code":)";
+      AppendString(text, problem.code);
+      text += R"(,"source":"chantab","message":)";
+      AppendString(text, problem.message);
+      text += '}';
+    }
+    text += "]}}";
+    return text;
+  }
+
  private:
-  static Json RangeJson(const Server& server, const Analysis& analysis, const Span& span) {
+  static std::pair<std::size_t, std::size_t> OffsetsOf(const Analysis& analysis, const Span& span) {
     std::size_t start = analysis.index.OffsetOf(span.line, span.column);
-    std::size_t end =
-        std::max(start, analysis.index.OffsetOf(span.line, span.column + span.length));
-    return {{"start", PositionJson(analysis.index.ToClient(start, server.encoding_))},
-            {"end", PositionJson(analysis.index.ToClient(end, server.encoding_))}};
+    return {start, std::max(start, analysis.index.OffsetOf(span.line, span.column + span.length))};
+  }
+
+  static Json RangeJson(const Server& server, const Analysis& analysis, const Span& span) {
+    auto [start, end] = OffsetsOf(analysis, span);
+    return {{"start", PositionJson(analysis.ToClient(start, server.encoding_))},
+            {"end", PositionJson(analysis.ToClient(end, server.encoding_))}};
   }
 
   static Json DiagnosticJson(const Server& server, const Analysis& analysis,
@@ -265,31 +512,15 @@ class Server::Handlers {
         {"message", problem.message}};
   }
 
-  static Json Publish(const Server& server, const std::string& uri, const Document& document) {
-    Json diagnostics = Json::array();
-    for (const Problem& problem : Problems(*document.analysis)) {
-      diagnostics.push_back(DiagnosticJson(server, *document.analysis, problem));
-    }
-    Json params = {{"uri", uri}};
-    if (document.version) {
-      params["version"] = *document.version;
-    }
-    params["diagnostics"] = std::move(diagnostics);
-    return Notification("textDocument/publishDiagnostics", std::move(params));
-  }
-
   static Document* FindDocument(Server& server, const Json& params) {
-    auto found = server.documents_.find(params.at("textDocument").at("uri").get<std::string>());
+    auto found = server.documents_.find(NeedString(params, "params", {"textDocument", "uri"}));
     return found == server.documents_.end() ? nullptr : &found->second;
   }
 
-  static std::pair<std::uint64_t, std::uint64_t> LinesOf(const Server& server,
-                                                         const Analysis& analysis,
-                                                         const Json& range) {
-    std::size_t start = analysis.index.ToOffset(PositionOf(range.at("start")), server.encoding_);
-    std::size_t end = analysis.index.ToOffset(PositionOf(range.at("end")), server.encoding_);
-    return {analysis.index.ChantabLineAt(start),
-            analysis.index.ChantabLineAt(std::max(start, end))};
+  static std::pair<Position, Position> RangeOf(const Json& params) {
+    return {
+        PositionOf(Need(params, "params", {"range", "start"}, Type::kObject), "params.range.start"),
+        PositionOf(Need(params, "params", {"range", "end"}, Type::kObject), "params.range.end")};
   }
 
   // Version of a document's item, when it has one.
@@ -317,11 +548,104 @@ class Server::Handlers {
   }
 };
 
+const Analysis& Server::AnalysisOf(Document& document) {
+  if (!document.analysis) {
+    document.analysis = std::make_unique<Analysis>(document.text, document.form);
+  }
+  return *document.analysis;
+}
+
+std::vector<std::string> Server::Publish() {
+  std::vector<std::string> texts;
+  for (auto& [uri, document] : documents_) {
+    if (document.changed) {
+      document.changed = false;
+      texts.push_back(Handlers::PublishText(*this, uri, document));
+    }
+  }
+  return texts;
+}
+
+std::optional<FileForm> Server::ReadForm(std::string_view uri) {
+  std::optional<std::string> path = PathOfUri(uri);
+  if (files_ == nullptr || !path) {
+    return std::nullopt;
+  }
+  platform::OsError error;
+  std::unique_ptr<platform::InputFile> file = files_->OpenRegularForReading(*path, &error);
+  if (!file) {
+    return std::nullopt;
+  }
+  FormScan scan;
+  std::string buffer(std::size_t{64} * 1024, '\0');
+  for (;;) {
+    std::size_t count = 0;
+    if (!file->Read(buffer.data(), buffer.size(), &count, &error)) {
+      return std::nullopt;
+    }
+    if (count == 0) {
+      break;
+    }
+    scan.Add(std::string_view(buffer.data(), count));
+  }
+  file->Close(&error);
+  return scan.form();
+}
+
+std::optional<std::string> PathOfUri(std::string_view uri) {
+  constexpr std::string_view kScheme = "file://";
+  if (uri.size() < kScheme.size() ||
+      !std::equal(kScheme.begin(), kScheme.end(), uri.begin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+      })) {
+    return std::nullopt;
+  }
+  uri.remove_prefix(kScheme.size());
+  std::size_t slash = uri.find('/');
+  if (slash == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string_view host = uri.substr(0, slash);
+  if (!host.empty() && host != "localhost") {
+    return std::nullopt;  // another machine's file
+  }
+  std::string path;
+  for (std::size_t i = slash; i < uri.size(); ++i) {
+    if (uri[i] == '?' || uri[i] == '#') {
+      break;
+    }
+    if (uri[i] != '%') {
+      path += uri[i];
+      continue;
+    }
+    auto digit = [](char c) {
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                    : -1;
+    };
+    int high = i + 2 < uri.size() ? digit(uri[i + 1]) : -1;
+    int low = i + 2 < uri.size() ? digit(uri[i + 2]) : -1;
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+      return std::nullopt;
+    }
+    path += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  if (path.size() >= 3 && path[2] == ':' && std::isalpha(static_cast<unsigned char>(path[1]))) {
+    path.erase(0, 1);
+  }
+  return path;
+}
+
 std::vector<std::string> Server::Take(std::string_view body) {
   std::vector<Json> sent;
   Json id = nullptr;
   try {
     Json message = Json::parse(body, nullptr, false);
+    if (message.is_discarded() && body.find("\\u") != std::string_view::npos) {
+      message = Json::parse(WithoutLoneSurrogates(body), nullptr, false);
+    }
     if (message.is_discarded()) {
       return {Text(ErrorReply(nullptr, kParseError, "the message is no JSON text"))};
     }
@@ -339,16 +663,19 @@ std::vector<std::string> Server::Take(std::string_view body) {
       }
       return {Text(ErrorReply(id, kInvalidRequest, "the message is no request or notification"))};
     }
+    auto refuse = [&](int code, const std::string& text) -> std::vector<std::string> {
+      return request ? std::vector<std::string>{Text(ErrorReply(id, code, text))}
+                     : std::vector<std::string>{};
+    };
+    if (message.value("jsonrpc", Json()) != "2.0") {
+      return refuse(kInvalidRequest, "a message needs \"jsonrpc\": \"2.0\"");
+    }
     std::string method = message["method"].get<std::string>();
     Json params = message.contains("params") ? message["params"] : Json::object();
     if (method == "exit") {
       exit_status_ = state_ == State::kShutDown ? 0 : 1;
       return {};
     }
-    auto refuse = [&](int code, const std::string& text) -> std::vector<std::string> {
-      return request ? std::vector<std::string>{Text(ErrorReply(id, code, text))}
-                     : std::vector<std::string>{};
-    };
     if (state_ == State::kNew && method != "initialize") {
       return refuse(kServerNotInitialized, "the server is not initialized yet");
     }
@@ -366,11 +693,10 @@ std::vector<std::string> Server::Take(std::string_view body) {
     std::optional<Json> result;
     try {
       result = found->handler(*this, params, sent);
-    } catch (const Json::exception& failure) {
-      sent.clear();
-      std::vector<std::string> texts =
-          refuse(kInvalidParams, std::string("bad params: ") + failure.what());
-      return texts;
+    } catch (const BadParams& failure) {
+      return refuse(kInvalidParams, failure.what());
+    } catch (const Json::exception&) {
+      return refuse(kInvalidParams, "the params are not as " + method + " takes them");
     }
     std::vector<std::string> texts;
     if (request) {

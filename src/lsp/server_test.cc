@@ -30,7 +30,7 @@ const std::string kExit = R"j({"jsonrpc":"2.0","method":"exit"})j";
 std::string Capabilities(std::string_view encoding) {
   return R"j({"jsonrpc":"2.0","id":1,"result":{"capabilities":{"positionEncoding":")j" +
          std::string(encoding) +
-         R"j(","textDocumentSync":{"openClose":true,"change":1,"save":{"includeText":false}},)j"
+         R"j(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)j"
          R"j("hoverProvider":true,"inlayHintProvider":true,)j"
          R"j("codeActionProvider":{"codeActionKinds":["quickfix"]},"documentSymbolProvider":true},)j"
          R"j("serverInfo":{"name":"chantab-inspect","version":"VERSION"}}})j";
@@ -45,6 +45,12 @@ std::string Open(const std::string& text, int version = 1) {
 std::string Request(int id, std::string_view method, std::string_view params) {
   return R"j({"jsonrpc":"2.0","id":)j" + std::to_string(id) + R"j(,"method":")j" +
          std::string(method) + R"j(","params":)j" + std::string(params) + "}";
+}
+
+std::string Change(int version, std::string_view changes) {
+  return R"j({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)j"
+         R"j({"uri":"file:///l.txt","version":)j" +
+         std::to_string(version) + R"j(},"contentChanges":)j" + std::string(changes) + "}}";
 }
 
 constexpr std::string_view kDocumentParam = R"j({"textDocument":{"uri":"file:///l.txt"})j";
@@ -159,6 +165,35 @@ INSTANTIATE_TEST_SUITE_P(
               Request(6, "textDocument/inlayHint", R"j({"textDocument":{"uri":7}})j"), kExit},
              {Capabilities("utf-16"), Published("[]"), Error("5", -32602), Error("6", -32602)},
              1},
+        Case{"a message without \"jsonrpc\": \"2.0\" is not carried out",
+             {kInitialize, R"j({"id":2,"method":"shutdown"})j",
+              R"j({"jsonrpc":"1.0","id":3,"method":"shutdown"})j",
+              R"j({"jsonrpc":2.0,"id":4,"method":"shutdown"})j", R"j({"method":"exit"})j",
+              R"j({"jsonrpc":"1.0","method":"exit"})j", Request(5, "shutdown", "null"), kExit},
+             {Capabilities("utf-16"), Error("2", -32600), Error("3", -32600), Error("4", -32600),
+              R"j({"jsonrpc":"2.0","id":5,"result":null})j"},
+             0},
+        Case{
+            "a lone surrogate escape becomes U+FFFD and the document is kept",
+            {kInitialize,
+             R"j({"jsonrpc":"2.0","method":"textDocument/didOpen","params":)j"
+             R"j({"textDocument":{"uri":"file:///l.txt","version":1,)j"
+             R"j("text":"NAME = \ud83d x\\ud83d\ud83d\udcfa\udcfa\n474000, 12a\n"}}})j",
+             Request(3, "textDocument/documentSymbol", kDocumentParam.data() + std::string("}")),
+             Change(2, R"j([{"range":{"start":{"line":1,"character":8},)j"
+                       R"j("end":{"line":1,"character":11}},"text":"6900"}])j"),
+             kExit},
+            {Capabilities("utf-16"),
+             Published(
+                 R"j([{"range":{"start":{"line":1,"character":8},"end":{"line":1,"character":11}},)j"
+                 R"j("severity":1,"code":"not-an-integer","source":"chantab",)j"
+                 R"j("message":"\"12a\" is not an integer (conversion error)"}])j"),
+             R"j({"jsonrpc":"2.0","id":3,"result":[{"name":"\uFFFD x\\ud83d\uD83D\uDCFA\uFFFD",)j"
+             R"j("detail":"table name","kind":15,)j"
+             R"j("range":{"start":{"line":0,"character":0},"end":{"line":0,"character":19}},)j"
+             R"j("selectionRange":{"start":{"line":0,"character":7},"end":{"line":0,"character":19}}}]})j",
+             Published("[]", 2)},
+            1},
         Case{"after shutdown only exit",
              {kInitialize, kShutdown, Request(7, "shutdown", "null"), kExit},
              {Capabilities("utf-16"), R"j({"jsonrpc":"2.0","id":9,"result":null})j",
@@ -228,13 +263,16 @@ INSTANTIATE_TEST_SUITE_P(
             "hints, hover, quick fixes and symbols",
             {kInitialize, Open(kDocument),
              Request(
-                 10, "textDocument/inlayHint",
+                 10,
+                 "textDocument/inlayHint",
                  R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":{"line":1,"character":0},"end":{"line":2,"character":0}}})j"),
              Request(
-                 11, "textDocument/hover",
+                 11,
+                 "textDocument/hover",
                  R"j({"textDocument":{"uri":"file:///l.txt"},"position":{"line":2,"character":1}})j"),
              Request(
-                 12, "textDocument/codeAction",
+                 12,
+                 "textDocument/codeAction",
                  R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":0}},"context":{"diagnostics":[]}})j"),
              Request(13, "textDocument/documentSymbol", kDocumentParam.data() + std::string("}")),
              Request(
@@ -263,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"j(This line writes #0065* 474000 kHz 6900 kS/s 256-QAM (a * marks what it sets)."},)j"
                  R"j("range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}}}})j"),
              std::string(
-                 R"j({"jsonrpc":"2.0","id":12,"result":[{"title":"Change 65 to 64 (constellation size)","kind":"quickfix",)j"
+                 R"j({"jsonrpc":"2.0","id":12,"result":[{"title":"Change 65, number 1 of line 3, to 64 (constellation size)","kind":"quickfix",)j"
                  R"j("diagnostics":[{"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},)j"
                  R"j("severity":2,"code":"index-not-constellation","source":"chantab",)j"
                  R"j("message":"65 sets the record index, not a constellation size (64?)"}],"isPreferred":true,)j"
@@ -282,6 +320,326 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// The error message of each reply that is an error, in order.
+std::vector<std::string> ErrorTexts(std::string_view out) {
+  std::vector<std::string> texts;
+  while (!out.empty()) {
+    std::size_t blank = out.find("\r\n\r\n");
+    std::size_t length = std::stoul(std::string(out.substr(16, blank - 16)));
+    Json reply = Json::parse(out.substr(blank + 4, length));
+    if (reply.contains("error")) {
+      texts.push_back(reply["error"]["message"].get<std::string>());
+    }
+    out.remove_prefix(blank + 4 + length);
+  }
+  return texts;
+}
+
+TEST(ServerParamsTest, ABadParameterIsNamedWithWhatItShouldBe) {
+  struct ParamsCase {
+    std::string method;
+    std::string params;
+    std::string said;
+  };
+  const ParamsCase cases[] = {
+      {"textDocument/hover", R"j({"textDocument":{"uri":7},"position":{"line":0,"character":0}})j",
+       "params.textDocument.uri should be a string"},
+      {"textDocument/hover", R"j({"textDocument":"file:///l.txt"})j",
+       "params.textDocument should be an object"},
+      {"textDocument/hover", R"j({"textDocument":{"uri":"file:///l.txt"}})j",
+       "params.position should be an object"},
+      {"textDocument/hover",
+       R"j({"textDocument":{"uri":"file:///l.txt"},"position":{"line":-1,"character":0}})j",
+       "params.position.line should be an integer from 0"},
+      {"textDocument/inlayHint",
+       R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":{"line":0,"character":0}}})j",
+       "params.range.end should be an object"},
+      {"textDocument/codeAction",
+       R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":{"line":0,"character":"a"},)j"
+       R"j("end":{"line":0,"character":0}}})j",
+       "params.range.start.character should be an integer from 0"},
+      {"textDocument/documentSymbol", "[]", "params should be an object"},
+  };
+  for (const ParamsCase& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.params);
+    testing::FakeHost host;
+    host.input = Frame(kInitialize) + Frame(Open("NAME = A\n")) +
+                 Frame(Request(2, c.method, c.params)) + Frame(kExit);
+    inspect::RunInspect({"lsp"}, host);
+    std::vector<std::string> said = ErrorTexts(host.out.text);
+    ASSERT_EQ(said.size(), 1u) << host.out.text;
+    EXPECT_EQ(said[0], c.said);
+  }
+  // A notification is checked whole too: a bad change is said nowhere, and
+  // no part of it is applied.
+  testing::FakeHost host;
+  host.input =
+      Frame(kInitialize) + Frame(Open("NAME = A\n474000\n")) +
+      Frame(Change(2, R"j([{"text":"NAME = B\n"},{"range":{"start":{"line":0}},"text":""}])j")) +
+      Frame(Request(3, "textDocument/documentSymbol", kDocumentParam.data() + std::string("}"))) +
+      Frame(kExit);
+  inspect::RunInspect({"lsp"}, host);
+  EXPECT_THAT(host.out.text, HasSubstr(R"("name":"A")"));
+  EXPECT_THAT(host.out.text, ::testing::Not(HasSubstr(R"("name":"B")")));
+  EXPECT_THAT(host.out.text, ::testing::Not(HasSubstr("json.exception")));
+}
+
+TEST(ServerParamsTest, InitializeParamsNamedWhenItIsTheFirstMessage) {
+  testing::FakeHost host;
+  host.input =
+      Frame(R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":7})j") + Frame(kExit);
+  inspect::RunInspect({"lsp"}, host);
+  EXPECT_EQ(ErrorTexts(host.out.text), std::vector<std::string>{"params should be an object"});
+}
+
+// Quick fixes for what the range asked touches, or what the context names.
+TEST(ServerCodeActionTest, FixesOfTheProblemsAskedAbout) {
+  struct ActionCase {
+    const char* name;
+    std::string range;    // "start line, character, end line, character"
+    std::string context;  // the context's diagnostics
+    std::vector<std::string> titles;
+  };
+  auto range = [](int a, int b, int c, int d) {
+    return R"j({"start":{"line":)j" + std::to_string(a) + R"j(,"character":)j" + std::to_string(b) +
+           R"j(},"end":{"line":)j" + std::to_string(c) + R"j(,"character":)j" + std::to_string(d) +
+           "}}";
+  };
+  const std::string kThird = "Change 65, number 3 of line 2, to 64 (constellation size)";
+  const std::string kSecond = "Change 65, number 2 of line 2, to 64 (constellation size)";
+  const std::string kName = "Remove line 3, a second NAME line";
+  const ActionCase cases[] = {
+      {"the cursor on the second 65", range(1, 13, 1, 13), "[]", {kThird}},
+      {"the cursor on the first 65", range(1, 9, 1, 9), "[]", {kSecond}},
+      {"the cursor on 113000", range(1, 2, 1, 2), "[]", {}},
+      {"the whole line", range(1, 0, 1, 14), "[]", {kSecond, kThird}},
+      {"the whole document", range(0, 0, 3, 0), "[]", {kSecond, kThird, kName}},
+      {"elsewhere, but the context names one",
+       range(0, 0, 0, 0),
+       R"j([{"range":)j" + range(2, 0, 2, 4) +
+           R"j(,"code":"second-name","message":"x"},{"range":)j" + range(1, 8, 1, 9) +
+           R"j(,"code":"index-not-constellation","message":"a range that is none"}])j",
+       {kName}},
+  };
+  for (const ActionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    host.input = Frame(kInitialize) + Frame(Open("NAME = A\n113000, 65, 65\nNAME = B\n")) +
+                 Frame(Request(2, "textDocument/codeAction",
+                               R"j({"textDocument":{"uri":"file:///l.txt"},"range":)j" + c.range +
+                                   R"j(,"context":{"diagnostics":)j" + c.context + "}}")) +
+                 Frame(kExit);
+    inspect::RunInspect({"lsp"}, host);
+    std::vector<Json> replies = Replies(host.out.text);
+    ASSERT_EQ(replies.size(), 3u) << host.out.text;
+    std::vector<std::string> titles;
+    for (const Json& action : replies[2]["result"]) {
+      titles.push_back(action["title"]);
+    }
+    EXPECT_EQ(titles, c.titles);
+  }
+}
+
+// A burst of messages already waiting: each document analysed and published
+// once, at its newest version; requests in between see the newest text.
+TEST(ServerBurstTest, ChangesWaitingArePublishedOnceAtTheNewestVersion) {
+  testing::FakeHost host;
+  host.read_chunk = std::size_t{1} << 20;  // everything is there at the first read
+  host.input = Frame(kInitialize) + Frame(Open("NAME = A\n474000\n"));
+  for (int version = 2; version <= 51; ++version) {
+    host.input += Frame(Change(version, R"j([{"range":{"start":{"line":1,"character":0},)j"
+                                        R"j("end":{"line":1,"character":99}},"text":")j" +
+                                            std::to_string(474000 + version) + "x\"}]"));
+  }
+  host.input += Frame(Request(2, "textDocument/hover",
+                              R"j({"textDocument":{"uri":"file:///l.txt"},)j"
+                              R"j("position":{"line":0,"character":0}})j"));
+  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 1);  // the input ends without exit
+  std::vector<Json> replies = Replies(host.out.text);
+  ASSERT_EQ(replies.size(), 3u) << host.out.text;
+  EXPECT_EQ(replies[1]["id"], 2);
+  EXPECT_EQ(replies[2]["method"], "textDocument/publishDiagnostics");
+  EXPECT_EQ(replies[2]["params"]["version"], 51);
+  EXPECT_EQ(replies[2]["params"]["diagnostics"][0]["message"],
+            "\"474051x\" is not an integer (conversion error)");
+}
+
+TEST(ServerBurstTest, WhenNothingWaitsEachChangeIsPublished) {
+  testing::FakeHost host;
+  host.input = Frame(kInitialize) + Frame(Open("NAME = A\n")) +
+               Frame(Change(2, R"j([{"text":"NAME = B\n"}])j")) +
+               Frame(Change(3, R"j([{"text":"NAME = C\n"}])j"));
+  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 1);
+  std::vector<Json> replies = Replies(host.out.text);
+  ASSERT_EQ(replies.size(), 4u) << host.out.text;
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(replies[static_cast<std::size_t>(k)]["params"]["version"], k);
+  }
+}
+
+TEST(ServerClientProcessTest, TheServerEndsWhenTheClientsProcessHasEnded) {
+  struct ProcessCase {
+    const char* name;
+    std::string process_id;
+    bool ended;
+    int status;
+    std::string said;
+  };
+  const ProcessCase cases[] = {
+      {"ended", "4242", true, 1, "chantab-inspect: lsp: the client's process 4242 has ended\n"},
+      {"running", "4242", false, 0, ""},
+      {"none given", "null", true, 0, ""},
+  };
+  for (const ProcessCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    if (c.ended) {
+      host.ended_processes.insert(4242);
+    }
+    host.input = Frame(R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":)j"
+                       R"j({"processId":)j" +
+                       c.process_id + R"j(,"capabilities":{}}})j") +
+                 Frame(kShutdown) + Frame(kExit);
+    EXPECT_EQ(inspect::RunInspect({"lsp"}, host), c.status);
+    EXPECT_EQ(host.err.text, c.said);
+  }
+}
+
+// What check says of the fake host's file, as "severity: message".
+std::vector<std::string> CheckSays(testing::FakeHost& host, const std::string& path) {
+  testing::FakeHost checker;
+  checker.files = host.files;
+  inspect::RunInspect({"check", path}, checker);
+  std::vector<std::string> said;
+  std::string_view out = checker.out.text;
+  for (std::size_t end; (end = out.find('\n')) != std::string_view::npos;
+       out.remove_prefix(end + 1)) {
+    std::string_view line = out.substr(0, end);
+    for (std::string_view severity : {": error: ", ": warning: "}) {
+      if (std::size_t at = line.find(severity); line.starts_with(path) && at != line.npos) {
+        said.push_back(std::string(severity.substr(2)) +
+                       std::string(line.substr(at + severity.size())));
+      }
+    }
+  }
+  return said;
+}
+
+// A file: document is analysed as the bytes chantab reads from its file: the
+// byte-order mark kept, Latin-1 kept, though the editor sends UTF-8 without
+// the mark.
+TEST(ServerFileFormTest, DiagnosticsAreThoseOfCheckOnTheFile) {
+  std::string e_acute_40;
+  std::string latin1_40;
+  for (int i = 0; i < 40; ++i) {
+    e_acute_40 += "\xC3\xA9";
+    latin1_40 += '\xE9';
+  }
+  struct FormCase {
+    const char* name;
+    std::string uri;
+    std::string path;     // where the file is on the fake host, if anywhere
+    std::string on_disk;  // its bytes
+    std::string sent;     // the text the editor sends
+    std::string range;    // of the last diagnostic, in UTF-16, if any
+  };
+  const FormCase cases[] = {
+      {"a byte-order mark", "file:///d/l.txt", "/d/l.txt", "\xEF\xBB\xBFNAME = A\n474000\n",
+       "NAME = A\n474000\n", ""},
+      {"Latin-1: 40 bytes, not 80", "file:///d/l.txt", "/d/l.txt",
+       "NAME = " + latin1_40 + "\n474000\n", "NAME = " + e_acute_40 + "\n474000\n", ""},
+      {"Latin-1 in a token", "file:///d/l.txt", "/d/l.txt", "NAME = A\n\xE9\xE9, 12a\n",
+       "NAME = A\n\xC3\xA9\xC3\xA9, 12a\n", "1:0-1:2"},
+      {"Latin-1, a name too long", "file:///d/l.txt", "/d/l.txt",
+       "NAME = " + latin1_40 + latin1_40 + "\n", "NAME = " + e_acute_40 + e_acute_40 + "\n",
+       "0:7-0:87"},
+      {"a path with an escaped blank", "file:///d/a%20b.txt", "/d/a b.txt",
+       "\xEF\xBB\xBFNAME = A\n", "NAME = A\n", ""},
+      {"UTF-8 as sent", "file:///d/l.txt", "/d/l.txt", "NAME = " + e_acute_40 + "\n474000\n",
+       "NAME = " + e_acute_40 + "\n474000\n", ""},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    host.files[c.path] = c.on_disk;
+    host.input =
+        Frame(kInitialize) +
+        Frame(R"j({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)j"
+              R"j({"uri":")j" +
+              c.uri + R"j(","languageId":"chantab","version":1,"text":)j" + Json(c.sent).dump() +
+              "}}}") +
+        Frame(kExit);
+    inspect::RunInspect({"lsp"}, host);
+    std::vector<Json> replies = Replies(host.out.text);
+    ASSERT_EQ(replies.size(), 2u) << host.out.text;
+    std::vector<std::string> published;
+    for (const Json& diagnostic : replies[1]["params"]["diagnostics"]) {
+      published.push_back(std::string(diagnostic["severity"] == 1 ? "error: " : "warning: ") +
+                          diagnostic["message"].get<std::string>());
+    }
+    EXPECT_EQ(published, CheckSays(host, c.path));
+
+    if (!c.range.empty()) {
+      const Json& range = replies[1]["params"]["diagnostics"].back()["range"];
+      EXPECT_EQ(std::to_string(range["start"]["line"].get<int>()) + ":" +
+                    std::to_string(range["start"]["character"].get<int>()) + "-" +
+                    std::to_string(range["end"]["line"].get<int>()) + ":" +
+                    std::to_string(range["end"]["character"].get<int>()),
+                c.range);
+    }
+  }
+}
+
+// The text as the editor sends it when no file can be read: another scheme,
+// another machine, no such file.
+TEST(ServerFileFormTest, WithoutAFileTheTextIsReadAsSent) {
+  for (const char* uri : {"untitled:l.txt", "file://elsewhere/d/l.txt", "file:///d/none.txt"}) {
+    SCOPED_TRACE(uri);
+    testing::FakeHost host;
+    host.files["/d/l.txt"] = "\xEF\xBB\xBFNAME = A\n";
+    host.input =
+        Frame(kInitialize) +
+        Frame(R"j({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)j"
+              R"j({"uri":")j" +
+              std::string(uri) + R"j(","version":1,"text":"NAME = A\n"}}})j") +
+        Frame(kExit);
+    inspect::RunInspect({"lsp"}, host);
+    EXPECT_THAT(host.out.text, HasSubstr(R"("diagnostics":[])"));
+  }
+  EXPECT_EQ(PathOfUri("file:///C:/d/a%C3%A9.txt"), "C:/d/a\xC3\xA9.txt");
+  EXPECT_EQ(PathOfUri("file://localhost/d/l.txt"), "/d/l.txt");
+  EXPECT_EQ(PathOfUri("file:///d/a%00.txt"), std::nullopt);
+  EXPECT_EQ(PathOfUri("http://x/d"), std::nullopt);
+}
+
+// At a save the file is read again: saved in another form, the text is read
+// in that one.
+TEST(ServerFileFormTest, ASaveReadsTheFormAgain) {
+  testing::FakeHost host;
+  Server server(&host.Files());
+  server.Take(kInitialize);
+  // 33 × é: 33 bytes in Latin-1, 66 in UTF-8, where 64 fit.
+  std::string text = "NAME = ";
+  for (int i = 0; i < 33; ++i) {
+    text += "\xC3\xA9";
+  }
+  host.files["/d/l.txt"] = "NAME = " + std::string(33, '\xE9');
+  server.Take(R"j({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)j"
+              R"j({"uri":"file:///d/l.txt","version":1,"text":)j" +
+              Json(text).dump() + "}}}");
+  std::string save =
+      R"j({"jsonrpc":"2.0","method":"textDocument/didSave","params":{"textDocument":{"uri":"file:///d/l.txt"}}})j";
+  std::vector<std::string> published = server.Publish();
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_THAT(published[0], HasSubstr(R"("diagnostics":[])"));
+  host.files["/d/l.txt"] = text;  // saved as UTF-8 now
+  server.Take(save);
+  published = server.Publish();
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_THAT(published[0], HasSubstr("name-too-long"));
+  EXPECT_TRUE(server.Publish().empty());  // nothing changed since
+}
 
 TEST(ServerFramingTest, ABadFrameEndsTheServerWithAMessage) {
   struct FrameCase {

@@ -103,8 +103,40 @@ MessageReader::Result MessageReader::Next() {
       return {Status::kFault, {}, "the input ends inside a message header"};
     }
   }
-  std::optional<std::size_t> length;
-  std::string_view headers(buffer_.data() + position_, *headers_end - position_);
+  std::size_t length = 0;
+  if (Result fault = ParseHeaders(*headers_end, &length); fault.status == Status::kFault) {
+    return fault;
+  }
+  while (buffer_.size() - *headers_end < length) {
+    std::size_t offset = *headers_end - position_;
+    bool more = Fill();
+    headers_end = position_ + offset;  // Fill may have moved the buffer's start
+    if (!more) {
+      return {Status::kFault,
+              {},
+              "the input ends inside a message: " + std::to_string(length) + " bytes announced, " +
+                  std::to_string(buffer_.size() - *headers_end) + " arrived"};
+    }
+  }
+  std::string body = buffer_.substr(*headers_end, length);
+  position_ = *headers_end + length;
+  return {Status::kMessage, std::move(body), {}};
+}
+
+bool MessageReader::HasMessage() const {
+  std::optional<std::size_t> headers_end = HeadersEnd(buffer_, position_);
+  if (!headers_end) {
+    return buffer_.size() - position_ > kMaxHeaderBytes;
+  }
+  std::size_t length = 0;
+  return ParseHeaders(*headers_end, &length).status == Status::kFault ||
+         buffer_.size() - *headers_end >= length;
+}
+
+MessageReader::Result MessageReader::ParseHeaders(std::size_t headers_end,
+                                                  std::size_t* length) const {
+  std::optional<std::size_t> announced;
+  std::string_view headers(buffer_.data() + position_, headers_end - position_);
   while (!headers.empty()) {
     std::size_t end = headers.find('\n');
     std::string_view line = headers.substr(0, end);
@@ -122,8 +154,8 @@ MessageReader::Result MessageReader::Next() {
     std::string_view name = TrimBlanks(line.substr(0, colon));
     std::string_view value = TrimBlanks(line.substr(colon + 1));
     if (SameWord(name, "Content-Length")) {
-      length = ParseLength(value);
-      if (!length) {
+      announced = ParseLength(value);
+      if (!announced) {
         return {Status::kFault,
                 {},
                 "Content-Length \"" + Shown(value) + "\" is no byte count from 0 to " +
@@ -131,22 +163,11 @@ MessageReader::Result MessageReader::Next() {
       }
     }
   }
-  if (!length) {
+  if (!announced) {
     return {Status::kFault, {}, "a message header without Content-Length"};
   }
-  while (buffer_.size() - *headers_end < *length) {
-    std::size_t offset = *headers_end - position_;
-    if (!Fill()) {
-      return {Status::kFault,
-              {},
-              "the input ends inside a message: " + std::to_string(*length) + " bytes announced, " +
-                  std::to_string(buffer_.size() - *headers_end) + " arrived"};
-    }
-    headers_end = position_ + offset;  // Fill may have moved the buffer's start
-  }
-  std::string body = buffer_.substr(*headers_end, *length);
-  position_ = *headers_end + *length;
-  return {Status::kMessage, std::move(body), {}};
+  *length = *announced;
+  return {Status::kMessage, {}, {}};
 }
 
 std::string Frame(std::string_view body) {

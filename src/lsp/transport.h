@@ -33,8 +33,13 @@ class MessageReader {
   // a header the reader cannot take or an input that ends inside a message.
   // After a fault the reader is left where it stopped.
   Result Next();
+  // Whether Next has a whole message, or a fault, without reading more.
+  bool HasMessage() const;
 
  private:
+  // The length the headers in buffer_[position_, headers_end) announce, or
+  // a fault.
+  Result ParseHeaders(std::size_t headers_end, std::size_t* length) const;
   // Reads more into the buffer; false at the end of the input.
   bool Fill();
 

@@ -80,6 +80,11 @@ TEST(TransportTest, ReadsFramedMessagesAndRefusesBadFrames) {
       {"the input ends inside the body",
        "Content-Length: 10\r\n\r\n{}",
        {"fault: the input ends inside a message: 10 bytes announced, 2 arrived"}},
+      {"the input ends inside the second body, after the first was read",
+       "Content-Length: 30\r\n\r\n{\"jsonrpc\":\"2.0\",\"method\":\"x\"}"
+       "Content-Length: 49\r\n\r\n{\"jsonrpc\"",
+       {R"j({"jsonrpc":"2.0","method":"x"})j",
+        "fault: the input ends inside a message: 49 bytes announced, 10 arrived"}},
       {"the input ends inside the headers",
        "Content-Length: 10\r\n",
        {"fault: the input ends inside a message header"}},

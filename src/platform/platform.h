@@ -65,6 +65,13 @@ class FileSystem {
   //
   // Opens an existing file for reading only.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path, OsError* error) = 0;
+  // As OpenForReading, for a regular file only: anything else (a directory,
+  // a pipe, a device) fails without waiting on it. Here for systems where
+  // every file is regular.
+  virtual std::unique_ptr<InputFile> OpenRegularForReading(const std::string& path,
+                                                           OsError* error) {
+    return OpenForReading(path, error);
+  }
   // Opens `path` for reading and writing, held without sharing, and empties
   // it. A missing file is created. An existing file that cannot be held is
   // left exactly as it was.
@@ -117,6 +124,13 @@ class Host {
   virtual std::uint32_t ImageOffset(const void* code_address) = 0;
   // Converts text from the system's ANSI code page to the console's.
   virtual std::string ToConsoleCodePage(std::string text) = 0;
+  // Whether reading standard input would not block (bytes, its end or a
+  // failure are there), waiting up to `milliseconds` for it. Here for hosts
+  // whose input is all there.
+  virtual bool InputReady(int /*milliseconds*/) { return true; }
+  // False once the process `id` is known to have ended; true while it runs
+  // or when the system will not tell.
+  virtual bool ProcessRunning(std::uint64_t /*id*/) { return true; }
 };
 
 // The host of this process. Call once, first thing in main: it also makes sure

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -268,6 +269,28 @@ class PosixFileSystem final : public FileSystem {
     return std::make_unique<PosixInputFile>(fd, path);
   }
 
+  // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
+  std::unique_ptr<InputFile> OpenRegularForReading(const std::string& path,
+                                                   OsError* error) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      Fill(error, errno, path);
+      return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      *error = {0, ErrorMeaning::kOther, "not a regular file"};
+      ::close(fd);
+      return nullptr;
+    }
+    if (::fcntl(fd, F_SETFL, O_RDONLY) != 0 || ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+      Fill(error, errno, path);
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(fd, path);
+  }
+
   std::unique_ptr<OutputFile> CreateExclusive(const std::string& path, OsError* error) override {
     // Not O_TRUNC: an existing file is emptied only once it is held.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -428,6 +451,20 @@ class PosixHost final : public Host {
   }
 
   std::string ToConsoleCodePage(std::string text) override { return text; }
+
+  bool InputReady(int milliseconds) override {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int result = ::poll(&input, 1, milliseconds);
+    // A failed poll says ready: the read that follows reports the failure.
+    return result != 0;
+  }
+
+  bool ProcessRunning(std::uint64_t id) override {
+    if (id == 0 || id > static_cast<std::uint64_t>(INT_MAX)) {
+      return true;  // no process of this system
+    }
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+  }
 
  private:
   PosixFileSystem files_;

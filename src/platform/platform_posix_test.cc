@@ -265,6 +265,43 @@ int ExpectNoStandardOutput(bool closed) {
   return fd == STDOUT_FILENO ? 4 : 0;
 }
 
+// A FIFO opened for reading would wait for a writer: it is refused at once.
+TEST_F(PosixPlatformTest, OnlyARegularFileIsOpenedAsOne) {
+  Put("file.txt", "NAME = A\n");
+  std::filesystem::create_directory(Path("folder"));
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  OsError error;
+  std::unique_ptr<InputFile> file = host_->Files().OpenRegularForReading(Path("file.txt"), &error);
+  ASSERT_NE(file, nullptr) << error.text;
+  char buffer[16];
+  std::size_t count = 0;
+  ASSERT_TRUE(file->Read(buffer, sizeof buffer, &count, &error));
+  EXPECT_EQ(std::string(buffer, count), "NAME = A\n");
+  for (const char* name : {"folder", "fifo"}) {
+    SCOPED_TRACE(name);
+    error = {};
+    EXPECT_EQ(host_->Files().OpenRegularForReading(Path(name), &error), nullptr);
+    EXPECT_EQ(error.text, "not a regular file");
+  }
+  EXPECT_EQ(host_->Files().OpenRegularForReading(Path("none"), &error), nullptr);
+  EXPECT_EQ(error.meaning, ErrorMeaning::kFileNotFound);
+}
+
+// This process runs; a child that has ended and been waited for does not.
+TEST(PosixProcessTest, AnEndedProcessIsNoLongerRunning) {
+  std::unique_ptr<Host> host = MakeNativeHost();
+  EXPECT_TRUE(host->ProcessRunning(static_cast<std::uint64_t>(::getpid())));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_FALSE(host->ProcessRunning(static_cast<std::uint64_t>(child)));
+  EXPECT_TRUE(host->ProcessRunning(0));  // no process: nothing to watch
+}
+
 TEST(PosixStandardOutputTest, ClosedOrUnwritableOutputIsNoStandardOutput) {
   EXPECT_EQ(InChild(CloseOutput, [] { return ExpectNoStandardOutput(true); }), 0);
   EXPECT_EQ(InChild(ReadOnlyOutput, [] { return ExpectNoStandardOutput(false); }), 0);

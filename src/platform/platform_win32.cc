@@ -233,6 +233,26 @@ class Win32FileSystem final : public FileSystem {
     return std::make_unique<Win32InputFile>(handle);
   }
 
+  // A disk file only: a pipe's or a device's name opens something else.
+  std::unique_ptr<InputFile> OpenRegularForReading(const std::string& path,
+                                                   OsError* error) override {
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Fill(error, ::GetLastError());
+      return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      ::CloseHandle(handle);
+      *error = {0, ErrorMeaning::kOther, "not a regular file"};
+      return nullptr;
+    }
+    return std::make_unique<Win32InputFile>(handle);
+  }
+
   // CREATE_ALWAYS empties an existing file only once the open has succeeded,
   // so a file held elsewhere keeps its content.
   std::unique_ptr<OutputFile> CreateExclusive(const std::string& path, OsError* error) override {
@@ -431,6 +451,46 @@ class Win32Host final : public Host {
     auto offset =
         reinterpret_cast<std::uintptr_t>(code_address) - reinterpret_cast<std::uintptr_t>(module);
     return static_cast<std::uint32_t>(offset);
+  }
+
+  // A pipe (as editors start the server) is asked how many bytes wait, a
+  // console is waited on, a file is always ready.
+  bool InputReady(int milliseconds) override {
+    HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD type = ::GetFileType(input);
+    if (type == FILE_TYPE_CHAR) {
+      return ::WaitForSingleObject(input, static_cast<DWORD>(milliseconds)) != WAIT_TIMEOUT;
+    }
+    if (type != FILE_TYPE_PIPE) {
+      return true;
+    }
+    ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    for (;;) {
+      DWORD waiting = 0;
+      // A failure (the writer has gone) is ready: the read reports the end.
+      if (!::PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr) || waiting > 0) {
+        return true;
+      }
+      ULONGLONG now = ::GetTickCount64();
+      if (now >= deadline) {
+        return false;
+      }
+      ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10)));
+    }
+  }
+
+  bool ProcessRunning(std::uint64_t id) override {
+    if (id > MAXDWORD) {
+      return true;
+    }
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) {
+      // No such process; any other failure (access denied) tells nothing.
+      return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
   }
 
   // Through UTF-16, since no call goes straight from one code page to another.

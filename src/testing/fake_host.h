@@ -58,6 +58,9 @@ class FakeHost final : public platform::Host {
     return code_address != nullptr ? 0x0040A1B2 : 0;
   }
   std::string ToConsoleCodePage(std::string text) override { return text; }
+  // Input is there when waited for; at once only with `input_waiting`.
+  bool InputReady(int milliseconds) override { return input_waiting || milliseconds != 0; }
+  bool ProcessRunning(std::uint64_t id) override { return !ended_processes.contains(id); }
 
   // The bytes of a file, or nullopt when it does not exist.
   std::optional<std::string> File(const std::string& path) const;
@@ -74,6 +77,8 @@ class FakeHost final : public platform::Host {
   std::optional<std::size_t> file_size_limit;
   std::vector<std::string> events;  // "open a", "read a", "close a", "create T", "write T 36", ...
   std::size_t read_chunk = 7;       // the most bytes one read gives
+  bool input_waiting = false;       // InputReady(0) says more input is there
+  std::set<std::uint64_t> ended_processes;
   std::string working_directory = "/work";
 
   // Failures on demand. `nth` counts from 1.

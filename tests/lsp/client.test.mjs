@@ -76,10 +76,10 @@ class Session {
     this.version = 0;
   }
 
-  async initialize(positionEncodings) {
+  async initialize(positionEncodings, processId = process.pid) {
     const general = positionEncodings ? { positionEncodings } : {};
     const result = await this.request(lsp.InitializeRequest.type, {
-      processId: process.pid,
+      processId,
       rootUri: null,
       clientInfo: { name: 'chantab-tests' },
       capabilities: {
@@ -142,6 +142,21 @@ class Session {
       textDocument: { uri },
     });
     return this.checked(await this.publicationAfter(mark, uri));
+  }
+
+  // The diagnostics published for `uri` at `version`, however many came before.
+  publicationOf(uri, version) {
+    return withTimeout(new Promise((resolve) => {
+      const look = () => {
+        const found = this.published.find((p) => p.uri === uri && p.version === version);
+        if (found) {
+          this.listeners = this.listeners.filter((l) => l !== look);
+          resolve(found.diagnostics);
+        }
+      };
+      this.listeners.push(look);
+      look();
+    }), `diagnostics for ${uri} at version ${version}`, kWait, this.died);
   }
 
   checked(publication) {
@@ -278,7 +293,7 @@ test('initialize: the capabilities served, and the position encoding negotiated'
       const sync = caps.textDocumentSync;
       assert.equal(typeof sync, 'object', 'sync options, so that save can be asked for');
       assert.equal(sync.openClose, true);
-      assert.equal(sync.change, lsp.TextDocumentSyncKind.Full);
+      assert.equal(sync.change, lsp.TextDocumentSyncKind.Incremental);
       assert.ok(sync.save, 'diagnostics on save');
       assert.ok(caps.hoverProvider && caps.inlayHintProvider && caps.documentSymbolProvider);
       if (typeof caps.codeActionProvider === 'object') {
@@ -602,5 +617,105 @@ test('a bad header or Content-Length: a message on standard error and exit 1', a
       assert.equal(status, 1);
       assert.match(stderr, /^chantab-inspect: lsp: .+\n$/, 'one line as program: command: message');
     });
+  }
+});
+
+// A small reproducible generator, so that a failure can be replayed.
+function generator(seed) {
+  let state = seed >>> 0;
+  return (n) => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return Math.floor((state / 2 ** 32) * n);
+  };
+}
+
+// Where the client's lines start: after LF, CR LF or a lone CR.
+function lineStarts(text) {
+  const starts = [0];
+  for (let i = 0; i < text.length; ++i) {
+    if (text[i] === '\n' || (text[i] === '\r' && text[i + 1] !== '\n')) starts.push(i + 1);
+  }
+  return starts;
+}
+
+// The position of UTF-16 offset `offset` of `text` in `encoding`.
+function positionOf(text, starts, offset, encoding) {
+  let line = 0;
+  while (line + 1 < starts.length && starts[line + 1] <= offset) ++line;
+  return { line, character: unitsOf(text.slice(starts[line], offset), encoding) };
+}
+
+// An offset where an editor may put the cursor: not inside a surrogate pair
+// or a CR LF.
+function cursorAt(text, offset) {
+  while (offset > 0 && offset < text.length &&
+         ((text[offset - 1] === '\r' && text[offset] === '\n') ||
+          (/[\uD800-\uDBFF]/.test(text[offset - 1]) && /[\uDC00-\uDFFF]/.test(text[offset])))) {
+    --offset;
+  }
+  return offset;
+}
+
+test('incremental sync: 800 random range edits land where a reference puts them', async (t) => {
+  const pieces = ['', '', '4', '74000', ', ', '6900', '\n', '\r\n', 'é', '📺', '€ ', ';', 'NAME = Zürich\n',
+    '498000, 16\n', 'x'];
+  for (const encoding of ['utf-16', 'utf-8']) {
+    await t.test(encoding, () => withSession(async (session, init) => {
+      assert.equal(init.capabilities.positionEncoding, encoding);
+      const random = generator(encoding === 'utf-8' ? 8 : 16);
+      let text = `${example}; Zürich 📺 café\r\n482000, 6900, 64\r\n`;
+      await session.open(text);
+      const reference = 'untitled:reference';
+      for (let edit = 1; edit <= 800; ++edit) {
+        const starts = lineStarts(text);
+        const a = cursorAt(text, random(text.length + 1));
+        const b = cursorAt(text, Math.min(text.length, a + random(12)));
+        const newText = pieces[random(pieces.length)];
+        session.version += 1;
+        // Not awaited one by one: the server gets them in bursts, as from a fast typist.
+        session.connection.sendNotification(lsp.DidChangeTextDocumentNotification.type, {
+          textDocument: { uri: exampleUri, version: session.version },
+          contentChanges: [{
+            range: { start: positionOf(text, starts, a, encoding), end: positionOf(text, starts, b, encoding) },
+            text: newText,
+          }],
+        });
+        text = text.slice(0, a) + newText + text.slice(b);
+        if (edit % 100 !== 0) continue;
+        const diagnostics = await session.publicationOf(exampleUri, session.version);
+        const mark = session.published.length;
+        await session.connection.sendNotification(lsp.DidOpenTextDocumentNotification.type, {
+          textDocument: { uri: reference, languageId: 'chantab', version: edit, text },
+        });
+        const expected = (await session.publicationAfter(mark, reference)).diagnostics;
+        assert.deepEqual(diagnostics, expected, `diagnostics after ${edit} edits`);
+        const lines = lineStarts(text).length;
+        assert.deepEqual(await session.hints(exampleUri, lines), await session.hints(reference, lines),
+          `hints after ${edit} edits`);
+        const symbols = (uri) => session.request(lsp.DocumentSymbolRequest.type, { textDocument: { uri } });
+        assert.deepEqual(await symbols(exampleUri), await symbols(reference), `symbols after ${edit} edits`);
+      }
+      assert.equal(await session.shutdownAndExit(), 0);
+    }, { encodings: [encoding] }));
+  }
+});
+
+test('the server ends when the process named in initialize ends', async () => {
+  const parent = spawn('sleep', ['600'], { stdio: 'ignore' });
+  const parentEnded = new Promise((resolve) => parent.on('exit', resolve));
+  const session = new Session();
+  try {
+    await session.initialize(undefined, parent.pid);
+    await session.open('NAME = A\n474000\n');
+    assert.equal(session.child.exitCode, null, 'running while its client is');
+    session.exiting = true;
+    parent.kill();
+    await parentEnded;
+    const { code } = await withTimeout(session.exited, 'exit after the client process ended', 10000);
+    assert.equal(code, 1);
+    assert.match(session.stderr, new RegExp(`the client's process ${parent.pid} has ended`));
+  } finally {
+    parent.kill();
+    if (session.child.exitCode === null) session.kill();
   }
 });
