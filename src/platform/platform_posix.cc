@@ -191,7 +191,7 @@ std::string FollowLinks(std::string path) {
     link.resize(static_cast<std::size_t>(length));
     path = link.starts_with('/') || path.find('/') == std::string::npos
                ? link
-               : DirectoryOf(path) + "/" + link;
+               : DirectoryOf(path).append("/").append(link);
   }
   return path;
 }
