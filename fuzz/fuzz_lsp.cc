@@ -69,7 +69,7 @@ void RequireInside(const lsp::Analysis& analysis, const lsp::Span& span) {
 
 void AskEverything(std::string_view document) {
   lsp::Analysis analysis{std::string(document)};
-  const std::string& text = analysis.text;
+  std::string_view text = analysis.text;
   for (std::size_t offset = 0; offset <= text.size(); ++offset) {
     for (lsp::Encoding encoding : {lsp::Encoding::kUtf8, lsp::Encoding::kUtf16}) {
       std::size_t back =
@@ -87,7 +87,7 @@ void AskEverything(std::string_view document) {
   for (const lsp::Hint& hint : lsp::Hints(analysis, 1, lines)) {
     Require(hint.line >= 1 && hint.line <= lines);
   }
-  for (const lsp::Fix& fix : lsp::Fixes(analysis, 1, lines)) {
+  for (const lsp::Fix& fix : lsp::Fixes(analysis, lsp::Problems(analysis))) {
     Require(fix.span.line >= 1 && fix.span.line <= lines);
   }
   for (const lsp::Symbol& symbol : lsp::Symbols(analysis)) {
