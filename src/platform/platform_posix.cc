@@ -203,7 +203,8 @@ int CreateTemporaryBeside(const std::string& path, std::string* name) {
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   // Short enough for any file system's longest name, hidden from listings.
-  std::string stem = "." + path.substr(folder.size()).substr(0, 64) + ".";
+  std::string stem = ".";
+  stem.append(path, folder.size(), 64).append(".");
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned long long unique = (static_cast<unsigned long long>(::getpid()) << 32) ^
