@@ -311,9 +311,10 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
   std::vector<Fix> fixes;
   for (const Problem& problem : problems) {
     if (problem.code == "index-not-constellation") {
-      const std::vector<Token>* tokens = problem.span.line - 1 < analysis.tokens().size()
-                                             ? &analysis.tokens()[problem.span.line - 1]
-                                             : nullptr;
+      const std::vector<Token>* tokens =
+          problem.span.line - 1 < analysis.tokens().size()
+              ? &analysis.tokens()[static_cast<std::size_t>(problem.span.line - 1)]
+              : nullptr;
       for (std::size_t k = 0; tokens != nullptr && k < tokens->size(); ++k) {
         const Token& token = (*tokens)[k];
         std::optional<std::int32_t> size = NearestSize(token.value);
