@@ -82,13 +82,18 @@ void AskEverything(std::string_view document) {
   }
   for (const lsp::Problem& problem : lsp::Problems(analysis)) {
     RequireInside(analysis, problem.span);
+    for (const lsp::Related& related : problem.related) {
+      RequireInside(analysis, related.span);
+    }
   }
   std::uint64_t lines = analysis.index.chantab_lines();
   for (const lsp::Hint& hint : lsp::Hints(analysis, 1, lines)) {
     Require(hint.line >= 1 && hint.line <= lines);
   }
   for (const lsp::Fix& fix : lsp::Fixes(analysis, lsp::Problems(analysis))) {
-    Require(fix.span.line >= 1 && fix.span.line <= lines);
+    for (const lsp::Edit& edit : fix.edits) {
+      RequireInside(analysis, edit.span);
+    }
   }
   for (const lsp::Symbol& symbol : lsp::Symbols(analysis)) {
     RequireInside(analysis, symbol.line);

@@ -153,16 +153,6 @@ std::string_view FieldOf(description::ValueClass value_class) {
   return "";
 }
 
-// Values one off a constellation size, which set the record index instead.
-std::optional<std::int32_t> NearestSize(std::int32_t value) {
-  for (std::int32_t size : table::kConstellationSizes) {
-    if (value == size - 1 || value == size + 1) {
-      return size;
-    }
-  }
-  return std::nullopt;
-}
-
 // explain's lines that chantab reads: one per line number, in order. Text
 // after a Ctrl-Z is only what check's warning says about it.
 std::vector<ExplainedLine> ChantabLines(std::string_view text) {
@@ -244,7 +234,12 @@ std::vector<Problem> Problems(const Analysis& analysis) {
     std::size_t length =
         diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
     Span span{diagnostic.line, diagnostic.column, length};
-    problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text});
+    std::vector<Related> related;
+    for (const inspect::TextAt& place : diagnostic.related) {
+      related.push_back({{place.line, place.column, place.length}, place.text});
+    }
+    problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text,
+                        std::move(related), problems.size()});
   }
   return problems;
 }
@@ -310,33 +305,18 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
 std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& problems) {
   std::vector<Fix> fixes;
   for (const Problem& problem : problems) {
-    if (problem.code == "index-not-constellation") {
-      const std::vector<Token>* tokens =
-          problem.span.line - 1 < analysis.tokens().size()
-              ? &analysis.tokens()[static_cast<std::size_t>(problem.span.line - 1)]
-              : nullptr;
-      for (std::size_t k = 0; tokens != nullptr && k < tokens->size(); ++k) {
-        const Token& token = (*tokens)[k];
-        std::optional<std::int32_t> size = NearestSize(token.value);
-        if (token.span.column == problem.span.column && size) {
-          // The value alone may not tell which token: "113000, 65, 65".
-          fixes.push_back({"Change " + std::to_string(token.value) + ", number " +
-                               std::to_string(k + 1) + " of line " +
-                               std::to_string(problem.span.line) + ", to " + std::to_string(*size) +
-                               " (constellation size)",
-                           token.span, std::to_string(*size), problem});
-          break;
-        }
-      }
-    } else if (problem.code == "second-name") {
-      std::uint64_t line = problem.span.line;
-      std::size_t length =
-          analysis.index.ChantabLine(line).size() + (line < analysis.index.chantab_lines() ? 1 : 0);
-      fixes.push_back({"Remove line " + std::to_string(line) + ", a second NAME line",
-                       {line, 1, length},
-                       "",
-                       problem});
+    if (problem.diagnostic >= analysis.check.diagnostics.size()) {
+      continue;
     }
+    const std::optional<inspect::Fix>& fix = analysis.check.diagnostics[problem.diagnostic].fix;
+    if (!fix) {
+      continue;
+    }
+    std::vector<Edit> edits;
+    for (const inspect::TextAt& edit : fix->edits) {
+      edits.push_back({{edit.line, edit.column, edit.length}, edit.text});
+    }
+    fixes.push_back({fix->title, std::move(edits), problem});
   }
   return fixes;
 }

@@ -80,11 +80,19 @@ struct Analysis {
   mutable std::vector<std::vector<Token>> tokens_;
 };
 
+// Another place a problem is about, with what it is there.
+struct Related {
+  Span span;
+  std::string message;
+};
+
 struct Problem {
   Span span;
   inspect::Diagnostic::Severity severity;
   std::string code;  // what kind of problem, stable for scripts and quick fixes
   std::string message;
+  std::vector<Related> related;
+  std::size_t diagnostic = 0;  // its diagnostic in the analysis's check
 };
 std::vector<Problem> Problems(const Analysis& analysis);
 
@@ -102,12 +110,16 @@ struct HoverText {
 };
 std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line, std::size_t column);
 
-// A quick fix: replace `span` by `replacement` (a whole line with its line
-// end, to remove it), for the problem it fixes.
-struct Fix {
-  std::string title;
+// Replace `span` by `replacement`; a span over a whole line and its line end
+// removes the line.
+struct Edit {
   Span span;
   std::string replacement;
+};
+// A quick fix, as check gives it, for the problem it fixes.
+struct Fix {
+  std::string title;
+  std::vector<Edit> edits;
   Problem problem;
 };
 // The fixes of `problems` (some of Problems(analysis)) that have one, in

@@ -203,7 +203,11 @@ TEST(FeaturesTest, QuickFixesForWarningsWithOneObviousFix) {
     Analysis analysis{std::string(c.document)};
     std::vector<std::string> shown;
     for (const Fix& fix : Fixes(analysis, Problems(analysis))) {
-      shown.push_back(fix.title + " @ " + Shown(fix.span) + " -> " + fix.replacement);
+      std::string edits;
+      for (const Edit& edit : fix.edits) {
+        edits += " @ " + Shown(edit.span) + " -> " + edit.replacement;
+      }
+      shown.push_back(fix.title + edits);
       EXPECT_TRUE(fix.problem.code == "index-not-constellation" ||
                   fix.problem.code == "second-name")
           << fix.problem.code;

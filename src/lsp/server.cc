@@ -408,12 +408,16 @@ class Server::Handlers {
       }
     }
     for (const Fix& fix : Fixes(analysis, chosen)) {
-      Json edit = {{"range", RangeJson(server, analysis, fix.span)}, {"newText", fix.replacement}};
+      Json edits = Json::array();
+      for (const Edit& edit : fix.edits) {
+        edits.push_back(
+            {{"range", RangeJson(server, analysis, edit.span)}, {"newText", edit.replacement}});
+      }
       actions.push_back({{"title", fix.title},
                          {"kind", "quickfix"},
-                         {"diagnostics", {DiagnosticJson(server, analysis, fix.problem)}},
+                         {"diagnostics", {DiagnosticJson(server, analysis, uri, fix.problem)}},
                          {"isPreferred", true},
-                         {"edit", {{"changes", {{uri, {edit}}}}}}});
+                         {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
     }
     return actions;
   }
@@ -483,6 +487,10 @@ class Server::Handlers {
       AppendString(text, problem.code);
       text += R"(,"source":"chantab","message":)";
       AppendString(text, problem.message);
+      if (!problem.related.empty()) {
+        text += R"(,"relatedInformation":)";
+        text += Text(RelatedJson(server, analysis, uri, problem));
+      }
       text += '}';
     }
     text += "]}}";
@@ -501,15 +509,30 @@ class Server::Handlers {
             {"end", PositionJson(analysis.ToClient(end, server.encoding_))}};
   }
 
-  static Json DiagnosticJson(const Server& server, const Analysis& analysis,
+  static Json RelatedJson(const Server& server, const Analysis& analysis, const std::string& uri,
+                          const Problem& problem) {
+    Json related = Json::array();
+    for (const Related& place : problem.related) {
+      related.push_back(
+          {{"location", {{"uri", uri}, {"range", RangeJson(server, analysis, place.span)}}},
+           {"message", place.message}});
+    }
+    return related;
+  }
+
+  static Json DiagnosticJson(const Server& server, const Analysis& analysis, const std::string& uri,
                              const Problem& problem) {
-    return {
+    Json diagnostic = {
         {"range", RangeJson(server, analysis, problem.span)},
         {"severity", problem.severity == inspect::Diagnostic::Severity::kError ? kSeverityError
                                                                                : kSeverityWarning},
         {"code", problem.code},
         {"source", "chantab"},
         {"message", problem.message}};
+    if (!problem.related.empty()) {
+      diagnostic["relatedInformation"] = RelatedJson(server, analysis, uri, problem);
+    }
+    return diagnostic;
   }
 
   static Document* FindDocument(Server& server, const Json& params) {
