@@ -53,6 +53,9 @@ struct PlotPlan {
 };
 
 PlotPlan PlanPlot(const table::DecodedTable& table);
+// Whether `plan` of `table` would show no channel though the table holds
+// records (none has a frequency): `plot` refuses to draw such a picture.
+bool ShowsNoChannel(const PlotPlan& plan, const table::DecodedTable& table);
 // The SVG picture of `plan`, titled `name`.
 std::string DrawPlot(const PlotPlan& plan, std::string_view name);
 

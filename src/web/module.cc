@@ -51,7 +51,8 @@
 //                         constellation}}],  what a record line writes, as
 //                                dump --json gives a record
 //      plot: string | null}      plot's SVG of the table chantab writes;
-//                                null when it writes none
+//                                null when it writes none, or when no
+//                                record has a frequency (plot draws none)
 //   Other texts are UTF-8 with any other byte as U+FFFD: for display only.
 //   The bytes that matter (the table, what the programs print) come
 //   through invoke.
@@ -253,8 +254,14 @@ std::string Analyse(const val& description) {
     }
   }
 
-  result["plot"] =
-      compiled.table ? Json(inspect::PlotTable(table::DecodeTable(*compiled.table))) : nullptr;
+  result["plot"] = nullptr;
+  if (compiled.table) {
+    table::DecodedTable decoded = table::DecodeTable(*compiled.table);
+    inspect::PlotPlan plan = inspect::PlanPlot(decoded);
+    if (!inspect::ShowsNoChannel(plan, decoded)) {
+      result["plot"] = inspect::DrawPlot(plan, decoded.name);
+    }
+  }
   return result.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

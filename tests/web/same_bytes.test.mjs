@@ -285,7 +285,8 @@ async function analyseDifferences(description) {
   got.lines.forEach((line, i) => {
     expect(`line ${line.number}`, explainLines[i]?.startsWith(`${String(line.number).padStart(4)}  `) && explainLines[i]?.endsWith(`  ${line.facts}`), true);
   });
-  expect('plot', got.plot, plotted ? utf8(plotted.stdout) : null);
+  // plot refuses (status 1) a table whose records all lack a frequency.
+  expect('plot', got.plot, plotted && plotted.status === 0 ? utf8(plotted.stdout) : null);
   return found.length ? `${JSON.stringify(text(description).slice(0, 80))}: ${found.join('; ')}` : null;
 }
 
