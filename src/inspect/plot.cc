@@ -469,8 +469,7 @@ std::string DrawPlot(const PlotPlan& plan, std::string_view name) {
 }
 
 bool ShowsNoChannel(const PlotPlan& plan, const table::DecodedTable& table) {
-  return !table.records.empty() && plan.blocks.empty() && plan.below.empty() &&
-         plan.above.empty();
+  return !table.records.empty() && plan.blocks.empty() && plan.below.empty() && plan.above.empty();
 }
 
 std::string PlotTable(const table::DecodedTable& table) {
