@@ -42,7 +42,8 @@ class InspectTest : public ::testing::Test {
 TEST_F(InspectTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(Inspect({"--help"}), 0);
   EXPECT_THAT(Out(), StartsWith("Usage: chantab-inspect COMMAND"));
-  for (std::string command : {"check", "diff", "dump", "explain", "export", "format", "import", "plot"}) {
+  for (std::string command :
+       {"check", "diff", "dump", "explain", "export", "format", "import", "plot"}) {
     EXPECT_EQ(Inspect({command, "--help"}), 0);
     EXPECT_THAT(Out(), StartsWith("Usage: chantab-inspect " + command));
   }
