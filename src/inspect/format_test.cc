@@ -81,6 +81,11 @@ TEST(FormatLayoutTest, GivesEachKindOfLineItsLayout) {
        "474000 " + comment_256 + "\n" + ";" + std::string(254, 'c') + "113000 \n"},
       {"name_value_that_chantab_cuts", "NAME =" + std::string(256, ' ') + "Late \n",
        "NAME =" + std::string(256, ' ') + "Late \n"},
+      // chantab reads 255 bytes of a value: " " and the value must fit.
+      {"name_value_within_the_cut", "NAME=" + std::string(254, 'n') + "\n",
+       "NAME = " + std::string(254, 'n') + "\n"},
+      {"name_value_past_the_cut_once_laid_out", "NAME=" + std::string(255, 'n') + "\n",
+       "NAME=" + std::string(255, 'n') + "\n"},
       {"byte_order_mark", "\xEF\xBB\xBFNAME=x \n474000,6900\n",
        "\xEF\xBB\xBFNAME=x \n474000, 6900\n"},
       {"ctrl_z_tail", "474000,6900\x1a 113000,64 \n\n", "474000, 6900\x1a 113000,64 \n\n"},
