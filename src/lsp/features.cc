@@ -161,6 +161,63 @@ std::vector<ExplainedLine> ChantabLines(std::string_view text) {
   return lines;
 }
 
+// The first byte from `from` on that is no ASCII, or the end.
+std::size_t NextNonAscii(std::string_view text, std::size_t from) {
+  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) {
+    ++from;
+  }
+  return from;
+}
+
+// The edit that makes `from`, bytes of line `line` from `column`, into `to`:
+// only the bytes between their common start and end.
+void EditPiece(std::uint64_t line, std::size_t column, std::string_view from, std::string_view to,
+               std::vector<TextEdit>& edits) {
+  if (from == to) {
+    return;
+  }
+  std::size_t start = 0;
+  while (start < from.size() && start < to.size() && from[start] == to[start]) {
+    ++start;
+  }
+  std::size_t end = 0;
+  while (end < from.size() - start && end < to.size() - start &&
+         from[from.size() - 1 - end] == to[to.size() - 1 - end]) {
+    ++end;
+  }
+  edits.push_back({{line, column + start, from.size() - start - end},
+                   std::string(to.substr(start, to.size() - start - end))});
+}
+
+// The edits that make line `line` of the document, `from`, into `to`.
+// format changes only ASCII bytes (blanks, commas, the key NAME) and keeps
+// every other byte in its order, so the lines are compared piece by piece
+// between those bytes: no edit starts or ends inside a character of any
+// form of the file, and each replacement is the same text in all of them.
+void EditLine(std::uint64_t line, std::string_view from, std::string_view to,
+              std::vector<TextEdit>& edits) {
+  const std::size_t before = edits.size();
+  std::size_t i = 0;
+  std::size_t j = 0;
+  for (;;) {
+    std::size_t i_end = NextNonAscii(from, i);
+    std::size_t j_end = NextNonAscii(to, j);
+    EditPiece(line, i + 1, from.substr(i, i_end - i), to.substr(j, j_end - j), edits);
+    if (i_end == from.size() || j_end == to.size()) {
+      if (i_end != from.size() || j_end != to.size()) {
+        edits.resize(before);  // not format's kind of change: the line stays
+      }
+      return;
+    }
+    if (from[i_end] != to[j_end]) {
+      edits.resize(before);
+      return;
+    }
+    i = i_end + 1;
+    j = j_end + 1;
+  }
+}
+
 }  // namespace
 
 Analysis::Analysis(std::string document)
@@ -319,6 +376,32 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
     fixes.push_back({fix->title, std::move(edits), problem});
   }
   return fixes;
+}
+
+std::vector<TextEdit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
+                                  bool* refused, inspect::Layout layout) {
+  std::vector<TextEdit> edits;
+  inspect::FormatResult formatted = inspect::FormatDescription(analysis.text, layout);
+  *refused = formatted.verdict == inspect::FormatResult::Verdict::kRefused;
+  if (formatted.verdict != inspect::FormatResult::Verdict::kChanged) {
+    return edits;
+  }
+  // format keeps every line end, so line k of one is line k of the other.
+  std::string_view from = analysis.text;
+  std::string_view to = formatted.bytes;
+  for (std::uint64_t line = 1; line <= last; ++line) {
+    std::size_t from_end = std::min(from.find('\n'), from.size());
+    std::size_t to_end = std::min(to.find('\n'), to.size());
+    if (line >= first) {
+      EditLine(line, from.substr(0, from_end), to.substr(0, to_end), edits);
+    }
+    if (from_end == from.size() || to_end == to.size()) {
+      break;
+    }
+    from.remove_prefix(from_end + 1);
+    to.remove_prefix(to_end + 1);
+  }
+  return edits;
 }
 
 std::vector<Symbol> Symbols(const Analysis& analysis) {
