@@ -15,7 +15,14 @@
 //     Whether the companion's commands read `bytes` as a table file rather
 //     than as a description (the rule every TABLE operand goes by).
 //
-//   Module.analyse(description: Uint8Array) -> string, JSON of
+//   Module.plans() -> string, JSON of [{name: string, title: string}]
+//     The channel plans that analyse can check frequencies against.
+//
+//   Module.analyse(description: Uint8Array, plan?: string | null)
+//       -> string, JSON of
+//     `plan`, one of plans()'s names, is the channel plan for a description
+//     that names none in a comment ("; chantab-plan: NAME"); omitted, null
+//     or "": none. Another name throws a TypeError.
 //     {status: number,           chantab's exit status on this description
 //      message: string,          what chantab prints on stopping ("" if none)
 //      tableSize: number | null, bytes of the Tavro.dat chantab leaves;
@@ -48,8 +55,10 @@
 //               set: ["index" | "frequency" | "symbolRate" |
 //                     "constellation"],  the fields a record line set
 //               record?: {index, frequency_khz, symbol_rate_ksps,
-//                         constellation}}],  what a record line writes, as
+//                         constellation},  what a record line writes, as
 //                                dump --json gives a record
+//               channel?: string}],  the plan's name of its channel
+//                                ("K21"), where the plan names it
 //      plot: string | null}      plot's SVG of the table chantab writes;
 //                                null when it writes none
 //   Other texts are UTF-8 with any other byte as U+FFFD: for display only.
@@ -69,6 +78,7 @@
 #include "driver/checks.h"
 #include "driver/compile_in_memory.h"
 #include "driver/run.h"
+#include "inspect/cable.h"
 #include "inspect/check.h"
 #include "inspect/explain.h"
 #include "inspect/files.h"
@@ -191,7 +201,17 @@ Json SetFields(const inspect::ExplainedLine::SetFields& set) {
   return fields;
 }
 
-std::string Analyse(const val& description) {
+std::string Analyse(const val& description, const val& plan) {
+  inspect::CheckOptions options;
+  if (plan.isString() && !plan.as<std::string>().empty()) {
+    options.plan = inspect::FindPlan(plan.as<std::string>());
+    if (options.plan == nullptr) {
+      ThrowError("analyse: no channel plan \"" + plan.as<std::string>() +
+                 "\"; the plans: " + inspect::PlanNames());
+    }
+  } else if (!plan.isNull() && !plan.isUndefined() && !plan.isString()) {
+    ThrowError("analyse: the plan is a plan's name, null or undefined");
+  }
   std::string bytes = BytesOf(description);
   Json result = Json::object();
 
@@ -204,7 +224,7 @@ std::string Analyse(const val& description) {
   result["message"] = message;
   result["tableSize"] = compiled.table ? Json(compiled.table->size()) : nullptr;
 
-  inspect::CheckResult checked = inspect::CheckDescription(bytes);
+  inspect::CheckResult checked = inspect::CheckDescription(bytes, options);
   if (checked.name) {
     PutName(result, "name", *checked.name);
     result["shownName"] = inspect::InQuotes(*checked.name);
@@ -250,12 +270,31 @@ std::string Analyse(const val& description) {
                                               {"set", SetFields(line.set)}});
     if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
       explained["record"] = inspect::RecordJson(line.record);
+      if (checked.plan != nullptr) {
+        std::optional<inspect::PlanChannel> channel =
+            inspect::ChannelAt(*checked.plan, line.record.frequency);
+        if (channel && !channel->name.empty()) {
+          explained["channel"] = channel->name;
+        }
+      }
     }
   }
 
   result["plot"] =
       compiled.table ? Json(inspect::PlotTable(table::DecodeTable(*compiled.table))) : nullptr;
   return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string AnalyseWithoutPlan(const val& description) {
+  return Analyse(description, val::undefined());
+}
+
+std::string Plans() {
+  Json plans = Json::array();
+  for (const inspect::ChannelPlan& plan : inspect::ChannelPlans()) {
+    plans.push_back({{"name", plan.name}, {"title", plan.title}});
+  }
+  return plans.dump();
 }
 
 bool IsTableFile(const val& bytes) {
@@ -268,7 +307,10 @@ bool IsTableFile(const val& bytes) {
 EMSCRIPTEN_BINDINGS(chantab) {
   emscripten::function("invoke", &Invoke);
   emscripten::function("isTable", &IsTableFile);
+  // Overloads by the number of arguments: the plan may be left out.
+  emscripten::function("analyse", &AnalyseWithoutPlan);
   emscripten::function("analyse", &Analyse);
+  emscripten::function("plans", &Plans);
 }
 
 }  // namespace chantab::web
