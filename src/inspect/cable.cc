@@ -55,9 +55,9 @@ constexpr std::array<PlanBand, 7> kNorthAmerica{{
 }};
 
 constexpr std::array<ChannelPlan, 3> kPlans{{
-    {"de", "Germany: D channels below 300 MHz, S21-S41, K21-K69 (8 MHz)", kGermany},
+    {"de", "Germany: D channels below 300 MHz, S21-S41, K21-K69", kGermany},
     {"eu", "Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69", kEurope},
-    {"us", "North America and Brazil: CEA-542 standard cable channels (6 MHz)", kNorthAmerica},
+    {"us", "North America, Brazil: CEA-542 cable channels, 6 MHz", kNorthAmerica},
 }};
 
 PlanChannel ChannelOf(const PlanBand& band, std::int32_t frequency) {

@@ -311,7 +311,8 @@ TEST(PlotPlanTest, LanesOverlapsAndAxisInKilohertz) {
 }
 
 // The whole drawing of a small plan: overlapping channels in two lanes,
-// outlined as they clash, a gap, a record out of range. Checked by eye with rsvg-convert when written.
+// outlined as they clash, a gap, a record out of range. Checked by eye with rsvg-convert when
+// written.
 TEST(PlotTest, DrawsThePlanAsTheGoldenPicture) {
   const std::string golden =
       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="400" viewBox="0 0 1200 400" font-family="DejaVu Sans, Arial, sans-serif">
