@@ -287,6 +287,10 @@ class Checker {
     std::int32_t symbol_rate;
     std::uint8_t constellation_code;
     bool cable;  // in the cable band at a rate cable carries: it can overlap
+    // The last record on the frequency so far, which a copied line repeats.
+    std::uint64_t last_line;
+    std::int32_t last_symbol_rate;
+    std::uint8_t last_constellation_code;
   };
   // A repeated record whose line's removal may be its fix.
   struct Removal {
@@ -572,10 +576,17 @@ class Checker {
                        record_.symbol_rate >= kLeastCableRate &&
                        record_.symbol_rate <= kGreatestCableRate;
     auto [first, inserted] = frequencies_.try_emplace(
-        record_.frequency, FirstOnFrequency{record_.index, place, record_.symbol_rate,
-                                            record_.constellation_code, cable});
+        record_.frequency,
+        FirstOnFrequency{record_.index, place, record_.symbol_rate, record_.constellation_code,
+                         cable, line.number, record_.symbol_rate, record_.constellation_code});
     if (!inserted) {
-      const FirstOnFrequency& earlier = first->second;
+      FirstOnFrequency& earlier = first->second;
+      const bool copy = given && earlier.last_symbol_rate == record_.symbol_rate &&
+                        earlier.last_constellation_code == record_.constellation_code;
+      const std::uint64_t copied = earlier.last_line;
+      earlier.last_line = line.number;
+      earlier.last_symbol_rate = record_.symbol_rate;
+      earlier.last_constellation_code = record_.constellation_code;
       Diagnostic* warning = WarnRecord("repeated-frequency", place,
                                        "frequency " + std::to_string(record_.frequency) +
                                            " repeats record " + std::to_string(earlier.index) +
@@ -586,15 +597,15 @@ class Checker {
       warning->related.push_back(
           At(Stored(earlier.place), "record " + std::to_string(earlier.index) + ", the first on " +
                                         std::to_string(record_.frequency) + " kHz"));
-      // The same channel written again, as a copied line: removing the
-      // line is the fix, if no line after it takes a value from it.
-      if (given && earlier.symbol_rate == record_.symbol_rate &&
-          earlier.constellation_code == record_.constellation_code) {
+      // The channel of the last line on this frequency written again, as a
+      // copied line: removing the line is the fix, if no line after it takes
+      // a value from it.
+      if (copy) {
         pending_removal_ =
             Removal{record_warnings_.size() - 1, before,
                     Fix{"Remove line " + std::to_string(line.number) + ", a second record on " +
                             std::to_string(record_.frequency) + " kHz (as on line " +
-                            std::to_string(earlier.place.line) + ")",
+                            std::to_string(copied) + ")",
                         {{line.number, 1, WholeLine(line), ""}}}};
       }
       return;
