@@ -522,26 +522,32 @@ class Checker {
 
   // The units and band of a frequency that token `i` of a line gives.
   void CheckFrequencyValue(std::size_t i, std::int32_t value, const Place& place) {
+    const bool in_band = value >= kCableBandLow && value <= kCableBandHigh;
+    if (in_band && (plan_ == nullptr || ChannelAt(*plan_, value))) {
+      return;  // the usual line: nothing to say, nothing to build
+    }
     const std::string shown = std::to_string(value);
-    const std::string where =
-        ", number " + std::to_string(i + 1) + " of line " + std::to_string(place.line) + ", to ";
+    auto title = [&](const std::string& to, std::string_view unit) {
+      return "Change " + shown + ", number " + std::to_string(i + 1) + " of line " +
+             std::to_string(place.line) + ", to " + to + " (" + std::string(unit) + ")";
+    };
     if (value % 1000 == 0 && value / 1000 >= description::kMinFrequency &&
         value / 1000 <= kCableBandHigh) {
       const std::string khz = std::to_string(value / 1000);
       Warn("frequency-in-hz", place,
            "frequency " + shown + " is beyond the cable band: " + khz + " kHz written in Hz?")
-          .fix = Fix{"Change " + shown + where + khz + " (kHz)", {At(Stored(place), khz)}};
+          .fix = Fix{title(khz, "kHz"), {At(Stored(place), khz)}};
     } else if (value > kCableBandHigh && value <= kGreatestCableRate * 1000 && value % 1000 == 0) {
       const std::string rate = std::to_string(value / 1000);
       Warn("symbol-rate-in-sps", place,
-           shown + " is read as a frequency of " + std::to_string(value / 1000) +
-               " MHz: a symbol rate of " + rate + " kS/s written in S/s?")
-          .fix = Fix{"Change " + shown + where + rate + " (kS/s)", {At(Stored(place), rate)}};
-    } else if (value < kCableBandLow || value > kCableBandHigh) {
+           shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
+               " kS/s written in S/s?")
+          .fix = Fix{title(rate, "kS/s"), {At(Stored(place), rate)}};
+    } else if (!in_band) {
       Warn("frequency-out-of-band", place,
            "frequency " + shown + " kHz is outside the cable band (" +
                std::to_string(kCableBandLow) + " to " + std::to_string(kCableBandHigh) + " kHz)");
-    } else if (plan_ != nullptr && !ChannelAt(*plan_, value)) {
+    } else {
       PlanChannel nearest = NearestChannel(*plan_, value);
       Warn("off-raster", place,
            "frequency " + shown + " kHz is off the raster of plan " + std::string(plan_->name) +
