@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "description/classify.h"
@@ -94,6 +97,15 @@ std::size_t StoredColumn(std::string_view stored, std::size_t column) {
 
 using description::kCtrlZ;
 
+// "record 17": what a related place is. Short, as most are: a file may
+// repeat a frequency on every line, and such a text is kept without a heap
+// block.
+std::string RecordText(std::int32_t index) {
+  std::string text = "record ";
+  text += std::to_string(index);
+  return text;
+}
+
 // A warning at `place`, given in the line as stored.
 Diagnostic Warning(Place place, std::string_view code, std::string text) {
   return {place.line,
@@ -139,6 +151,99 @@ std::optional<Diagnostic> ZeroBytes(std::string_view bytes, const Diagnostic* in
                                       " zero bytes, the first here: chantab reads them as "
                                       "blanks, but text files hold none";
   return Warning({first.line, first.column, 1}, "zero-byte", std::move(text));
+}
+
+// Sorts [first, last) by insertion, which is quick where each element stands
+// near its place, and by std::sort once that has taken a few moves an element.
+template <typename Iterator>
+void SortNearlySorted(Iterator first, Iterator last) {
+  const auto budget = 8 * (last - first);
+  std::ptrdiff_t moves = 0;
+  for (Iterator i = first; i != last; ++i) {
+    for (Iterator j = i; j != first && *j < *(j - 1); --j) {
+      std::iter_swap(j, j - 1);
+      if (++moves > budget) {
+        std::sort(first, last);
+        return;
+      }
+    }
+  }
+}
+
+// The diagnostics of `groups`, taken in that order, sorted by line, then
+// column, keeping the order of equal places. A file may hold millions of
+// diagnostics: the largest group's storage is kept, the places are sorted,
+// and each diagnostic is moved about once.
+std::vector<Diagnostic> SortedByPlace(std::array<std::vector<Diagnostic>*, 3> groups) {
+  auto largest = std::max_element(groups.begin(), groups.end(), [](const auto* a, const auto* b) {
+    return a->size() < b->size();
+  });
+  // Each group's place in `all`, and where it stands in the order taken.
+  struct Part {
+    std::size_t start, size, rank;
+  };
+  std::array<Part, 3> parts{};
+  std::size_t rank = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    parts[g] = {0, groups[g]->size(), rank};
+    rank += groups[g]->size();
+  }
+  std::vector<Diagnostic> all = std::move(**largest);
+  all.reserve(rank);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups.begin() + static_cast<std::ptrdiff_t>(g) == largest) {
+      continue;  // at the start of `all`
+    }
+    parts[g].start = all.size();
+    all.insert(all.end(), std::make_move_iterator(groups[g]->begin()),
+               std::make_move_iterator(groups[g]->end()));
+    groups[g]->clear();
+  }
+  // The keys side by side, in the order taken: sorting them touches no
+  // diagnostic. Each group comes nearly sorted (by line, a few places of a
+  // line apart), so each is sorted by insertion unless that takes long, and
+  // the groups are merged.
+  struct Key {
+    std::uint64_t line;
+    std::size_t column, rank, at;
+    bool operator<(const Key& other) const {
+      return std::tie(line, column, rank) < std::tie(other.line, other.column, other.rank);
+    }
+  };
+  std::vector<Key> keys;
+  keys.reserve(all.size());
+  for (const Part& part : parts) {
+    const auto begin = static_cast<std::ptrdiff_t>(keys.size());
+    for (std::size_t k = 0; k < part.size; ++k) {
+      const Diagnostic& diagnostic = all[part.start + k];
+      keys.push_back({diagnostic.line, diagnostic.column, part.rank + k, part.start + k});
+    }
+    SortNearlySorted(keys.begin() + begin, keys.end());
+    std::inplace_merge(keys.begin(), keys.begin() + begin, keys.end());
+  }
+  std::vector<std::size_t> order(all.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    order[i] = keys[i].at;
+  }
+  keys = {};
+  // all[i] = all[order[i]] for every i, cycle by cycle; a place done points
+  // at itself.
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (order[i] == i) {
+      continue;
+    }
+    Diagnostic first = std::move(all[i]);
+    std::size_t at = i;
+    while (order[at] != i) {
+      std::size_t from = order[at];
+      all[at] = std::move(all[from]);
+      order[at] = at;
+      at = from;
+    }
+    all[at] = std::move(first);
+    order[at] = at;
+  }
+  return all;
 }
 
 // The plan that a comment of the file names ("; chantab-plan: NAME"), with
@@ -256,11 +361,11 @@ class Checker {
                  std::to_string(name_line_) + ")");
       }
       AttachRemoval();  // the last record: nothing carries over from it
-      result_.diagnostics.insert(result_.diagnostics.end(), record_warnings_.begin(),
-                                 record_warnings_.end());
     } else {
       result_.records = 0;  // chantab stops before it creates the table
+      record_warnings_.clear();
     }
+    // A zero byte in the name is a key line's warning, never a record's.
     auto in_name = std::find_if(result_.diagnostics.begin(), result_.diagnostics.end(),
                                 [](const Diagnostic& d) { return d.code == "zero-in-name"; });
     if (std::optional<Diagnostic> zeros =
@@ -271,11 +376,7 @@ class Checker {
     if (std::optional<std::size_t> stop = name_stop_ ? name_stop_ : record_stop_) {
       result_.stop = result_.diagnostics[*stop];
     }
-    result_.diagnostics.insert(result_.diagnostics.begin(), in_file_.begin(), in_file_.end());
-    std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) {
-                       return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-                     });
+    result_.diagnostics = SortedByPlace({&in_file_, &result_.diagnostics, &record_warnings_});
     return std::move(result_);
   }
 
@@ -408,8 +509,9 @@ class Checker {
            "second NAME line is ignored: the table name comes "
            "from line " +
                std::to_string(name_line_))
-          .fix = Fix{"Remove line " + std::to_string(number) + ", a second NAME line",
-                     {{number, 1, WholeLine(line), ""}}};
+          .fix = std::make_shared<const Fix>(
+          Fix{"Remove line " + std::to_string(number) + ", a second NAME line",
+              {{number, 1, WholeLine(line), ""}}});
       return;
     }
     if (key.value.empty()) {
@@ -475,10 +577,11 @@ class Checker {
                    std::to_string(value) + " sets the record index, not a constellation size (" +
                        std::to_string(*size) + "?)");
           // The value alone may not tell which token: "113000, 65, 65".
-          warning.fix = Fix{"Change " + std::to_string(value) + ", number " +
-                                std::to_string(i + 1) + " of line " + std::to_string(number) +
-                                ", to " + std::to_string(*size) + " (constellation size)",
-                            {At(Stored(place), std::to_string(*size))}};
+          warning.fix = std::make_shared<const Fix>(
+              Fix{"Change " + std::to_string(value) + ", number " + std::to_string(i + 1) +
+                      " of line " + std::to_string(number) + ", to " + std::to_string(*size) +
+                      " (constellation size)",
+                  {At(Stored(place), std::to_string(*size))}});
         }
       }
     }
@@ -506,9 +609,7 @@ class Checker {
                                            "record index " + std::to_string(record_.index) +
                                                " repeats the record of line " +
                                                std::to_string(first_index->second.line))) {
-        warning->related.push_back(
-            At(Stored(first_index->second),
-               "the first record with index " + std::to_string(record_.index)));
+        warning->related = At(Stored(first_index->second), RecordText(record_.index));
       }
     }
     if (record_.frequency != 0) {
@@ -536,13 +637,13 @@ class Checker {
       const std::string khz = std::to_string(value / 1000);
       Warn("frequency-in-hz", place,
            "frequency " + shown + " is beyond the cable band: " + khz + " kHz written in Hz?")
-          .fix = Fix{title(khz, "kHz"), {At(Stored(place), khz)}};
+          .fix = std::make_shared<const Fix>(Fix{title(khz, "kHz"), {At(Stored(place), khz)}});
     } else if (value > kCableBandHigh && value <= kGreatestCableRate * 1000 && value % 1000 == 0) {
       const std::string rate = std::to_string(value / 1000);
       Warn("symbol-rate-in-sps", place,
            shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
                " kS/s written in S/s?")
-          .fix = Fix{title(rate, "kS/s"), {At(Stored(place), rate)}};
+          .fix = std::make_shared<const Fix>(Fix{title(rate, "kS/s"), {At(Stored(place), rate)}});
     } else if (!in_band) {
       Warn("frequency-out-of-band", place,
            "frequency " + shown + " kHz is outside the cable band (" +
@@ -569,9 +670,10 @@ class Checker {
     Warn("frequency-in-mhz", place,
          std::to_string(value) + " sets the record index on a line without a frequency: " + khz +
              " kHz written in MHz?")
-        .fix = Fix{"Change " + std::to_string(value) + " on line " + std::to_string(place.line) +
-                       " to " + khz + " (kHz)",
-                   {At(Stored(place), khz)}};
+        .fix =
+        std::make_shared<const Fix>(Fix{"Change " + std::to_string(value) + " on line " +
+                                            std::to_string(place.line) + " to " + khz + " (kHz)",
+                                        {At(Stored(place), khz)}});
   }
 
   // The record's frequency against those before it: the first record on it,
@@ -600,9 +702,7 @@ class Checker {
       if (warning == nullptr) {
         return;
       }
-      warning->related.push_back(
-          At(Stored(earlier.place), "record " + std::to_string(earlier.index) + ", the first on " +
-                                        std::to_string(record_.frequency) + " kHz"));
+      warning->related = At(Stored(earlier.place), RecordText(earlier.index));
       // The channel of the last line on this frequency written again, as a
       // copied line: removing the line is the fix, if no line after it takes
       // a value from it.
@@ -645,10 +745,9 @@ class Checker {
                 " kHz (line " + std::to_string(neighbour.place.line) + ") by " +
                 std::to_string((overlap + 500) / 1000) +
                 " kHz: their bands (symbol rate x 1.15) clash")) {
-      warning->related.push_back(
-          At(Stored(neighbour.place), "record " + std::to_string(neighbour.index) + " on " +
-                                          std::to_string(frequency) + " kHz, " +
-                                          std::to_string(neighbour.symbol_rate) + " kS/s"));
+      warning->related =
+          At(Stored(neighbour.place),
+             RecordText(neighbour.index) + ", " + std::to_string(neighbour.symbol_rate) + " kS/s");
     }
   }
 
@@ -677,7 +776,8 @@ class Checker {
   }
   void AttachRemoval() {
     if (pending_removal_) {
-      record_warnings_[pending_removal_->warning].fix = std::move(pending_removal_->fix);
+      record_warnings_[pending_removal_->warning].fix =
+          std::make_shared<const Fix>(std::move(pending_removal_->fix));
     }
     pending_removal_.reset();
   }

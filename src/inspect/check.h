@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,12 @@ struct Diagnostic {
   // What kind of problem it is, in a word that stays when the wording
   // changes ("not-an-integer", "second-name", ...), for editors.
   std::string_view code;
-  // Other places the diagnostic is about, each with what it is there ("the
-  // first record on 474000 kHz").
-  std::vector<TextAt> related;
-  std::optional<Fix> fix;  // where one change is clearly what was meant
+  // Another place the diagnostic is about, with what it is there ("record
+  // 17": the first on a repeated frequency).
+  std::optional<TextAt> related;
+  // Where one change is clearly what was meant; shared by the diagnostic's
+  // copies, as it never changes.
+  std::shared_ptr<const Fix> fix;
 };
 
 struct CheckResult {

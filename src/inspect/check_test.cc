@@ -341,7 +341,7 @@ TEST(CheckTest, FixesAndRelatedPlacesAreInTheFileAsStored) {
     const char* name;
     std::string text;
     std::string_view code;
-    std::vector<TextAt> related;
+    std::optional<TextAt> related;
     std::string fixed;  // the file with the fix made; empty: no fix
   };
   const Case cases[] = {
@@ -360,16 +360,10 @@ TEST(CheckTest, FixesAndRelatedPlacesAreInTheFileAsStored) {
        "second-name",
        {},
        "NAME = A\n\x1a junk"},
-      {"the first record on a frequency, after a CR",
-       "NAME = A\n\r474000\n 256\n",
-       "repeated-frequency",
-       {{2, 2, 6, "record 0, the first on 474000 kHz"}},
-       ""},
-      {"the first record with an index",
-       "NAME = A\n474000, 5 ; x\n482000\n490000, 5\n",
-       "repeated-index",
-       {{2, 9, 1, "the first record with index 5"}},
-       ""},
+      {"the first record on a frequency, after a CR", "NAME = A\n\r474000\n 256\n",
+       "repeated-frequency", TextAt{2, 2, 6, "record 0"}, ""},
+      {"the first record with an index", "NAME = A\n474000, 5 ; x\n482000\n490000, 5\n",
+       "repeated-index", TextAt{2, 9, 1, "record 5"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -568,6 +562,31 @@ TEST(CheckCommandTest, TakesAPlanByName) {
               std::string_view::npos)
         << plan.name;
   }
+}
+
+// Diagnostics come out by line, then column, however far from its place
+// each was found: empty NAME lines and number lines before the name are
+// known only at the end of the file.
+TEST(CheckTest, ReportsInTheOrderOfTheFile) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 200; ++k) {
+    std::string numbers = std::to_string(2 * k + 2);
+    text += "NAME =\n474000, 482000\n";
+    expected.push_back("f.txt:" + std::to_string(2 * k + 1) +
+                       ":6: warning: NAME line without a value is ignored");
+    if (k == 0) {
+      expected.push_back("f.txt:2:1: warning: 200 number lines before the NAME line (line 401)");
+    }
+    expected.push_back("f.txt:" + numbers +
+                       ":9: warning: second frequency on this line: 482000 replaces 474000");
+    if (k > 0) {
+      expected.push_back("f.txt:" + numbers +
+                         ":9: warning: frequency 482000 repeats record 0 (line 2)");
+    }
+  }
+  text += "NAME = N\n";
+  EXPECT_EQ(Diagnostics(text), expected);
 }
 
 }  // namespace

@@ -323,8 +323,7 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
       std::optional<Diagnostic> found;
       for (Diagnostic& diagnostic : CheckDescription(slipped->text).diagnostics) {
         bool here = diagnostic.line == slipped->line ||
-                    std::any_of(diagnostic.related.begin(), diagnostic.related.end(),
-                                [&](const TextAt& at) { return at.line == slipped->line; });
+                    (diagnostic.related && diagnostic.related->line == slipped->line);
         if (diagnostic.code == kind.code && here) {
           found = std::move(diagnostic);
           break;

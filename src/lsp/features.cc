@@ -259,9 +259,9 @@ std::vector<Problem> Problems(const Analysis& analysis) {
     std::size_t length =
         diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
     Span span{diagnostic.line, diagnostic.column, length};
-    std::vector<Related> related;
-    for (const inspect::TextAt& place : diagnostic.related) {
-      related.push_back({{place.line, place.column, place.length}, place.text});
+    std::optional<Related> related;
+    if (const std::optional<inspect::TextAt>& place = diagnostic.related) {
+      related = Related{{place->line, place->column, place->length}, place->text};
     }
     problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text,
                         std::move(related), problems.size()});
@@ -338,7 +338,8 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
     if (problem.diagnostic >= analysis.check.diagnostics.size()) {
       continue;
     }
-    const std::optional<inspect::Fix>& fix = analysis.check.diagnostics[problem.diagnostic].fix;
+    const std::shared_ptr<const inspect::Fix>& fix =
+        analysis.check.diagnostics[problem.diagnostic].fix;
     if (!fix) {
       continue;
     }

@@ -92,7 +92,7 @@ struct Problem {
   inspect::Diagnostic::Severity severity;
   std::string code;  // what kind of problem, stable for scripts and quick fixes
   std::string message;
-  std::vector<Related> related;
+  std::optional<Related> related;
   std::size_t diagnostic = 0;  // its diagnostic in the analysis's check
 };
 std::vector<Problem> Problems(const Analysis& analysis);

@@ -501,7 +501,7 @@ class Server::Handlers {
       AppendString(text, problem.code);
       text += R"(,"source":"chantab","message":)";
       AppendString(text, problem.message);
-      if (!problem.related.empty()) {
+      if (problem.related) {
         text += R"(,"relatedInformation":)";
         text += Text(RelatedJson(server, analysis, uri, problem));
       }
@@ -561,10 +561,11 @@ class Server::Handlers {
   static Json RelatedJson(const Server& server, const Analysis& analysis, const std::string& uri,
                           const Problem& problem) {
     Json related = Json::array();
-    for (const Related& place : problem.related) {
+    if (problem.related) {
       related.push_back(
-          {{"location", {{"uri", uri}, {"range", RangeJson(server, analysis, place.span)}}},
-           {"message", place.message}});
+          {{"location",
+            {{"uri", uri}, {"range", RangeJson(server, analysis, problem.related->span)}}},
+           {"message", problem.related->message}});
     }
     return related;
   }
@@ -578,7 +579,7 @@ class Server::Handlers {
         {"code", problem.code},
         {"source", "chantab"},
         {"message", problem.message}};
-    if (!problem.related.empty()) {
+    if (problem.related) {
       diagnostic["relatedInformation"] = RelatedJson(server, analysis, uri, problem);
     }
     return diagnostic;

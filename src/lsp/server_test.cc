@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"j("message":"frequency 474000 repeats record 0 (line 2)",)j"
                  R"j("relatedInformation":[{"location":{"uri":"file:///l.txt",)j"
                  R"j("range":{"start":{"line":1,"character":0},"end":{"line":1,"character":6}}},)j"
-                 R"j("message":"record 0, the first on 474000 kHz"}]},)j"
+                 R"j("message":"record 0"}]},)j"
                  R"j({"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":4}},)j"
                  R"j("severity":2,"code":"second-name","source":"chantab",)j"
                  R"j("message":"second NAME line is ignored: the table name comes from line 1"}])j"),

@@ -256,8 +256,8 @@ std::string Analyse(const val& description, const val& plan) {
     if (diagnostic.fix) {
       shown["fix"] = {{"title", diagnostic.fix->title}, {"edits", places(diagnostic.fix->edits)}};
     }
-    if (!diagnostic.related.empty()) {
-      shown["related"] = places(diagnostic.related);
+    if (diagnostic.related) {
+      shown["related"] = places({*diagnostic.related});
     }
   }
 
