@@ -85,8 +85,8 @@ void AskEverything(std::string_view document) {
   }
   for (const lsp::Problem& problem : lsp::Problems(analysis)) {
     RequireInside(analysis, problem.span);
-    for (const lsp::Related& related : problem.related) {
-      RequireInside(analysis, related.span);
+    if (problem.related) {
+      RequireInside(analysis, problem.related->span);
     }
   }
   std::uint64_t lines = analysis.index.chantab_lines();

@@ -222,13 +222,17 @@ class Server::Handlers {
     Handler handler;
   };
 
-  static std::optional<Json> Initialize(Server& server, const Json& params, std::vector<Json>&) {
+  static std::optional<Json> Initialize(Server& server, const Json& params,
+                                        std::vector<Json>& sent) {
     Need(params, "params", {}, Type::kObject);
     server.encoding_ = Encoding::kUtf16;
     const Json* encodings = Find(params, {"capabilities", "general", "positionEncodings"});
     if (encodings != nullptr && encodings->is_array() &&
         std::find(encodings->begin(), encodings->end(), Json("utf-8")) != encodings->end()) {
       server.encoding_ = Encoding::kUtf8;
+    }
+    if (const Json* options = Find(params, {"initializationOptions"})) {
+      TakeSettings(server, *options, sent);
     }
     const Json* process = Find(params, {"processId"});
     if (process != nullptr && process->is_number_unsigned() && *process != 0) {
@@ -250,6 +254,15 @@ class Server::Handlers {
   }
 
   static std::optional<Json> Initialized(Server&, const Json&, std::vector<Json>&) {
+    return std::nullopt;
+  }
+
+  // The settings as a whole, or within "chantab", as clients send them.
+  static std::optional<Json> DidChangeConfiguration(Server& server, const Json& params,
+                                                    std::vector<Json>& sent) {
+    const Json& settings = Need(params, "params", {"settings"}, Type::kObject);
+    const Json* own = Find(settings, {"chantab"});
+    TakeSettings(server, own != nullptr ? *own : settings, sent);
     return std::nullopt;
   }
 
@@ -474,12 +487,13 @@ class Server::Handlers {
     return FormatReply(server, analysis, first, last, sent);
   }
 
-  static constexpr std::array<Method, 15> kMethods{{
+  static constexpr std::array<Method, 16> kMethods{{
       {"initialize", Initialize},
       {"initialized", Initialized},
       {"shutdown", Shutdown},
       {"$/cancelRequest", Ignore},  // every request is answered before the next is read
       {"$/setTrace", Ignore},
+      {"workspace/didChangeConfiguration", DidChangeConfiguration},
       {"textDocument/didOpen", DidOpen},
       {"textDocument/didChange", DidChange},
       {"textDocument/didSave", DidSave},
@@ -522,7 +536,7 @@ class Server::Handlers {
       AppendString(text, problem.code);
       text += R"(,"source":"chantab","message":)";
       AppendString(text, problem.message);
-      if (!problem.related.empty()) {
+      if (problem.related) {
         text += R"(,"relatedInformation":)";
         text += Text(RelatedJson(server, analysis, uri, problem));
       }
@@ -533,6 +547,41 @@ class Server::Handlers {
   }
 
  private:
+  // Takes the settings the client gives (the channel plan: {"plan": "eu"},
+  // null or "" for none); an unknown plan is none, with a message to show.
+  // Every document is analysed anew when the plan changes.
+  static void TakeSettings(Server& server, const Json& settings, std::vector<Json>& sent) {
+    if (!settings.is_object() || !settings.contains("plan")) {
+      return;
+    }
+    const Json& plan = settings["plan"];
+    const inspect::ChannelPlan* chosen = nullptr;
+    std::string refused;  // what is wrong with the setting
+    if (plan.is_string() && !plan.get_ref<const std::string&>().empty()) {
+      chosen = inspect::FindPlan(plan.get_ref<const std::string&>());
+      if (chosen == nullptr) {
+        refused = "no channel plan is called \"" + plan.get_ref<const std::string&>() + "\"";
+      }
+    } else if (!plan.is_null() && !plan.is_string()) {
+      refused = "the setting \"plan\" takes a plan's name";
+    }
+    if (!refused.empty()) {
+      constexpr int kMessageWarning = 2;
+      sent.push_back(Notification(
+          "window/showMessage",
+          {{"type", kMessageWarning},
+           {"message", "chantab: " + refused + "; the plans: " + inspect::PlanNames()}}));
+    }
+    if (chosen == server.options_.plan) {
+      return;
+    }
+    server.options_.plan = chosen;
+    for (auto& [uri, document] : server.documents_) {
+      document.analysis.reset();
+      document.changed = true;
+    }
+  }
+
   static std::pair<std::size_t, std::size_t> OffsetsOf(const Analysis& analysis, const Span& span) {
     std::size_t start = analysis.index.OffsetOf(span.line, span.column);
     return {start, std::max(start, analysis.index.OffsetOf(span.line, span.column + span.length))};
@@ -547,10 +596,11 @@ class Server::Handlers {
   static Json RelatedJson(const Server& server, const Analysis& analysis, const std::string& uri,
                           const Problem& problem) {
     Json related = Json::array();
-    for (const Related& place : problem.related) {
+    if (problem.related) {
       related.push_back(
-          {{"location", {{"uri", uri}, {"range", RangeJson(server, analysis, place.span)}}},
-           {"message", place.message}});
+          {{"location",
+            {{"uri", uri}, {"range", RangeJson(server, analysis, problem.related->span)}}},
+           {"message", problem.related->message}});
     }
     return related;
   }
@@ -564,7 +614,7 @@ class Server::Handlers {
         {"code", problem.code},
         {"source", "chantab"},
         {"message", problem.message}};
-    if (!problem.related.empty()) {
+    if (problem.related) {
       diagnostic["relatedInformation"] = RelatedJson(server, analysis, uri, problem);
     }
     return diagnostic;
@@ -629,7 +679,7 @@ class Server::Handlers {
 
 const Analysis& Server::AnalysisOf(Document& document) {
   if (!document.analysis) {
-    document.analysis = std::make_unique<Analysis>(document.text, document.form);
+    document.analysis = std::make_unique<Analysis>(document.text, document.form, options_);
   }
   return *document.analysis;
 }

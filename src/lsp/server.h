@@ -60,6 +60,7 @@ class Server {
   platform::FileSystem* files_;
   State state_ = State::kNew;
   Encoding encoding_ = Encoding::kUtf16;
+  inspect::CheckOptions options_;  // the channel plan of documents that name none
   std::map<std::string, Document, std::less<>> documents_;  // by URI
   std::optional<int> exit_status_;
   std::optional<std::uint64_t> client_process_;

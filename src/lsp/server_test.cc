@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"j("message":"frequency 474000 repeats record 0 (line 2)",)j"
                  R"j("relatedInformation":[{"location":{"uri":"file:///l.txt",)j"
                  R"j("range":{"start":{"line":1,"character":0},"end":{"line":1,"character":6}}},)j"
-                 R"j("message":"record 0, the first on 474000 kHz"}]},)j"
+                 R"j("message":"record 0"}]},)j"
                  R"j({"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":4}},)j"
                  R"j("severity":2,"code":"second-name","source":"chantab",)j"
                  R"j("message":"second NAME line is ignored: the table name comes from line 1"}])j"),
@@ -758,6 +758,81 @@ TEST(ServerFramingTest, ABadFrameEndsTheServerWithAMessage) {
   testing::FakeHost host;
   EXPECT_EQ(inspect::RunInspect({"lsp", "file.txt"}, host), 2);
   EXPECT_THAT(host.err.text, HasSubstr("lsp: no operand is taken"));
+}
+
+// The channel plan from the client's settings: at the start, then changed,
+// each change publishing every document anew.
+TEST(ServerSettingsTest, ThePlanComesFromTheSettings) {
+  auto initialize = [](std::string_view options) {
+    return R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)j"
+           R"j("initializationOptions":)j" +
+           std::string(options) + "}}";
+  };
+  auto configure = [](std::string_view settings) {
+    return R"j({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)j"
+           R"j({"settings":)j" +
+           std::string(settings) + "}}";
+  };
+  // Per publish, the codes of its diagnostics; a message shown as "shown: TEXT".
+  auto said = [](const std::string& out) {
+    std::vector<std::string> lines;
+    for (const Json& reply : Replies(out)) {
+      std::string method = reply.value("method", "");
+      if (method == "textDocument/publishDiagnostics") {
+        std::string codes;
+        for (const Json& diagnostic : reply["params"]["diagnostics"]) {
+          codes += (codes.empty() ? "" : " ") + diagnostic["code"].get<std::string>();
+        }
+        lines.push_back("published: " + codes);
+      } else if (method == "window/showMessage") {
+        lines.push_back("shown: " + reply["params"]["message"].get<std::string>());
+      }
+    }
+    return lines;
+  };
+  const std::string kOffEurope = "NAME = N\n490100\n";
+  struct SettingsCase {
+    const char* name;
+    std::string document;
+    std::vector<std::string> sent;  // after the open
+    std::string options;
+    std::vector<std::string> said;
+  };
+  const SettingsCase cases[] = {
+      {"a plan at the start, then none",
+       kOffEurope,
+       {configure(R"j({"chantab":{"plan":null}})j")},
+       R"j({"plan":"eu"})j",
+       {"published: off-raster", "published: "}},
+      {"settings without their section, a plan that stays the same",
+       kOffEurope,
+       {configure(R"j({"plan":"EU"})j"), configure(R"j({"plan":"eu"})j")},
+       "{}",
+       {"published: ", "published: off-raster"}},
+      {"a plan that no table holds",
+       kOffEurope,
+       {configure(R"j({"chantab":{"plan":"mars"}})j"), configure(R"j({"chantab":{"plan":7}})j")},
+       R"j({"plan":"us"})j",
+       {"published: off-raster",
+        "shown: chantab: no channel plan is called \"mars\"; the plans: de, eu, us", "published: ",
+        "shown: chantab: the setting \"plan\" takes a plan's name; the plans: de, eu, us"}},
+      {"the document's own plan comes first",
+       "; chantab-plan: de\nNAME = N\n113000\n",
+       {configure(R"j({"plan":"us"})j")},
+       R"j({"plan":"eu"})j",
+       {"published: ", "published: "}},
+  };
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    host.input = Frame(initialize(c.options)) + Frame(Open(c.document));
+    for (const std::string& message : c.sent) {
+      host.input += Frame(message);
+    }
+    host.input += Frame(kShutdown) + Frame(kExit);
+    EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+    EXPECT_EQ(said(host.out.text), c.said);
+  }
 }
 
 }  // namespace

@@ -15,7 +15,14 @@
 //     Whether the companion's commands read `bytes` as a table file rather
 //     than as a description (the rule every TABLE operand goes by).
 //
-//   Module.analyse(description: Uint8Array) -> string, JSON of
+//   Module.plans() -> string, JSON of [{name: string, title: string}]
+//     The channel plans that analyse can check frequencies against.
+//
+//   Module.analyse(description: Uint8Array, plan?: string | null)
+//       -> string, JSON of
+//     `plan`, one of plans()'s names, is the channel plan for a description
+//     that names none in a comment ("; chantab-plan: NAME"); omitted, null
+//     or "": none. Another name throws a TypeError.
 //     {status: number,           chantab's exit status on this description
 //      message: string,          what chantab prints on stopping ("" if none)
 //      tableSize: number | null, bytes of the Tavro.dat chantab leaves;
@@ -48,8 +55,10 @@
 //               set: ["index" | "frequency" | "symbolRate" |
 //                     "constellation"],  the fields a record line set
 //               record?: {index, frequency_khz, symbol_rate_ksps,
-//                         constellation}}],  what a record line writes, as
+//                         constellation},  what a record line writes, as
 //                                dump --json gives a record
+//               channel?: string}],  the plan's name of its channel
+//                                ("K21"), where the plan names it
 //      plot: string | null}      plot's SVG of the table chantab writes;
 //                                null when it writes none, or when no
 //                                record has a frequency (plot draws none)
@@ -70,6 +79,7 @@
 #include "driver/checks.h"
 #include "driver/compile_in_memory.h"
 #include "driver/run.h"
+#include "inspect/cable.h"
 #include "inspect/check.h"
 #include "inspect/explain.h"
 #include "inspect/files.h"
@@ -192,7 +202,17 @@ Json SetFields(const inspect::ExplainedLine::SetFields& set) {
   return fields;
 }
 
-std::string Analyse(const val& description) {
+std::string Analyse(const val& description, const val& plan) {
+  inspect::CheckOptions options;
+  if (plan.isString() && !plan.as<std::string>().empty()) {
+    options.plan = inspect::FindPlan(plan.as<std::string>());
+    if (options.plan == nullptr) {
+      ThrowError("analyse: no channel plan \"" + plan.as<std::string>() +
+                 "\"; the plans: " + inspect::PlanNames());
+    }
+  } else if (!plan.isNull() && !plan.isUndefined() && !plan.isString()) {
+    ThrowError("analyse: the plan is a plan's name, null or undefined");
+  }
   std::string bytes = BytesOf(description);
   Json result = Json::object();
 
@@ -205,7 +225,7 @@ std::string Analyse(const val& description) {
   result["message"] = message;
   result["tableSize"] = compiled.table ? Json(compiled.table->size()) : nullptr;
 
-  inspect::CheckResult checked = inspect::CheckDescription(bytes);
+  inspect::CheckResult checked = inspect::CheckDescription(bytes, options);
   if (checked.name) {
     PutName(result, "name", *checked.name);
     result["shownName"] = inspect::InQuotes(*checked.name);
@@ -237,8 +257,8 @@ std::string Analyse(const val& description) {
     if (diagnostic.fix) {
       shown["fix"] = {{"title", diagnostic.fix->title}, {"edits", places(diagnostic.fix->edits)}};
     }
-    if (!diagnostic.related.empty()) {
-      shown["related"] = places(diagnostic.related);
+    if (diagnostic.related) {
+      shown["related"] = places({*diagnostic.related});
     }
   }
 
@@ -251,6 +271,13 @@ std::string Analyse(const val& description) {
                                               {"set", SetFields(line.set)}});
     if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
       explained["record"] = inspect::RecordJson(line.record);
+      if (checked.plan != nullptr) {
+        std::optional<inspect::PlanChannel> channel =
+            inspect::ChannelAt(*checked.plan, line.record.frequency);
+        if (channel && !channel->name.empty()) {
+          explained["channel"] = channel->name;
+        }
+      }
     }
   }
 
@@ -265,6 +292,18 @@ std::string Analyse(const val& description) {
   return result.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string AnalyseWithoutPlan(const val& description) {
+  return Analyse(description, val::undefined());
+}
+
+std::string Plans() {
+  Json plans = Json::array();
+  for (const inspect::ChannelPlan& plan : inspect::ChannelPlans()) {
+    plans.push_back({{"name", plan.name}, {"title", plan.title}});
+  }
+  return plans.dump();
+}
+
 bool IsTableFile(const val& bytes) {
   return inspect::IsTable(BytesOf(bytes));
 }
@@ -275,7 +314,10 @@ bool IsTableFile(const val& bytes) {
 EMSCRIPTEN_BINDINGS(chantab) {
   emscripten::function("invoke", &Invoke);
   emscripten::function("isTable", &IsTableFile);
+  // Overloads by the number of arguments: the plan may be left out.
+  emscripten::function("analyse", &AnalyseWithoutPlan);
   emscripten::function("analyse", &Analyse);
+  emscripten::function("plans", &Plans);
 }
 
 }  // namespace chantab::web

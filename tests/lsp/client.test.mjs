@@ -548,8 +548,10 @@ test('a 100,000-line document is checked and answered', { timeout: 240000 }, asy
   const lines = ['NAME = Long'];
   for (let i = 0; i < 100000; ++i) lines.push(String(50000 + i));
   const text = lines.join('\n') + '\n';
+  // A channel every kHz: each overlaps the one before it, and nothing else is wrong.
+  const besidesOverlaps = (diagnostics) => diagnostics.filter((d) => d.code !== 'channel-overlap');
   await withSession(async (session) => {
-    assert.deepEqual(await session.open(text), []);
+    assert.deepEqual(besidesOverlaps(await session.open(text)), []);
     const hints = await session.request(lsp.InlayHintRequest.type, {
       textDocument: { uri: exampleUri },
       range: { start: { line: 99990, character: 0 }, end: { line: 100001, character: 0 } },
@@ -557,7 +559,7 @@ test('a 100,000-line document is checked and answered', { timeout: 240000 }, asy
     assert.match(labelText(hints.find((h) => h.position.line === 100000)), /99999.*149999/);
     assert.match(hoverText(await session.hover(50001, 2)), /100000/);
     // An edit at the end: the error is found on the new version.
-    const diagnostics = await session.change(text + '7x\n');
+    const diagnostics = besidesOverlaps(await session.change(text + '7x\n'));
     assert.equal(diagnostics.length, 1);
     assert.equal(diagnostics[0].range.start.line, 100001);
     assert.equal(await session.shutdownAndExit(), 0);

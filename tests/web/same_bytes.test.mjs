@@ -317,6 +317,54 @@ test('analyse: what chantab, check, explain and plot print', async () => {
   }
 });
 
+// A fix's edits made on the bytes, as an editor makes them: each replaces
+// [column, column + length) of its line, the last first.
+function applyEdits(array, edits) {
+  const starts = [0];
+  array.forEach((byte, i) => byte === 10 && starts.push(i + 1));
+  let edited = Buffer.from(array);
+  const placed = edits.map((edit) => ({ ...edit, at: starts[edit.line - 1] + edit.column - 1 }))
+    .sort((a, b) => b.at - a.at);
+  for (const edit of placed) {
+    edited = Buffer.concat([edited.subarray(0, edit.at), Buffer.from(edit.text, 'latin1'),
+      edited.subarray(Math.min(edited.length, edit.at + edit.length))]);
+  }
+  return new Uint8Array(edited);
+}
+
+test('analyse with a plan: what check --plan prints, and fixes that give the meant table', async () => {
+  const plans = JSON.parse(module.plans());
+  assert.deepEqual(plans.map((plan) => plan.name), ['de', 'eu', 'us']);
+  const slips = [
+    ['NAME = N\n474000000, 6900, 256\n482000\n', 'NAME = N\n474000, 6900, 256\n482000\n'],
+    ['NAME = N\r\n474000, 6900000, 256\r\n', 'NAME = N\r\n474000, 6900, 256\r\n'],
+    ['NAME = N\n474000, 6900, 256\n482, 6900, 256\n', 'NAME = N\n474000, 6900, 256\n482000, 6900, 256\n'],
+    ['NAME = N\n474000, 6900, 256\n474000, 6900, 256\n490100\n', 'NAME = N\n474000, 6900, 256\n490100\n'],
+    ['; chantab-plan: de\nNAME = N\n113000\n121000\n121000\n', '; chantab-plan: de\nNAME = N\n113000\n121000\n'],
+  ];
+  for (const [slipped, meant] of slips) {
+    const files = { 'd.txt': bytes(slipped) };
+    for (const plan of [null, ...plans.map((p) => p.name)]) {
+      const checked = await runNative(run('chantab-inspect', ['check', ...(plan ? ['--plan', plan] : []), 'd.txt'], files));
+      const got = JSON.parse(module.analyse(bytes(slipped), plan));
+      const lines = text(checked.stdout).split('\n').filter((line) => line);
+      lines.pop();
+      assert.deepEqual(got.diagnostics.map((d) => `d.txt:${d.line}:${d.column}: ${d.severity}: ${d.text}`), lines);
+    }
+    const fixed = JSON.parse(module.analyse(bytes(slipped))).diagnostics.filter((d) => d.fix);
+    assert.equal(fixed.length, 1, slipped);
+    const [mine, theirs] = await Promise.all([
+      runNative(run('chantab', ['d.txt'], { 'd.txt': applyEdits(bytes(slipped), fixed[0].fix.edits) })),
+      runNative(run('chantab', ['d.txt'], { 'd.txt': bytes(meant) })),
+    ]);
+    assert.deepEqual(mine.files['Tavro.dat'], theirs.files['Tavro.dat'], fixed[0].fix.title);
+  }
+  assert.throws(() => module.analyse(bytes('NAME = N\n'), 'mars'), /no channel plan "mars"/);
+  const named = JSON.parse(module.analyse(bytes('NAME = N\n474000\n'), 'eu'));
+  assert.equal(named.lines[1].channel, 'K21');
+  assert.equal(JSON.parse(module.analyse(bytes('NAME = N\n474000\n'))).lines[1].channel, undefined);
+});
+
 test('the old table: kept when chantab stops before writing, replaced otherwise', async () => {
   const old = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/old_table.dat')));
   const lf = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/lf.txt')));
