@@ -566,7 +566,6 @@ class Server::Handlers {
       refused = "the setting \"plan\" takes a plan's name";
     }
     if (!refused.empty()) {
-      constexpr int kMessageWarning = 2;
       sent.push_back(Notification(
           "window/showMessage",
           {{"type", kMessageWarning},
@@ -827,7 +826,9 @@ std::vector<std::string> Server::Take(std::string_view body) {
     } catch (const Json::exception&) {
       return refuse(kInvalidParams, "the params are not as " + method + " takes them");
     }
-    std::vector<std::string> texts;
+    // A client that sent its last change with shutdown right behind it gets
+    // the diagnostics that waited for a quiet input before the reply.
+    std::vector<std::string> texts = method == "shutdown" ? Publish() : std::vector<std::string>{};
     if (request) {
       texts.push_back(
           Text({{"jsonrpc", "2.0"}, {"id", id}, {"result", result ? *result : Json(nullptr)}}));

@@ -558,6 +558,22 @@ TEST(ServerBurstTest, ChangesWaitingArePublishedOnceAtTheNewestVersion) {
             "\"474051x\" is not an integer (conversion error)");
 }
 
+// The last change and shutdown sent together, as a script or a closing
+// editor does: the diagnostics still go out, before shutdown's reply.
+TEST(ServerBurstTest, WaitingDiagnosticsGoOutBeforeShutdownsReply) {
+  testing::FakeHost host;
+  host.read_chunk = std::size_t{1} << 20;
+  host.input = Frame(kInitialize) + Frame(Open("NAME = A\n474000\n")) +
+               Frame(Change(2, R"j([{"text":"NAME = A\n6900 6875\n"}])j")) +
+               Frame(Request(2, "shutdown", "null")) + Frame(kExit);
+  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+  std::vector<Json> replies = Replies(host.out.text);
+  ASSERT_EQ(replies.size(), 3u) << host.out.text;
+  EXPECT_EQ(replies[1]["method"], "textDocument/publishDiagnostics");
+  EXPECT_EQ(replies[1]["params"]["version"], 2);
+  EXPECT_EQ(replies[2]["id"], 2);
+}
+
 TEST(ServerBurstTest, WhenNothingWaitsEachChangeIsPublished) {
   testing::FakeHost host;
   host.input = Frame(kInitialize) + Frame(Open("NAME = A\n")) +
