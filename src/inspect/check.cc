@@ -8,6 +8,7 @@
 
 #include "description/classify.h"
 #include "description/line_rules.h"
+#include "inspect/colour.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -483,6 +484,10 @@ int RunCheck(Invocation& call) {
   if (std::count(call.operands.begin(), call.operands.end(), "-") > 1) {
     return UsageFault("check", "standard input (\"-\") can be given only once", call.err);
   }
+  std::optional<bool> colour = WantsColour(call, "check");
+  if (!colour) {
+    return kExitUsage;
+  }
   bool failed = false;
   for (const std::string& path : call.operands) {
     std::optional<std::string> bytes = ReadInput(call, path);
@@ -491,8 +496,12 @@ int RunCheck(Invocation& call) {
       continue;
     }
     CheckResult result = CheckDescription(*bytes);
+    std::vector<KindRange> kinds = *colour ? DescriptionKinds(*bytes) : std::vector<KindRange>();
+    QuotedLines quoted(*bytes, kinds);
     for (const Diagnostic& diagnostic : result.diagnostics) {
-      call.out << FormatDiagnostic(path, diagnostic) << "\n";
+      call.out << (*colour
+                       ? QuotedLines::Heading(path, diagnostic) + "\n" + quoted.Quote(diagnostic)
+                       : FormatDiagnostic(path, diagnostic) + "\n");
       failed = failed || diagnostic.severity == Diagnostic::Severity::kError || call.Has("werror");
     }
     call.out << FormatSummary(path, result) << "\n";

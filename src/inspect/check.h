@@ -62,7 +62,7 @@ std::string FormatSummary(std::string_view file, const CheckResult& result);
 
 // The `check` command.
 inline constexpr std::string_view kCheckHelp =
-    "Usage: chantab-inspect check [--werror] FILE...\n"
+    "Usage: chantab-inspect check [--werror] [--color=WHEN] FILE...\n"
     "Reads each description file (\"-\" for standard input, at most once) by\n"
     "chantab's own rules and reports every problem as FILE:LINE:COLUMN: error:\n"
     "... or warning: ..., then a summary line per file with the table name the\n"
@@ -72,10 +72,16 @@ inline constexpr std::string_view kCheckHelp =
     "integer, more than four numbers on a line. Warnings mark lines that\n"
     "compile but rarely mean what they say.\n"
     "\n"
-    "      --werror  count warnings as errors\n"
+    "      --werror      count warnings as errors\n"
+    "      --color=WHEN  auto (the default: only when standard output is a\n"
+    "                    terminal and NO_COLOR is unset or empty), always or\n"
+    "                    never; in colour each problem's line is quoted under\n"
+    "                    it, coloured by what each number is, the problem's\n"
+    "                    text marked\n"
     "\n"
     "Exit status: 0 no errors, 1 errors or an unreadable file, 2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 1> kCheckOptions{{{"werror", 0, false}}};
+inline constexpr std::array<OptionSpec, 2> kCheckOptions{
+    {{"werror", 0, false}, {"color", 0, true}}};
 int RunCheck(Invocation& call);
 
 }  // namespace chantab::inspect
