@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "inspect/json.h"
+#include "lsp/server_editor.h"
 
 #ifndef CHANTAB_VERSION
 #define CHANTAB_VERSION "unknown"
@@ -234,7 +235,7 @@ class Server::Handlers {
       server.client_process_ = process->get<std::uint64_t>();
     }
     server.state_ = State::kRunning;
-    return Json{
+    Json reply{
         {"capabilities",
          {{"positionEncoding", server.encoding_ == Encoding::kUtf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync",
@@ -244,6 +245,8 @@ class Server::Handlers {
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
           {"documentSymbolProvider", true}}},
         {"serverInfo", {{"name", "chantab-inspect"}, {"version", CHANTAB_VERSION}}}};
+    EditorHandlers::AddCapabilities(reply["capabilities"]);
+    return reply;
   }
 
   static std::optional<Json> Initialized(Server&, const Json&, std::vector<Json>&) {
@@ -687,12 +690,14 @@ std::vector<std::string> Server::Take(std::string_view body) {
     }
     const auto* found = std::find_if(Handlers::kMethods.begin(), Handlers::kMethods.end(),
                                      [&](const Handlers::Method& m) { return m.name == method; });
-    if (found == Handlers::kMethods.end()) {
+    Handlers::Handler handler =
+        found != Handlers::kMethods.end() ? found->handler : EditorHandlers::Find(method);
+    if (handler == nullptr) {
       return refuse(kMethodNotFound, "no method " + method);
     }
     std::optional<Json> result;
     try {
-      result = found->handler(*this, params, sent);
+      result = handler(*this, params, sent);
     } catch (const BadParams& failure) {
       return refuse(kInvalidParams, failure.what());
     } catch (const Json::exception&) {
