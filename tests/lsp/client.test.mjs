@@ -285,10 +285,11 @@ test('initialize: the capabilities served, and the position encoding negotiated'
     await t.test(name, () => withSession(async (session, init) => {
       const caps = init.capabilities;
       assert.equal(caps.positionEncoding ?? 'utf-16', expected);
-      // Exactly what is served: no completion, definition, formatting, ...
+      // Exactly what is served: no formatting, rename, ...
       assert.deepEqual(Object.keys(caps).filter((key) => key !== 'positionEncoding').sort(), [
-        'codeActionProvider', 'documentSymbolProvider', 'hoverProvider', 'inlayHintProvider',
-        'textDocumentSync',
+        'codeActionProvider', 'codeLensProvider', 'completionProvider', 'definitionProvider',
+        'documentHighlightProvider', 'documentSymbolProvider', 'foldingRangeProvider',
+        'hoverProvider', 'inlayHintProvider', 'semanticTokensProvider', 'textDocumentSync',
       ]);
       const sync = caps.textDocumentSync;
       assert.equal(typeof sync, 'object', 'sync options, so that save can be asked for');
