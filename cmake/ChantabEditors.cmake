@@ -48,6 +48,8 @@ if(CHANTAB_NODE AND EXISTS ${node_modules}/@vscode/vsce/vsce AND EXISTS ${node_m
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${editors}/vscode ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${stage}/LICENSE
+    # vsce takes no image by a relative link: the package's README goes without the picture.
+    COMMAND ${CMAKE_COMMAND} -DREADME=${stage}/README.md -P ${PROJECT_SOURCE_DIR}/cmake/vscode_readme.cmake
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/server
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:chantab-inspect> ${stage}/server/${vscode_server}
     COMMAND ${strip_server}

@@ -12,9 +12,9 @@
 ;; each number's value says what it is.  This mode gives ";" comments,
 ;; font-lock at the lexical level (comments, the NAME line, other key lines,
 ;; decimal and hexadecimal numbers, text after a Ctrl-Z) and registers
-;; chantab-inspect's language server with eglot, whose semantic tokens
-;; (Emacs 30's eglot) colour each number by what it sets.  Files ending in
-;; .chantab and lineup*.txt open in it.
+;; chantab-inspect's language server with eglot, which brings check's
+;; problems as you type, the record each line writes and what each number
+;; sets.  Files ending in .chantab and lineup*.txt open in it.
 ;;
 ;;   (require 'chantab-mode)
 ;;   (add-hook 'chantab-mode-hook #'eglot-ensure)   ; to start the server
