@@ -73,7 +73,7 @@ std::string ColouredInColumns(std::string_view text, const std::vector<KindRange
   while (!text.empty() && description::IsBlank(text.back())) {
     text.remove_suffix(1);
   }
-  const std::string plain = PrintableInColumns(text, columns, width);
+  std::string plain = PrintableInColumns(text, columns, width);
   const bool cut = plain != Printable(text);
   std::size_t left = plain.size() - (cut ? 3 : 0);  // bytes of `plain` before its "..."
   std::string coloured;
