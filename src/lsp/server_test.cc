@@ -32,7 +32,13 @@ std::string Capabilities(std::string_view encoding) {
          std::string(encoding) +
          R"j(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)j"
          R"j("hoverProvider":true,"inlayHintProvider":true,)j"
-         R"j("codeActionProvider":{"codeActionKinds":["quickfix"]},"documentSymbolProvider":true},)j"
+         R"j("codeActionProvider":{"codeActionKinds":["quickfix"]},"documentSymbolProvider":true,)j"
+         R"j("semanticTokensProvider":{"legend":{"tokenTypes":["frequency","symbolRate",)j"
+         R"j("constellation","recordIndex","keyword","string","comment","ignored","invalid"],)j"
+         R"j("tokenModifiers":["hexadecimal","repeatsCarried","notApplied"]},"range":true,)j"
+         R"j("full":{"delta":true}},"definitionProvider":true,)j"
+         R"j("codeLensProvider":{"resolveProvider":false},"foldingRangeProvider":true,)j"
+         R"j("documentHighlightProvider":true,"completionProvider":{"resolveProvider":false}},)j"
          R"j("serverInfo":{"name":"chantab-inspect","version":"VERSION"}}})j";
 }
 
