@@ -496,11 +496,15 @@ int RunCheck(Invocation& call) {
       continue;
     }
     CheckResult result = CheckDescription(*bytes);
-    std::vector<KindRange> kinds = *colour ? DescriptionKinds(*bytes) : std::vector<KindRange>();
-    QuotedLines quoted(*bytes, kinds);
+    std::vector<KindRange> kinds;
+    std::optional<QuotedLines> quoted;
+    if (*colour) {
+      kinds = DescriptionKinds(*bytes);
+      quoted.emplace(*bytes, kinds);
+    }
     for (const Diagnostic& diagnostic : result.diagnostics) {
-      call.out << (*colour
-                       ? QuotedLines::Heading(path, diagnostic) + "\n" + quoted.Quote(diagnostic)
+      call.out << (quoted
+                       ? QuotedLines::Heading(path, diagnostic) + "\n" + quoted->Quote(diagnostic)
                        : FormatDiagnostic(path, diagnostic) + "\n");
       failed = failed || diagnostic.severity == Diagnostic::Severity::kError || call.Has("werror");
     }
