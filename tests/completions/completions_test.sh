@@ -2,12 +2,13 @@
 # The shell completions of both programs, run in the shells themselves: for
 # chantab-inspect, every command and every option that --help and each
 # command's --help name must be offered by bash (through COMP_WORDS and
-# COMPREPLY), fish (complete -C) and zsh (the function's specifications,
-# and the file loaded by compinit), with the values of --color and --format;
+# COMPREPLY), fish (complete -C) and zsh (through a pseudo-terminal, after
+# compinit), with the values of --color and --format;
 # for chantab, a description file, then "list".
 # Usage: completions_test.sh CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
 inspect=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
 completions=$(realpath "$2")/completions
 failures=0
 fail() {
@@ -48,18 +49,29 @@ bash_reply() {  # FILE WORD...
     "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     printf "%s\n" "${COMPREPLY[@]}"' bash "$@"
 }
+# zsh: every line completed in one shell, read back by line.
+zsh_lines=('chantab-inspect ' 'chantab-inspect -' 'chantab-inspect explain --color='
+  'chantab li' 'chantab lineup.txt ')
+for command in "${commands[@]}"; do zsh_lines+=("chantab-inspect $command -"); done
+(cd "$work" && HOME=$work zsh -f "$here/zsh_complete.zsh" "$completions/zsh" "$work/zsh-work" \
+  "${zsh_lines[@]}" >"$work/zsh-replies")
+zsh_reply() {  # COMMAND-LINE, one of zsh_lines
+  awk -v want="== $1" '$0 == want { on = 1; next } /^== / { on = 0 } on && NF' "$work/zsh-replies"
+}
 fish_reply() {  # FILE COMMAND-LINE
   fish --no-config -c "source $1; complete -C '$2'" | cut -f1
 }
 expect_offered() {  # SHELL WANTED REPLY...
-  local shell=$1 wanted=$2
+  local shell=$1 wanted=$2 word
   shift 2
-  printf '%s\n' "$@" | grep -qxF -- "$wanted" || fail "$shell does not offer '$wanted' (offers: $*)"
+  for word in "$@"; do
+    [[ $word == "$wanted" ]] && return
+  done
+  fail "$shell does not offer '$wanted' (offers: $*)"
 }
 
 bash_file=$completions/bash/chantab-inspect
 fish_file=$completions/fish/chantab-inspect.fish
-zsh_file=$completions/zsh/_chantab-inspect
 mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect "")
 for word in "${commands[@]}"; do expect_offered bash "$word" "${reply[@]}"; done
 mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect -)
@@ -68,14 +80,16 @@ mapfile -t reply < <(fish_reply "$fish_file" 'chantab-inspect ')
 for word in "${commands[@]}"; do expect_offered fish "$word" "${reply[@]}"; done
 mapfile -t reply < <(fish_reply "$fish_file" 'chantab-inspect -')
 for word in "${program_options[@]}"; do expect_offered fish "$word" "${reply[@]}"; done
-for word in "${commands[@]}" "${program_options[@]}"; do
-  grep -qE -- "(^|[^a-z-])$word([^a-z-]|$)" "$zsh_file" || fail "zsh does not name '$word'"
-done
+mapfile -t reply < <(zsh_reply 'chantab-inspect ')
+for word in "${commands[@]}"; do expect_offered zsh "$word" "${reply[@]}"; done
+mapfile -t reply < <(zsh_reply 'chantab-inspect -')
+for word in "${program_options[@]}"; do expect_offered zsh "$word" "${reply[@]}"; done
 
 for command in "${commands[@]}"; do
   mapfile -t options < <(options_of "$command")
   mapfile -t bash_options < <(bash_reply "$bash_file" chantab-inspect "$command" -)
   mapfile -t fish_options < <(fish_reply "$fish_file" "chantab-inspect $command -")
+  mapfile -t zsh_options < <(zsh_reply "chantab-inspect $command -")
   for option in "${options[@]}"; do
     # bash offers an option that takes its value after "=" with the "=".
     if [[ $option == --color ]]; then
@@ -84,9 +98,7 @@ for command in "${commands[@]}"; do
       expect_offered "bash ($command)" "$option" "${bash_options[@]}"
     fi
     expect_offered "fish ($command)" "$option" "${fish_options[@]}"
-    # zsh: the option in the command's own specifications.
-    awk -v c="$command)" '$1 == c { on = 1; next } on && /;;/ { exit } on { print }' "$zsh_file" |
-      grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" || fail "zsh ($command) does not name '$option'"
+    expect_offered "zsh ($command)" "$option" "${zsh_options[@]}"
   done
 done
 
@@ -98,6 +110,8 @@ mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect export --format "")
 mapfile -t reply < <(fish_reply "$fish_file" 'chantab-inspect check --color=')
 [[ ${reply[*]} == "--color=always --color=auto --color=never" ]] ||
   fail "fish: --color= gives '${reply[*]}'"
+mapfile -t reply < <(zsh_reply 'chantab-inspect explain --color=')
+[[ ${reply[*]} == "auto always never" ]] || fail "zsh: --color= gives '${reply[*]}'"
 mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect check "")
 expect_offered "bash (check)" lineup.txt "${reply[@]}"
 mapfile -t reply < <(fish_reply "$fish_file" 'chantab-inspect plot -o pl')
@@ -112,6 +126,10 @@ mapfile -t reply < <(fish_reply "$completions/fish/chantab.fish" 'chantab li')
 expect_offered "fish (chantab)" lineup.txt "${reply[@]}"
 mapfile -t reply < <(fish_reply "$completions/fish/chantab.fish" 'chantab lineup.txt ')
 [[ ${reply[*]} == list ]] || fail "fish: chantab's second word gives '${reply[*]}'"
+mapfile -t reply < <(zsh_reply 'chantab li')
+expect_offered "zsh (chantab)" lineup.txt "${reply[@]}"
+mapfile -t reply < <(zsh_reply 'chantab lineup.txt ')
+[[ ${reply[*]} == list ]] || fail "zsh: chantab's second word gives '${reply[*]}'"
 
 # zsh: both files parse, and compinit takes each for its program.
 for file in "$completions"/zsh/_*; do
