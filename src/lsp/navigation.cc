@@ -47,40 +47,65 @@ Span WholeLine(const Analysis& analysis, std::uint64_t line) {
 
 }  // namespace
 
-std::vector<Span> Definitions(const Analysis& analysis, std::uint64_t line, std::size_t column) {
-  const std::vector<ExplainedLine>& lines = analysis.lines();
-  if (line == 0 || line > lines.size() || lines[line - 1].kind != Kind::kRecord) {
-    return {};
-  }
-  // The number that last set each field, up to the line before.
-  std::array<std::optional<Span>, kFields> setters;
-  for (std::size_t k = 0; k + 1 < line; ++k) {
-    if (lines[k].kind == Kind::kRecord) {
-      for (const Token& token : analysis.tokens()[k]) {
-        setters[FieldOf(token.value)] = token.span;
+namespace {
+
+bool IsRecordLine(const Analysis& analysis, std::uint64_t line) {
+  return line != 0 && line <= analysis.lines().size() &&
+         analysis.lines()[line - 1].kind == Kind::kRecord;
+}
+
+}  // namespace
+
+std::array<std::optional<Span>, 4> CarriedFrom::At(std::uint64_t line) {
+  const std::vector<ExplainedLine>& lines = analysis_.lines();
+  for (; next_ < line && next_ <= lines.size(); ++next_) {
+    if (lines[next_ - 1].kind == Kind::kRecord) {
+      for (const Token& token : analysis_.tokens()[next_ - 1]) {
+        setters_[FieldOf(token.value)] = token.span;
       }
     }
   }
-  const std::vector<Token>& tokens = analysis.tokens()[line - 1];
+  if (!IsRecordLine(analysis_, line) || line < next_) {
+    return {};
+  }
+  const ExplainedLine::SetFields& set = lines[line - 1].set;
+  auto carried = [&](ValueClass field, bool is_set) {
+    return is_set ? std::nullopt : setters_[static_cast<std::size_t>(field)];
+  };
+  return {carried(ValueClass::kRecordIndex, set.index),
+          carried(ValueClass::kFrequency, set.frequency),
+          carried(ValueClass::kSymbolRate, set.symbol_rate),
+          carried(ValueClass::kConstellation, set.constellation)};
+}
+
+std::vector<Span> Definitions(const Analysis& analysis, std::uint64_t line, std::size_t column) {
+  if (!IsRecordLine(analysis, line)) {
+    return {};
+  }
   std::vector<Span> found;
-  if (const Token* token = TokenAt(tokens, column)) {
-    if (const std::optional<Span>& setter = setters[FieldOf(token->value)]) {
-      found.push_back(*setter);
+  const Token* token = TokenAt(analysis.tokens()[line - 1], column);
+  if (token == nullptr) {
+    for (const std::optional<Span>& setter : CarriedFrom(analysis).At(line)) {
+      if (setter) {
+        found.push_back(*setter);
+      }
     }
     return found;
   }
-  const ExplainedLine::SetFields& set = lines[line - 1].set;
-  const std::array<std::pair<ValueClass, bool>, kFields> carried = {{
-      {ValueClass::kRecordIndex, !set.index},
-      {ValueClass::kFrequency, !set.frequency},
-      {ValueClass::kSymbolRate, !set.symbol_rate},
-      {ValueClass::kConstellation, !set.constellation},
-  }};
-  for (auto [field, is_carried] : carried) {
-    const std::optional<Span>& setter = setters[static_cast<std::size_t>(field)];
-    if (is_carried && setter) {
-      found.push_back(*setter);
+  // The last number of the token's field on the record lines above.
+  const std::size_t field = FieldOf(token->value);
+  std::optional<Span> setter;
+  for (std::size_t k = 0; k + 1 < line; ++k) {
+    if (analysis.lines()[k].kind == Kind::kRecord) {
+      for (const Token& earlier : analysis.tokens()[k]) {
+        if (FieldOf(earlier.value) == field) {
+          setter = earlier.span;
+        }
+      }
     }
+  }
+  if (setter) {
+    found.push_back(*setter);
   }
   return found;
 }

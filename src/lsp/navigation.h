@@ -5,7 +5,9 @@
 #ifndef CHANTAB_LSP_NAVIGATION_H_
 #define CHANTAB_LSP_NAVIGATION_H_
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,22 @@ namespace chantab::lsp {
 // comes from no line (the values every table starts from) or there is no
 // record.
 std::vector<Span> Definitions(const Analysis& analysis, std::uint64_t line, std::size_t column);
+
+// For record lines asked in increasing order, the number that set each
+// field the line carries over, by field: record index, frequency, symbol
+// rate, constellation size; nullopt for a field the line sets itself or that
+// no line set, and for every field of a line that writes no record.
+class CarriedFrom {
+ public:
+  // `analysis` must outlive this.
+  explicit CarriedFrom(const Analysis& analysis) : analysis_(analysis) {}
+  std::array<std::optional<Span>, 4> At(std::uint64_t line);
+
+ private:
+  const Analysis& analysis_;
+  std::uint64_t next_ = 1;                        // the first line not yet walked
+  std::array<std::optional<Span>, 4> setters_{};  // by ValueClass
+};
 
 // What a line writes, for editors that show code lenses rather than inlay
 // hints: the hints' labels, at the start of their lines.

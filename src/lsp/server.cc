@@ -368,13 +368,15 @@ class Server::Handlers {
     std::uint64_t first = analysis.index.ChantabLineAt(analysis.ToOffset(start, server.encoding_));
     std::uint64_t last = analysis.index.ChantabLineAt(std::max(
         analysis.ToOffset(start, server.encoding_), analysis.ToOffset(end, server.encoding_)));
+    CarriedFrom carried(analysis);
     for (const Hint& hint : Hints(analysis, first, last)) {
       std::string_view stored = analysis.index.ChantabLine(hint.line);
       std::size_t line_end = stored.find_last_not_of('\r');
       std::size_t offset =
           analysis.index.OffsetOf(hint.line, line_end == std::string_view::npos ? 1 : line_end + 2);
       hints.push_back({{"position", PositionJson(analysis.ToClient(offset, server.encoding_))},
-                       {"label", hint.label},
+                       {"label", EditorHandlers::HintLabel(server, analysis, carried, hint,
+                                                           params["textDocument"]["uri"])},
                        {"paddingLeft", true}});
     }
     return hints;

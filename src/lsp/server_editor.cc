@@ -209,6 +209,35 @@ Server::EditorHandlers::Handler Server::EditorHandlers::Find(std::string_view me
   return found == kMethods.end() ? nullptr : found->second;
 }
 
+Json Server::EditorHandlers::HintLabel(const Server& server, const Analysis& analysis,
+                                       CarriedFrom& carried, const Hint& hint, const Json& uri) {
+  // "#0100 474000 kHz* 6900 kS/s 256-QAM*": index, frequency, symbol rate,
+  // constellation, a "*" after each the line sets.
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start <= hint.label.size();) {
+    std::size_t end = std::min(hint.label.find(' ', start), hint.label.size());
+    words.push_back(hint.label.substr(start, end - start));
+    start = end + 1;
+  }
+  if (words.size() != 6 || !words[0].starts_with('#')) {
+    return hint.label;
+  }
+  const std::array<std::string, 4> fields = {words[0], " " + words[1] + " " + words[2],
+                                             " " + words[3] + " " + words[4], " " + words[5]};
+  const std::array<std::optional<Span>, 4> setters = carried.At(hint.line);
+  Json parts = Json::array();
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    Json part = {{"value", fields[k]}};
+    if (setters[k] && !fields[k].ends_with('*')) {
+      part["tooltip"] = "carried over from line " + std::to_string(setters[k]->line);
+      part["location"] = {{"uri", uri},
+                          {"range", Methods::RangeJson(server, analysis, *setters[k])}};
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
 void Server::EditorHandlers::AddCapabilities(Json& capabilities) {
   Json types = Json::array();
   for (std::string_view type : kTokenTypes) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inspect/json.h"
+#include "lsp/navigation.h"
 #include "lsp/server.h"
 
 namespace chantab::lsp {
@@ -22,6 +23,12 @@ class Server::EditorHandlers {
   static Handler Find(std::string_view method);
   // Adds what these handlers serve to the capabilities of initialize's reply.
   static void AddCapabilities(inspect::Json& capabilities);
+  // The label of an inlay hint of the document `uri`: a record's in parts,
+  // each field the line carries over linked to the number that set it (go
+  // to definition on the hint); any other as its text. `carried` serves
+  // the hints of one request, asked in order.
+  static inspect::Json HintLabel(const Server& server, const Analysis& analysis,
+                                 CarriedFrom& carried, const Hint& hint, const inspect::Json& uri);
 
  private:
   struct Methods;

@@ -691,8 +691,14 @@ test('incremental sync: 800 random range edits land where a reference puts them'
         const expected = (await session.publicationAfter(mark, reference)).diagnostics;
         assert.deepEqual(diagnostics, expected, `diagnostics after ${edit} edits`);
         const lines = lineStarts(text).length;
-        assert.deepEqual(await session.hints(exampleUri, lines), await session.hints(reference, lines),
-          `hints after ${edit} edits`);
+        // A hint's links name its own document: left out of the comparison.
+        const unlinked = (hints) => hints.map((h) => ({
+          ...h,
+          label: typeof h.label === 'string' ? h.label
+            : h.label.map(({ location, ...part }) => ({ ...part, range: location?.range })),
+        }));
+        assert.deepEqual(unlinked(await session.hints(exampleUri, lines)),
+          unlinked(await session.hints(reference, lines)), `hints after ${edit} edits`);
         const symbols = (uri) => session.request(lsp.DocumentSymbolRequest.type, { textDocument: { uri } });
         assert.deepEqual(await symbols(exampleUri), await symbols(reference), `symbols after ${edit} edits`);
       }

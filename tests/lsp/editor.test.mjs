@@ -153,7 +153,7 @@ test('semantic tokens: each number by what it sets; a delta and a range agree wi
   });
 });
 
-test('definition: a carried value leads to the number that set it', async () => {
+test('definition: a carried value leads to the number that set it, from the text or the hint', async () => {
   await withSession(example, async (session) => {
     const definition = (line, character) => session.request(lsp.DefinitionRequest.type, {
       textDocument: { uri }, position: { line, character },
@@ -167,6 +167,13 @@ test('definition: a carried value leads to the number that set it', async () => 
     // 6875 replaces the 6900 of line 9.
     assert.deepEqual(places(await definition(17, 9)), [[8, 8, 12]]);
     assert.deepEqual(places(await definition(8, 1)), [], 'the first frequency comes from no line');
+
+    // The same from the hint: each carried field of line 10 links to its number.
+    const hints = await session.request(lsp.InlayHintRequest.type, {
+      textDocument: { uri }, range: { start: { line: 9, character: 0 }, end: { line: 9, character: 9 } },
+    });
+    assert.deepEqual(hints[0].label.map((part) => [part.value, ...places(part.location ? [part.location] : [])]),
+      [['#0001'], [' 121000 kHz*'], [' 6900 kS/s', [8, 8, 12]], [' 64-QAM', [8, 14, 16]]]);
   });
 });
 
