@@ -14,7 +14,11 @@ using inspect::ExplainedLine;
 using Kind = ExplainedLine::Kind;
 using description::ValueClass;
 
-constexpr std::size_t kFields = 4;  // one per ValueClass
+// The index of chantab's line `line` (from 1) in the analysis's vectors: a
+// size, which 32-bit builds keep narrower than a line number.
+std::size_t Index(std::uint64_t line) {
+  return static_cast<std::size_t>(line - 1);
+}
 
 std::size_t FieldOf(std::int32_t value) {
   return static_cast<std::size_t>(description::Classify(value));
@@ -51,7 +55,7 @@ namespace {
 
 bool IsRecordLine(const Analysis& analysis, std::uint64_t line) {
   return line != 0 && line <= analysis.lines().size() &&
-         analysis.lines()[line - 1].kind == Kind::kRecord;
+         analysis.lines()[Index(line)].kind == Kind::kRecord;
 }
 
 }  // namespace
@@ -59,8 +63,8 @@ bool IsRecordLine(const Analysis& analysis, std::uint64_t line) {
 std::array<std::optional<Span>, 4> CarriedFrom::At(std::uint64_t line) {
   const std::vector<ExplainedLine>& lines = analysis_.lines();
   for (; next_ < line && next_ <= lines.size(); ++next_) {
-    if (lines[next_ - 1].kind == Kind::kRecord) {
-      for (const Token& token : analysis_.tokens()[next_ - 1]) {
+    if (lines[Index(next_)].kind == Kind::kRecord) {
+      for (const Token& token : analysis_.tokens()[Index(next_)]) {
         setters_[FieldOf(token.value)] = token.span;
       }
     }
@@ -68,7 +72,7 @@ std::array<std::optional<Span>, 4> CarriedFrom::At(std::uint64_t line) {
   if (!IsRecordLine(analysis_, line) || line < next_) {
     return {};
   }
-  const ExplainedLine::SetFields& set = lines[line - 1].set;
+  const ExplainedLine::SetFields& set = lines[Index(line)].set;
   auto carried = [&](ValueClass field, bool is_set) {
     return is_set ? std::nullopt : setters_[static_cast<std::size_t>(field)];
   };
@@ -83,7 +87,7 @@ std::vector<Span> Definitions(const Analysis& analysis, std::uint64_t line, std:
     return {};
   }
   std::vector<Span> found;
-  const Token* token = TokenAt(analysis.tokens()[line - 1], column);
+  const Token* token = TokenAt(analysis.tokens()[Index(line)], column);
   if (token == nullptr) {
     for (const std::optional<Span>& setter : CarriedFrom(analysis).At(line)) {
       if (setter) {
@@ -129,7 +133,7 @@ std::vector<Fold> Folds(const Analysis& analysis) {
   std::vector<Fold> folds;
   for (std::size_t i = 0; i < openers.size(); ++i) {
     std::uint64_t last = i + 1 < openers.size() ? openers[i + 1] - 1 : lines.size();
-    while (last > openers[i] && IsBlankLine(lines[last - 1].text)) {
+    while (last > openers[i] && IsBlankLine(lines[Index(last)].text)) {
       --last;
     }
     if (last > openers[i]) {
@@ -142,10 +146,10 @@ std::vector<Fold> Folds(const Analysis& analysis) {
 std::vector<Highlight> Highlights(const Analysis& analysis, std::uint64_t line,
                                   std::size_t column) {
   const std::vector<ExplainedLine>& lines = analysis.lines();
-  if (line == 0 || line > lines.size() || lines[line - 1].kind != Kind::kRecord) {
+  if (line == 0 || line > lines.size() || lines[Index(line)].kind != Kind::kRecord) {
     return {};
   }
-  const Token* token = TokenAt(analysis.tokens()[line - 1], column);
+  const Token* token = TokenAt(analysis.tokens()[Index(line)], column);
   if (token == nullptr) {
     return {};
   }
@@ -156,7 +160,7 @@ std::vector<Highlight> Highlights(const Analysis& analysis, std::uint64_t line,
   auto value_of = [&](const table::ChannelRecord& record) {
     return field == ValueClass::kFrequency ? record.frequency : record.index;
   };
-  const std::int32_t value = value_of(lines[line - 1].record);
+  const std::int32_t value = value_of(lines[Index(line)].record);
   std::vector<Highlight> highlights;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     if (lines[k].kind != Kind::kRecord || value_of(lines[k].record) != value) {
