@@ -11,6 +11,7 @@
 
 #include "description/classify.h"
 #include "description/line_rules.h"
+#include "inspect/colour.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -910,6 +911,10 @@ int RunCheck(Invocation& call) {
                         call.err);
     }
   }
+  std::optional<bool> colour = WantsColour(call, "check");
+  if (!colour) {
+    return kExitUsage;
+  }
   bool failed = false;
   for (const std::string& path : call.operands) {
     std::optional<std::string> bytes = ReadInput(call, path);
@@ -918,8 +923,16 @@ int RunCheck(Invocation& call) {
       continue;
     }
     CheckResult result = CheckDescription(*bytes, options);
+    std::vector<KindRange> kinds;
+    std::optional<QuotedLines> quoted;
+    if (*colour) {
+      kinds = DescriptionKinds(*bytes);
+      quoted.emplace(*bytes, kinds);
+    }
     for (const Diagnostic& diagnostic : result.diagnostics) {
-      call.out << FormatDiagnostic(path, diagnostic) << "\n";
+      call.out << (quoted
+                       ? QuotedLines::Heading(path, diagnostic) + "\n" + quoted->Quote(diagnostic)
+                       : FormatDiagnostic(path, diagnostic) + "\n");
       failed = failed || diagnostic.severity == Diagnostic::Severity::kError || call.Has("werror");
     }
     call.out << FormatSummary(path, result) << "\n";

@@ -98,7 +98,7 @@ std::string FormatSummary(std::string_view file, const CheckResult& result);
 
 // The `check` command.
 inline constexpr std::string_view kCheckHelp =
-    "Usage: chantab-inspect check [--werror] [--plan NAME] FILE...\n"
+    "Usage: chantab-inspect check [--werror] [--plan NAME] [--color=WHEN] FILE...\n"
     "Reads each description file (\"-\" for standard input, at most once) by\n"
     "chantab's own rules and reports every problem as FILE:LINE:COLUMN: error:\n"
     "... or warning: ..., then a summary line per file with the table name the\n"
@@ -113,15 +113,21 @@ inline constexpr std::string_view kCheckHelp =
     "overlap by more than 300 kHz, and with a channel plan, a frequency off\n"
     "its raster.\n"
     "\n"
-    "      --plan NAME  check frequencies against the channel plan NAME where\n"
-    "                   a file names none in a comment (\"; chantab-plan: NAME\"):\n"
-    "                     de  Germany: D channels below 300 MHz, S21-S41, K21-K69\n"
-    "                     eu  Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69\n"
-    "                     us  North America, Brazil: CEA-542 cable channels, 6 MHz\n"
-    "      --werror     count warnings as errors\n"
+    "      --plan NAME   check frequencies against the channel plan NAME where\n"
+    "                    a file names none in a comment (\"; chantab-plan: NAME\"):\n"
+    "                      de  Germany: D channels below 300 MHz, S21-S41, K21-K69\n"
+    "                      eu  Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69\n"
+    "                      us  North America, Brazil: CEA-542 cable channels, 6 MHz\n"
+    "      --werror      count warnings as errors\n"
+    "      --color=WHEN  auto (the default: only when standard output is a\n"
+    "                    terminal and NO_COLOR is unset or empty), always or\n"
+    "                    never; in colour each problem's line is quoted under\n"
+    "                    it, coloured by what each number is, the problem's\n"
+    "                    text marked\n"
     "\n"
     "Exit status: 0 no errors, 1 errors or an unreadable file, 2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 2> kCheckOptions{{{"werror", 0, false}, {"plan", 0, true}}};
+inline constexpr std::array<OptionSpec, 3> kCheckOptions{
+    {{"werror", 0, false}, {"plan", 0, true}, {"color", 0, true}}};
 int RunCheck(Invocation& call);
 
 }  // namespace chantab::inspect

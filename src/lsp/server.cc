@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "inspect/json.h"
+#include "lsp/server_editor.h"
 
 #ifndef CHANTAB_VERSION
 #define CHANTAB_VERSION "unknown"
@@ -239,7 +240,7 @@ class Server::Handlers {
       server.client_process_ = process->get<std::uint64_t>();
     }
     server.state_ = State::kRunning;
-    return Json{
+    Json reply{
         {"capabilities",
          {{"positionEncoding", server.encoding_ == Encoding::kUtf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync",
@@ -251,6 +252,8 @@ class Server::Handlers {
           {"documentFormattingProvider", true},
           {"documentRangeFormattingProvider", true}}},
         {"serverInfo", {{"name", "chantab-inspect"}, {"version", CHANTAB_VERSION}}}};
+    EditorHandlers::AddCapabilities(reply["capabilities"]);
+    return reply;
   }
 
   static std::optional<Json> Initialized(Server&, const Json&, std::vector<Json>&) {
@@ -381,13 +384,15 @@ class Server::Handlers {
     std::uint64_t first = analysis.index.ChantabLineAt(analysis.ToOffset(start, server.encoding_));
     std::uint64_t last = analysis.index.ChantabLineAt(std::max(
         analysis.ToOffset(start, server.encoding_), analysis.ToOffset(end, server.encoding_)));
+    CarriedFrom carried(analysis);
     for (const Hint& hint : Hints(analysis, first, last)) {
       std::string_view stored = analysis.index.ChantabLine(hint.line);
       std::size_t line_end = stored.find_last_not_of('\r');
       std::size_t offset =
           analysis.index.OffsetOf(hint.line, line_end == std::string_view::npos ? 1 : line_end + 2);
       hints.push_back({{"position", PositionJson(analysis.ToClient(offset, server.encoding_))},
-                       {"label", hint.label},
+                       {"label", EditorHandlers::HintLabel(server, analysis, carried, hint,
+                                                           params["textDocument"]["uri"])},
                        {"paddingLeft", true}});
     }
     return hints;
@@ -815,12 +820,14 @@ std::vector<std::string> Server::Take(std::string_view body) {
     }
     const auto* found = std::find_if(Handlers::kMethods.begin(), Handlers::kMethods.end(),
                                      [&](const Handlers::Method& m) { return m.name == method; });
-    if (found == Handlers::kMethods.end()) {
+    Handlers::Handler handler =
+        found != Handlers::kMethods.end() ? found->handler : EditorHandlers::Find(method);
+    if (handler == nullptr) {
       return refuse(kMethodNotFound, "no method " + method);
     }
     std::optional<Json> result;
     try {
-      result = found->handler(*this, params, sent);
+      result = handler(*this, params, sent);
     } catch (const BadParams& failure) {
       return refuse(kInvalidParams, failure.what());
     } catch (const Json::exception&) {

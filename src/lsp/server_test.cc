@@ -34,7 +34,13 @@ std::string Capabilities(std::string_view encoding) {
          R"j(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)j"
          R"j("hoverProvider":true,"inlayHintProvider":true,)j"
          R"j("codeActionProvider":{"codeActionKinds":["quickfix"]},"documentSymbolProvider":true,)j"
-         R"j("documentFormattingProvider":true,"documentRangeFormattingProvider":true},)j"
+         R"j("documentFormattingProvider":true,"documentRangeFormattingProvider":true,)j"
+         R"j("semanticTokensProvider":{"legend":{"tokenTypes":["frequency","symbolRate",)j"
+         R"j("constellation","recordIndex","keyword","string","comment","ignored","invalid"],)j"
+         R"j("tokenModifiers":["hexadecimal","repeatsCarried","notApplied"]},"range":true,)j"
+         R"j("full":{"delta":true}},"definitionProvider":true,)j"
+         R"j("codeLensProvider":{"resolveProvider":false},"foldingRangeProvider":true,)j"
+         R"j("documentHighlightProvider":true,"completionProvider":{"resolveProvider":false}},)j"
          R"j("serverInfo":{"name":"chantab-inspect","version":"VERSION"}}})j";
 }
 
@@ -298,8 +304,20 @@ INSTANTIATE_TEST_SUITE_P(
                  R"j("message":"second NAME line is ignored: the table name comes from line 1"}])j"),
              std::string(
                  R"j({"jsonrpc":"2.0","id":10,"result":[)j"
-                 R"j({"position":{"line":1,"character":17},"label":"#0000 474000 kHz* 6900 kS/s* 256-QAM*","paddingLeft":true},)j"
-                 R"j({"position":{"line":2,"character":2},"label":"#0065* 474000 kHz 6900 kS/s 256-QAM","paddingLeft":true}]})j"),
+                 R"j({"position":{"line":1,"character":17},"label":[{"value":"#0000"},)j"
+                 R"j({"value":" 474000 kHz*"},{"value":" 6900 kS/s*"},{"value":" 256-QAM*"}],)j"
+                 R"j("paddingLeft":true},)j"
+                 // Each field line 3 carries links to the number of line 2 that set it.
+                 R"j({"position":{"line":2,"character":2},"label":[{"value":"#0065*"},)j"
+                 R"j({"value":" 474000 kHz","tooltip":"carried over from line 2","location":)j"
+                 R"j({"uri":"file:///l.txt","range":{"start":{"line":1,"character":0},)j"
+                 R"j("end":{"line":1,"character":6}}}},)j"
+                 R"j({"value":" 6900 kS/s","tooltip":"carried over from line 2","location":)j"
+                 R"j({"uri":"file:///l.txt","range":{"start":{"line":1,"character":8},)j"
+                 R"j("end":{"line":1,"character":12}}}},)j"
+                 R"j({"value":" 256-QAM","tooltip":"carried over from line 2","location":)j"
+                 R"j({"uri":"file:///l.txt","range":{"start":{"line":1,"character":14},)j"
+                 R"j("end":{"line":1,"character":17}}}}],"paddingLeft":true}]})j"),
              std::string(
                  R"j({"jsonrpc":"2.0","id":11,"result":{"contents":{"kind":"plaintext","value":)j"
                  R"j("65: record index.\nWhy: below 1000 is a record index; the records after it count on from it.\n)j"

@@ -285,10 +285,12 @@ test('initialize: the capabilities served, and the position encoding negotiated'
     await t.test(name, () => withSession(async (session, init) => {
       const caps = init.capabilities;
       assert.equal(caps.positionEncoding ?? 'utf-16', expected);
-      // Exactly what is served: no completion, definition, ...
+      // Exactly what is served: no rename, ...
       assert.deepEqual(Object.keys(caps).filter((key) => key !== 'positionEncoding').sort(), [
-        'codeActionProvider', 'documentFormattingProvider', 'documentRangeFormattingProvider',
-        'documentSymbolProvider', 'hoverProvider', 'inlayHintProvider', 'textDocumentSync',
+        'codeActionProvider', 'codeLensProvider', 'completionProvider', 'definitionProvider',
+        'documentFormattingProvider', 'documentHighlightProvider', 'documentRangeFormattingProvider',
+        'documentSymbolProvider', 'foldingRangeProvider',
+        'hoverProvider', 'inlayHintProvider', 'semanticTokensProvider', 'textDocumentSync',
       ]);
       const sync = caps.textDocumentSync;
       assert.equal(typeof sync, 'object', 'sync options, so that save can be asked for');
@@ -743,8 +745,14 @@ test('incremental sync: 800 random range edits land where a reference puts them'
         const expected = (await session.publicationAfter(mark, reference)).diagnostics;
         assert.deepEqual(diagnostics, expected, `diagnostics after ${edit} edits`);
         const lines = lineStarts(text).length;
-        assert.deepEqual(await session.hints(exampleUri, lines), await session.hints(reference, lines),
-          `hints after ${edit} edits`);
+        // A hint's links name its own document: left out of the comparison.
+        const unlinked = (hints) => hints.map((h) => ({
+          ...h,
+          label: typeof h.label === 'string' ? h.label
+            : h.label.map(({ location, ...part }) => ({ ...part, range: location?.range })),
+        }));
+        assert.deepEqual(unlinked(await session.hints(exampleUri, lines)),
+          unlinked(await session.hints(reference, lines)), `hints after ${edit} edits`);
         const symbols = (uri) => session.request(lsp.DocumentSymbolRequest.type, { textDocument: { uri } });
         assert.deepEqual(await symbols(exampleUri), await symbols(reference), `symbols after ${edit} edits`);
       }
