@@ -284,9 +284,9 @@ std::string Analyse(const val& description, const val& plan) {
   result["plot"] = nullptr;
   if (compiled.table) {
     table::DecodedTable decoded = table::DecodeTable(*compiled.table);
-    inspect::PlotPlan plan = inspect::PlanPlot(decoded);
-    if (!inspect::ShowsNoChannel(plan, decoded)) {
-      result["plot"] = inspect::DrawPlot(plan, decoded.name);
+    inspect::PlotPlan layout = inspect::PlanPlot(decoded);
+    if (!inspect::ShowsNoChannel(layout, decoded)) {
+      result["plot"] = inspect::DrawPlot(layout, decoded.name);
     }
   }
   return result.dump(-1, ' ', false, Json::error_handler_t::replace);
