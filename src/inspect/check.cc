@@ -894,12 +894,8 @@ std::string FormatSummary(std::string_view file, const CheckResult& result) {
 }
 
 int RunCheck(Invocation& call) {
-  if (call.operands.empty()) {
-    return UsageFault("check", "no description file given", call.err);
-  }
-  // Standard input read a second time would look like an empty file.
-  if (std::count(call.operands.begin(), call.operands.end(), "-") > 1) {
-    return UsageFault("check", "standard input (\"-\") can be given only once", call.err);
+  if (std::optional<int> fault = DescriptionOperandsFault("check", call)) {
+    return *fault;
   }
   CheckOptions options;
   if (call.Has("plan")) {

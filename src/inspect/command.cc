@@ -1,11 +1,23 @@
 #include "inspect/command.h"
 
+#include <algorithm>
+
 namespace chantab::inspect {
 
 const std::string& Invocation::Value(std::string_view option) const {
   static const std::string none;
   auto found = options.find(option);
   return found != options.end() ? found->second : none;
+}
+
+std::optional<int> DescriptionOperandsFault(std::string_view command, const Invocation& call) {
+  if (call.operands.empty()) {
+    return UsageFault(command, "no description file given", call.err);
+  }
+  if (std::count(call.operands.begin(), call.operands.end(), "-") > 1) {
+    return UsageFault(command, "standard input (\"-\") can be given only once", call.err);
+  }
+  return std::nullopt;
 }
 
 int UsageFault(std::string_view command, std::string_view text, std::ostream& err) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -55,6 +56,10 @@ struct Command {
 // Says on `err` what is wrong with the command line and where to read more;
 // returns kExitUsage. `command` is empty for a fault before the command.
 int UsageFault(std::string_view command, std::string_view text, std::ostream& err);
+
+// The usage fault of description FILE... operands, if any: none given, or
+// standard input ("-") named twice, which would then read as an empty file.
+std::optional<int> DescriptionOperandsFault(std::string_view command, const Invocation& call);
 
 // "chantab-inspect: SUBJECT: TEXT" and a line end on `err`.
 void Complain(std::ostream& err, std::string_view subject, std::string_view text);

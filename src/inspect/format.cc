@@ -284,12 +284,8 @@ int RunFormat(Invocation& call) {
 }
 
 int RunFormatWith(Invocation& call, Layout layout) {
-  if (call.operands.empty()) {
-    return UsageFault("format", "no description file given", call.err);
-  }
-  // Standard input read a second time would look like an empty file.
-  if (std::count(call.operands.begin(), call.operands.end(), "-") > 1) {
-    return UsageFault("format", "standard input (\"-\") can be given only once", call.err);
+  if (std::optional<int> fault = DescriptionOperandsFault("format", call)) {
+    return *fault;
   }
   const bool check = call.Has("check");
   const bool in_place = call.Has("in-place");
