@@ -8,6 +8,9 @@ shift 2
 : >$out
 zpty z zsh -f -i
 zpty -w z "fpath=($dir \$fpath); autoload -Uz compinit; compinit -D -u"
+# Keys typed before zle takes the terminal meet the line discipline, where
+# ^U would erase them: clear the line with ^X^K, which the terminal leaves alone.
+zpty -w z "bindkey -e; bindkey '^X^K' kill-buffer"
 # Every word a completion function adds goes to the file as well.
 zpty -w z "compadd() { if (( \${@[(I)-[OAD]]} )); then builtin compadd \"\$@\"; return; fi;
   local -a words; builtin compadd -O words \"\$@\"; print -rl -- \$words >>$out;
@@ -22,7 +25,7 @@ for i in {1..200}; do
 done
 for line in "$@"; do
   print -r -- "== $line" >>$out
-  zpty -w -n z "$line"$'\t\C-u'
+  zpty -w -n z "$line"$'\t\C-x\C-k'
   zpty -w z "print -r -- '-- end --' >>$out"
   (( done++ ))
   for i in {1..200}; do
