@@ -381,7 +381,8 @@ void DrawLegend(Svg& svg) {
 
 PlotPlan PlanPlot(const table::DecodedTable& table) {
   PlotPlan plan;
-  for (const table::ChannelRecord& record : table.records) {
+  for (std::size_t position = 0; position < table.records.size(); ++position) {
+    const table::ChannelRecord& record = table.records[position];
     if (record.frequency == 0) {
       ++plan.without_frequency;
     } else if (!Drawn(record.frequency)) {
@@ -389,7 +390,7 @@ PlotPlan PlanPlot(const table::DecodedTable& table) {
     } else {
       std::int64_t width = OccupiedWidth(record);
       std::int64_t low = record.frequency - width / 2;
-      plan.blocks.push_back({low, low + width, 0, record});
+      plan.blocks.push_back({low, low + width, 0, record, position});
     }
   }
   std::stable_sort(plan.blocks.begin(), plan.blocks.end(),
@@ -472,6 +473,10 @@ std::string PlotTable(const table::DecodedTable& table) {
   return DrawPlot(PlanPlot(table), table.name);
 }
 
+bool DrawsNothing(const table::DecodedTable& table, const PlotPlan& plan) {
+  return !table.records.empty() && plan.blocks.empty() && plan.below.empty() && plan.above.empty();
+}
+
 int RunPlot(Invocation& call) {
   if (call.operands.size() > 1) {
     return UsageFault("plot", "more than one table given", call.err);
@@ -493,7 +498,7 @@ int RunPlot(Invocation& call) {
   }
   // A picture without a single channel would look like a plan that holds none.
   PlotPlan plan = PlanPlot(*table);
-  if (!table->records.empty() && plan.blocks.empty() && plan.below.empty() && plan.above.empty()) {
+  if (DrawsNothing(*table, plan)) {
     Complain(call.err, "plot",
              "no record of " + Printable(path) + " has a frequency, so no plan is drawn");
     return kExitProblems;

@@ -37,6 +37,7 @@ struct PlotBlock {
   std::int64_t high;
   int lane;  // 0 at the bottom of the band
   table::ChannelRecord record;
+  std::size_t position = 0;  // the record's place in the table, from 0
 };
 
 // What PlotTable draws, as plain numbers (kHz): the layout without the drawing.
@@ -53,6 +54,9 @@ struct PlotPlan {
 };
 
 PlotPlan PlanPlot(const table::DecodedTable& table);
+// Whether `plan` of `table` is a picture without a channel although the table
+// has records: none has a frequency, and plot draws nothing.
+bool DrawsNothing(const table::DecodedTable& table, const PlotPlan& plan);
 // The SVG picture of `plan`, titled `name`.
 std::string DrawPlot(const PlotPlan& plan, std::string_view name);
 

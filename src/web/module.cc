@@ -26,6 +26,8 @@
 //      shownName: string | null, the name in quotes as check's messages
 //                                show it (\xNN for a control or stray byte)
 //      records: number,          records chantab writes
+//      stopLine: number | null,  the line chantab stops on (check's error
+//                                there); null when it compiles the file
 //      diagnostics: [{line, column, length, severity: "error" | "warning",
 //                     text}],    check's; column and length in bytes of
 //                                the line as stored, column counted from 1,
@@ -39,14 +41,38 @@
 //               record?: {index, frequency_khz, symbol_rate_ksps,
 //                         constellation}}],  what a record line writes, as
 //                                dump --json gives a record
-//      plot: string | null}      plot's SVG of the table chantab writes;
-//                                null when it writes none
+//      plot: string | null,      plot's SVG of the table chantab writes;
+//                                null when it writes none, or when no
+//                                record has a frequency (plot draws none)
+//      channels?: [number]}      with a plot, for each of its channel
+//                                blocks (rect.channel, in the picture's
+//                                order) the record's place in the table,
+//                                from 0
+//
+// The page's worker takes the same facts in parts, so that check's problems
+// are drawn before the rest is made, and a long file's lines are read once
+// and then shown a screenful at a time:
+//
+//   Module.check(description) -> JSON {name, name_hex?, shownName, records,
+//                                      stopLine, diagnostics}, as analyse
+//                                      gives them
+//   Module.compile(description, plot: boolean) -> JSON {status, message,
+//       tableSize, plot?, channels?}, as analyse gives them; plot only when
+//       asked
+//   Module.explain(description) -> number: explain's lines of the
+//       description, kept for the calls below until the next explain
+//   Module.explained(first: number, last: number) -> JSON [lines], the kept
+//       lines first to last (counted from 1), as analyse gives them
+//   Module.recordLines() -> JSON [number]: the line of each record of the
+//       kept lines, in the table's order
+//
 //   Other texts are UTF-8 with any other byte as U+FFFD: for display only.
 //   The bytes that matter (the table, what the programs print) come
 //   through invoke.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <map>
@@ -180,19 +206,8 @@ Json SetFields(const inspect::ExplainedLine::SetFields& set) {
   return fields;
 }
 
-std::string Analyse(const val& description) {
-  std::string bytes = BytesOf(description);
-  Json result = Json::object();
-
-  Compiled compiled = CompileInMemory(bytes);
-  std::string_view message = compiled.output;
-  while (message.ends_with('\n') || message.ends_with('\r')) {
-    message.remove_suffix(1);
-  }
-  result["status"] = compiled.status;
-  result["message"] = message;
-  result["tableSize"] = compiled.table ? Json(compiled.table->size()) : nullptr;
-
+// check's part of analyse's answer: the name, the records, the problems.
+void PutChecked(Json& result, std::string_view bytes) {
   inspect::CheckResult checked = inspect::CheckDescription(bytes);
   if (checked.name) {
     PutName(result, "name", *checked.name);
@@ -202,6 +217,7 @@ std::string Analyse(const val& description) {
     result["shownName"] = nullptr;
   }
   result["records"] = checked.records;
+  result["stopLine"] = checked.stop ? Json(checked.stop->line) : nullptr;
   Json& diagnostics = result["diagnostics"] = Json::array();
   for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
     diagnostics.push_back(
@@ -212,22 +228,114 @@ std::string Analyse(const val& description) {
           diagnostic.severity == inspect::Diagnostic::Severity::kError ? "error" : "warning"},
          {"text", diagnostic.text}});
   }
+}
 
+// chantab's part: its status and message, the table it leaves, and plot's
+// picture of that table when `plot` asks for it.
+void PutCompiled(Json& result, std::string_view bytes, bool plot) {
+  Compiled compiled = CompileInMemory(bytes);
+  std::string_view message = compiled.output;
+  while (message.ends_with('\n') || message.ends_with('\r')) {
+    message.remove_suffix(1);
+  }
+  result["status"] = compiled.status;
+  result["message"] = message;
+  result["tableSize"] = compiled.table ? Json(compiled.table->size()) : nullptr;
+  if (!plot) {
+    return;
+  }
+  result["plot"] = nullptr;
+  if (!compiled.table) {
+    return;
+  }
+  table::DecodedTable table = table::DecodeTable(*compiled.table);
+  inspect::PlotPlan plan = inspect::PlanPlot(table);
+  if (inspect::DrawsNothing(table, plan)) {
+    return;
+  }
+  result["plot"] = inspect::DrawPlot(plan, table.name);
+  Json& channels = result["channels"] = Json::array();
+  for (const inspect::PlotBlock& block : plan.blocks) {
+    channels.push_back(block.position);
+  }
+}
+
+Json LineJson(const inspect::ExplainedLine& line) {
+  Json explained{{"number", line.number},
+                 {"kind", KindName(line.kind)},
+                 {"what", line.what},
+                 {"facts", inspect::FormatFacts(line)},
+                 {"set", SetFields(line.set)}};
+  if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
+    explained["record"] = inspect::RecordJson(line.record);
+  }
+  return explained;
+}
+
+std::string Text(const Json& result) {
+  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string Analyse(const val& description) {
+  std::string bytes = BytesOf(description);
+  Json result = Json::object();
+  PutCompiled(result, bytes, true);
+  PutChecked(result, bytes);
   Json& lines = result["lines"] = Json::array();
   for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
-    Json& explained = lines.emplace_back(Json{{"number", line.number},
-                                              {"kind", KindName(line.kind)},
-                                              {"what", line.what},
-                                              {"facts", inspect::FormatFacts(line)},
-                                              {"set", SetFields(line.set)}});
+    lines.push_back(LineJson(line));
+  }
+  return Text(result);
+}
+
+std::string Check(const val& description) {
+  Json result = Json::object();
+  PutChecked(result, BytesOf(description));
+  return Text(result);
+}
+
+std::string Compile(const val& description, bool plot) {
+  Json result = Json::object();
+  PutCompiled(result, BytesOf(description), plot);
+  return Text(result);
+}
+
+// The lines of the last explain, without their text, which the page has:
+// a long file's lines are kept once rather than read at each screenful.
+std::vector<inspect::ExplainedLine>& KeptLines() {
+  static std::vector<inspect::ExplainedLine> kept;
+  return kept;
+}
+
+std::size_t Explain(const val& description) {
+  std::vector<inspect::ExplainedLine>& kept = KeptLines();
+  kept = inspect::ExplainDescription(BytesOf(description));
+  for (inspect::ExplainedLine& line : kept) {
+    std::string().swap(line.text);
+  }
+  kept.shrink_to_fit();
+  return kept.size();
+}
+
+std::string Explained(double first, double last) {
+  const std::vector<inspect::ExplainedLine>& kept = KeptLines();
+  Json lines = Json::array();
+  // Numbers come from JavaScript; any outside the kept lines are left out.
+  for (double number = std::max(first, 1.0); number <= last && number <= double(kept.size());
+       ++number) {
+    lines.push_back(LineJson(kept[static_cast<std::size_t>(number) - 1]));
+  }
+  return Text(lines);
+}
+
+std::string RecordLines() {
+  Json lines = Json::array();
+  for (const inspect::ExplainedLine& line : KeptLines()) {
     if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
-      explained["record"] = inspect::RecordJson(line.record);
+      lines.push_back(line.number);
     }
   }
-
-  result["plot"] =
-      compiled.table ? Json(inspect::PlotTable(table::DecodeTable(*compiled.table))) : nullptr;
-  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return Text(lines);
 }
 
 bool IsTableFile(const val& bytes) {
@@ -241,6 +349,11 @@ EMSCRIPTEN_BINDINGS(chantab) {
   emscripten::function("invoke", &Invoke);
   emscripten::function("isTable", &IsTableFile);
   emscripten::function("analyse", &Analyse);
+  emscripten::function("check", &Check);
+  emscripten::function("compile", &Compile);
+  emscripten::function("explain", &Explain);
+  emscripten::function("explained", &Explained);
+  emscripten::function("recordLines", &RecordLines);
 }
 
 }  // namespace chantab::web

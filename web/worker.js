@@ -1,0 +1,183 @@
+// The page's worker: runs chantab and chantab-inspect (the module's
+// script stands before this one) away from the page, so that typing never
+// waits for them. It keeps its own copy of the editor's text, changed by the
+// edits the page sends, and analyses the newest text in steps: check's
+// problems first, then chantab's verdict, then explain's lines for what is
+// on the screen, then the plan. A newer edit that arrives between two steps
+// replaces the rest.
+/* global createChantab */
+import {ChangeSet, Text} from '@codemirror/state';
+import {bytesOf, bytesOfLines, charIndexAtByte, codingFor, latin1String, textOf} from './bytes.js';
+
+// Above this many records the plan is not drawn: thousands of blocks on
+// 1200 pixels show nothing more, and cost the page time to draw.
+const planLimit = 2000;
+// Drafts larger than this are not offered for the browser's storage, which
+// keeps about 5 million characters for a page.
+const draftLimit = 4 * 1024 * 1024;
+
+let chantab = null;
+let doc = Text.empty;
+let coding = {latin1: false, crlf: false};
+let version = 0;
+let analysing = false;
+let analysed = -1;  // the version whose lines the module keeps
+let shown = {from: 1, to: 80};  // the lines on the page's screen
+let live = true;  // false: the text is only shown, not analysed
+
+const post = (message, transfer) => self.postMessage(message, transfer || []);
+const noBytes = new Uint8Array(0);
+const docBytes = () => bytesOfLines(doc.iterLines(), coding);
+const pause = () => new Promise((resume) => setTimeout(resume, 0));
+
+async function start(wasmText) {
+  const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(wasmText) : Uint8Array.from(atob(wasmText), (c) => c.charCodeAt(0));
+  const wasm = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  const compiled = await WebAssembly.compileStreaming(new Response(wasm, {headers: {'Content-Type': 'application/wasm'}}));
+  chantab = await createChantab({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+      return {};
+    },
+  });
+  post({type: 'ready', format: chantab.invoke('chantab-inspect', ['format', '--help'], {}, noBytes).status === 0});
+  analyse();
+}
+
+// Positions in this version's text of check's places, which count bytes of
+// the line as stored from 1.
+function placeOf(line, column, length) {
+  const number = Math.min(Math.max(line, 1), doc.lines);
+  const text = doc.line(number);
+  const from = text.from + charIndexAtByte(text.text, column - 1, coding);
+  const to = text.from + charIndexAtByte(text.text, column - 1 + Math.max(length, 0), coding);
+  return {line: number, from, to};
+}
+
+function problemOf(d) {
+  const {from, to} = placeOf(d.line, d.column, d.length);
+  const problem = {line: d.line, column: d.column, from, to, severity: d.severity, text: d.text};
+  if (d.code) problem.code = d.code;
+  if (d.fix) {
+    problem.fix = {
+      title: d.fix.title,
+      edits: d.fix.edits.map((e) => ({...placeOf(e.line, e.column, e.length), text: e.text})),
+    };
+  }
+  if (d.related) problem.related = d.related.map((r) => ({...placeOf(r.line, r.column, r.length), text: r.text}));
+  return problem;
+}
+
+function sendLines(from, to) {
+  if (analysed !== version) return;
+  const lines = JSON.parse(chantab.explained(from, to));
+  for (const line of lines) line.from = doc.line(line.number).from;
+  post({type: 'lines', version, from, to, lines});
+}
+
+// One pass over the newest text; a newer edit between two steps starts the
+// next pass, so an edit that waits is replaced by the one after it.
+async function analyse() {
+  if (analysing || !chantab || !live) return;
+  analysing = true;
+  try {
+    for (;;) {
+      const current = version;
+      const changed = () => version !== current || !live;
+      const bytes = docBytes();
+      post({type: 'draft', version, size: bytes.length,
+        bytes: bytes.length <= draftLimit ? latin1String(bytes) : null});
+      const started = performance.now();
+      const checked = JSON.parse(chantab.check(bytes));
+      checked.diagnostics = checked.diagnostics.map(problemOf);
+      post({type: 'checked', version, ...checked, took: performance.now() - started});
+      await pause();
+      if (changed()) continue;
+      post({type: 'compiled', version, ...JSON.parse(chantab.compile(bytes, false))});
+      await pause();
+      if (changed()) continue;
+      chantab.explain(bytes);
+      analysed = version;
+      sendLines(shown.from, shown.to);
+      await pause();
+      if (changed()) continue;
+      if (checked.records > planLimit) {
+        post({type: 'plot', version, plot: null, records: checked.records, limit: planLimit});
+      } else {
+        const {plot, channels} = JSON.parse(chantab.compile(bytes, true));
+        // Each channel block's line, where its record is written.
+        const lines = plot ? JSON.parse(chantab.recordLines()) : [];
+        post({type: 'plot', version, plot, channels: (channels || []).map((place) => {
+          const line = lines[place];
+          return {line, from: doc.line(line).from, facts: JSON.parse(chantab.explained(line, line))[0].facts};
+        })});
+      }
+      await pause();
+      if (!changed()) break;
+    }
+  } finally {
+    analysing = false;
+  }
+}
+
+// A run of a program for the page. `doc` names the file (or "-" for
+// standard input) that gets the bytes of the text as it is now.
+function invoke({program, args, files, stdin, docAs}) {
+  const inputs = {...files};
+  let input = stdin || noBytes;
+  if (docAs === '-') input = docBytes();
+  else if (docAs) inputs[docAs] = docBytes();
+  const result = chantab.invoke(program, args, inputs, input);
+  return {status: result.status, stdout: result.stdout, stderr: result.stderr, files: result.files || {}};
+}
+
+function load(text, newCoding, newVersion, isLive) {
+  doc = Text.of(text.split('\n'));
+  coding = newCoding;
+  version = newVersion;
+  live = isLive;
+  analysed = -1;
+  analyse();
+}
+
+self.onmessage = (event) => {
+  const m = event.data;
+  switch (m.type) {
+    case 'start':
+      start(m.wasm).catch((error) => post({type: 'failed', error: String(error)}));
+      break;
+    case 'load':
+      load(m.text, m.coding, m.version, m.live);
+      break;
+    case 'edit':
+      doc = ChangeSet.fromJSON(m.changes).apply(doc);
+      version = m.version;
+      analyse();
+      break;
+    case 'shown':
+      shown = {from: m.from, to: m.to};
+      sendLines(m.from, m.to);
+      break;
+    case 'open': {
+      // The bytes of a file as the editor's text, and how to show them.
+      const fileCoding = codingFor(m.bytes);
+      const text = textOf(m.bytes, fileCoding);
+      post({type: 'reply', id: m.id, text, coding: fileCoding});
+      break;
+    }
+    case 'bytes':
+      post({type: 'reply', id: m.id, bytes: docBytes()});
+      break;
+    case 'isTable':
+      post({type: 'reply', id: m.id, table: chantab.isTable(m.bytes)});
+      break;
+    case 'invoke':
+      post({type: 'reply', id: m.id, ...invoke(m)});
+      break;
+    case 'encode':
+      post({type: 'reply', id: m.id, bytes: bytesOf(m.text, m.coding)});
+      break;
+    default:
+      break;
+  }
+};
