@@ -2,15 +2,18 @@
 // byte: (0) the rest as the program's standard input, framed or not; (1) the
 // rest as one message to a server that has a document open; (2) the rest as
 // a document, every feature asked about every line. Whatever the bytes: no
-// crash, an exit status of 0 or 1, each reply a framed JSON text, and every
-// place a feature gives inside the document.
+// crash, an exit status of 0 or 1, each reply a framed JSON text, every
+// place a feature gives inside the document, and format's edits in order,
+// apart, and giving format's layout when applied.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "inspect/format.h"
 #include "inspect/inspect.h"
 #include "inspect/json.h"
 #include "lsp/features.h"
@@ -82,18 +85,40 @@ void AskEverything(std::string_view document) {
   }
   for (const lsp::Problem& problem : lsp::Problems(analysis)) {
     RequireInside(analysis, problem.span);
+    for (const lsp::Related& related : problem.related) {
+      RequireInside(analysis, related.span);
+    }
   }
   std::uint64_t lines = analysis.index.chantab_lines();
   for (const lsp::Hint& hint : lsp::Hints(analysis, 1, lines)) {
     Require(hint.line >= 1 && hint.line <= lines);
   }
   for (const lsp::Fix& fix : lsp::Fixes(analysis, lsp::Problems(analysis))) {
-    Require(fix.span.line >= 1 && fix.span.line <= lines);
+    for (const lsp::Edit& edit : fix.edits) {
+      RequireInside(analysis, edit.span);
+    }
   }
   for (const lsp::Symbol& symbol : lsp::Symbols(analysis)) {
     RequireInside(analysis, symbol.line);
     RequireInside(analysis, symbol.selection);
   }
+  bool refused = true;
+  std::vector<lsp::TextEdit> edits = lsp::FormatEdits(analysis, 1, lines, &refused);
+  Require(!refused);
+  std::string laid(text);
+  std::size_t free_from = 0;  // where the edits before end
+  std::vector<std::pair<std::size_t, const lsp::TextEdit*>> starts;
+  for (const lsp::TextEdit& edit : edits) {
+    RequireInside(analysis, edit.span);
+    std::size_t start = analysis.index.OffsetOf(edit.span.line, edit.span.column);
+    Require(start >= free_from);
+    free_from = start + edit.span.length;
+    starts.emplace_back(start, &edit);
+  }
+  for (auto at = starts.rbegin(); at != starts.rend(); ++at) {
+    laid.replace(at->first, at->second->span.length, at->second->replacement);
+  }
+  Require(laid == chantab::inspect::FormatDescription(text).bytes);
   for (std::uint64_t line = 1; line <= lines; ++line) {
     std::size_t length = analysis.index.ChantabLine(line).size();
     for (std::size_t column = 1; column <= length + 1; ++column) {

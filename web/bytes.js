@@ -111,6 +111,17 @@ export function codingFor(bytes) {
   return coding;
 }
 
+// How many bytes `lineText` stands for.
+export function byteLength(lineText, coding) {
+  if (coding.latin1) return lineText.length;
+  let bytes = 0;
+  for (const ch of lineText) {
+    const code = ch.codePointAt(0);
+    bytes += byteOfSign(code) >= 0 || code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  }
+  return bytes;
+}
+
 // The place in `lineText` of the byte column `byteColumn` (from 0) of the
 // line as stored: check's columns count bytes.
 export function charIndexAtByte(lineText, byteColumn, coding) {

@@ -7,7 +7,7 @@
 // replaces the rest.
 /* global createChantab */
 import {ChangeSet, Text} from '@codemirror/state';
-import {bytesOf, bytesOfLines, charIndexAtByte, codingFor, latin1String, textOf} from './bytes.js';
+import {byteLength, bytesOf, bytesOfLines, charIndexAtByte, codingFor, latin1String, textOf} from './bytes.js';
 
 // Above this many records the plan is not drawn: thousands of blocks on
 // 1200 pixels show nothing more, and cost the page time to draw.
@@ -45,12 +45,15 @@ async function start(wasmText) {
 }
 
 // Positions in this version's text of check's places, which count bytes of
-// the line as stored from 1.
+// the line as stored from 1; a place that reaches past the line's bytes
+// takes its line end too (a fix that removes the line).
 function placeOf(line, column, length) {
   const number = Math.min(Math.max(line, 1), doc.lines);
   const text = doc.line(number);
+  const end = column - 1 + Math.max(length, 0);
   const from = text.from + charIndexAtByte(text.text, column - 1, coding);
-  const to = text.from + charIndexAtByte(text.text, column - 1 + Math.max(length, 0), coding);
+  let to = text.from + charIndexAtByte(text.text, end, coding);
+  if (end > byteLength(text.text, coding) + (coding.crlf ? 1 : 0) && number < doc.lines) to = text.to + 1;
   return {line: number, from, to};
 }
 

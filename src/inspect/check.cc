@@ -94,6 +94,18 @@ std::size_t StoredColumn(std::string_view stored, std::size_t column) {
 
 using description::kCtrlZ;
 
+// A warning at `place`, given in the line as stored.
+Diagnostic Warning(Place place, std::string_view code, std::string text) {
+  return {place.line,
+          place.column,
+          Diagnostic::Severity::kWarning,
+          std::move(text),
+          place.length,
+          code,
+          {},
+          {}};
+}
+
 // One warning for the zero bytes that chantab reads (those before a Ctrl-Z),
 // at the first, with how many there are: a file padded with zeros compiles,
 // but a text file holds none and other programs take it for binary data.
@@ -126,8 +138,7 @@ std::optional<Diagnostic> ZeroBytes(std::string_view bytes, const Diagnostic* in
                                 : std::to_string(count) +
                                       " zero bytes, the first here: chantab reads them as "
                                       "blanks, but text files hold none";
-  return Diagnostic{first.line, first.column, Diagnostic::Severity::kWarning, std::move(text),
-                    1,          "zero-byte"};
+  return Warning({first.line, first.column, 1}, "zero-byte", std::move(text));
 }
 
 class Checker {
@@ -135,10 +146,9 @@ class Checker {
   // `bytes` is the whole file, which the lines come from.
   explicit Checker(std::string_view bytes) : bytes_(bytes) {
     if (bytes.starts_with(description::kByteOrderMark)) {
-      in_file_.push_back({1, 1, Diagnostic::Severity::kWarning,
-                          "the file starts with a UTF-8 byte-order mark; chantab reads it as "
-                          "part of the first line",
-                          description::kByteOrderMark.size(), "byte-order-mark"});
+      in_file_.push_back(Warning({1, 1, description::kByteOrderMark.size()}, "byte-order-mark",
+                                 "the file starts with a UTF-8 byte-order mark; chantab reads it "
+                                 "as part of the first line"));
     }
   }
 
@@ -153,7 +163,7 @@ class Checker {
                std::to_string(clean.comment_column()) + " counts again");
     }
     if (std::optional<description::KeyLine> key = description::SplitKeyLine(clean.text())) {
-      TakeKeyLine(line.number, clean, *key);
+      TakeKeyLine(line, clean, *key);
       return;
     }
     description::NumberLine parsed = description::ApplyRecordRule(line.text);
@@ -183,11 +193,10 @@ class Checker {
 
   CheckResult Finish() && {
     if (std::optional<CtrlZPlace> ctrl_z = FindCtrlZBeforeText(bytes_, last_line_)) {
-      in_file_.push_back({ctrl_z->line, ctrl_z->column, Diagnostic::Severity::kWarning,
-                          "Ctrl-Z ends the file for chantab: the " +
-                              Plural(bytes_.size() - ctrl_z->offset - 1, "byte") +
-                              " after it are not read",
-                          1, "ctrl-z"});
+      in_file_.push_back(Warning({ctrl_z->line, ctrl_z->column, 1}, "ctrl-z",
+                                 "Ctrl-Z ends the file for chantab: the " +
+                                     Plural(bytes_.size() - ctrl_z->offset - 1, "byte") +
+                                     " after it are not read"));
     }
     if (!result_.name) {
       name_stop_ = result_.diagnostics.size();
@@ -209,18 +218,6 @@ class Checker {
     } else {
       result_.records = 0;  // chantab stops before it creates the table
     }
-    for (Diagnostic& diagnostic : result_.diagnostics) {
-      auto stored = stored_lines_.find(diagnostic.line);
-      if (stored != stored_lines_.end()) {
-        std::size_t first = StoredColumn(stored->second, diagnostic.column);
-        if (diagnostic.length > 0) {  // from the first byte to the last, CRs between included
-          std::size_t last =
-              StoredColumn(stored->second, diagnostic.column + diagnostic.length - 1);
-          diagnostic.length = last + 1 - first;
-        }
-        diagnostic.column = first;
-      }
-    }
     auto in_name = std::find_if(result_.diagnostics.begin(), result_.diagnostics.end(),
                                 [](const Diagnostic& d) { return d.code == "zero-in-name"; });
     if (std::optional<Diagnostic> zeros =
@@ -240,13 +237,36 @@ class Checker {
   }
 
  private:
-  void Fail(std::string_view code, Place place, std::string text) {
-    result_.diagnostics.push_back({place.line, place.column, Diagnostic::Severity::kError,
-                                   std::move(text), place.length, code});
+  // `place`, in the line as read, in the line as stored: from its first
+  // byte to its last, CRs between included.
+  Place Stored(Place place) const {
+    auto stored = stored_lines_.find(place.line);
+    if (stored == stored_lines_.end()) {
+      return place;
+    }
+    std::size_t first = StoredColumn(stored->second, place.column);
+    if (place.length > 0) {
+      place.length = StoredColumn(stored->second, place.column + place.length - 1) + 1 - first;
+    }
+    place.column = first;
+    return place;
   }
-  void Warn(std::string_view code, Place place, std::string text) {
-    result_.diagnostics.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
-                                   std::move(text), place.length, code});
+  static TextAt At(Place stored, std::string text) {
+    return {stored.line, stored.column, stored.length, std::move(text)};
+  }
+
+  Diagnostic Made(Diagnostic::Severity severity, std::string_view code, Place place,
+                  std::string text) const {
+    place = Stored(place);
+    return {place.line, place.column, severity, std::move(text), place.length, code, {}, {}};
+  }
+  Diagnostic& Fail(std::string_view code, Place place, std::string text) {
+    return result_.diagnostics.emplace_back(
+        Made(Diagnostic::Severity::kError, code, place, std::move(text)));
+  }
+  Diagnostic& Warn(std::string_view code, Place place, std::string text) {
+    return result_.diagnostics.emplace_back(
+        Made(Diagnostic::Severity::kWarning, code, place, std::move(text)));
   }
   // An error of the record rule: chantab stops at the first unless the name
   // pass stopped it before.
@@ -258,12 +278,24 @@ class Checker {
     Fail(code, place, std::move(text));
   }
   // A warning about the record that a line writes: kept only if chantab
-  // writes it, which the name pass decides at the end.
-  void WarnRecord(std::string_view code, Place place, std::string text) {
-    if (!record_pass_failed_) {
-      record_warnings_.push_back({place.line, place.column, Diagnostic::Severity::kWarning,
-                                  std::move(text), place.length, code});
+  // writes it, which the name pass decides at the end. Null when it is not.
+  Diagnostic* WarnRecord(std::string_view code, Place place, std::string text) {
+    if (record_pass_failed_) {
+      return nullptr;
     }
+    return &record_warnings_.emplace_back(
+        Made(Diagnostic::Severity::kWarning, code, place, std::move(text)));
+  }
+
+  // The bytes that remove `line` from the file: all of it with its LF, or
+  // up to a Ctrl-Z in it, which stays to end the file.
+  std::size_t WholeLine(const description::Line& line) const {
+    std::string_view rest = bytes_.substr(static_cast<std::size_t>(line.offset));
+    std::size_t end = rest.find_first_of(std::string_view("\n\x1a", 2));
+    if (end == std::string_view::npos) {
+      return rest.size();
+    }
+    return rest[end] == '\n' ? end + 1 : end;
   }
 
   // Keeps the stored form of a line whose columns differ from the line as
@@ -288,16 +320,16 @@ class Checker {
       }
     }
     if (joining > 0) {
-      in_file_.push_back({number, first_column, Diagnostic::Severity::kWarning,
-                          "a CR without an LF ends no line: chantab drops it and joins the text "
-                          "around it (" +
-                              Plural(joining, "such CR") + " on this line)",
-                          1, "lone-cr"});
+      in_file_.push_back(Warning({number, first_column, 1}, "lone-cr",
+                                 "a CR without an LF ends no line: chantab drops it and joins "
+                                 "the text around it (" +
+                                     Plural(joining, "such CR") + " on this line)"));
     }
   }
 
-  void TakeKeyLine(std::uint64_t number, const description::CleanLine& clean,
+  void TakeKeyLine(const description::Line& line, const description::CleanLine& clean,
                    const description::KeyLine& key) {
+    const std::uint64_t number = line.number;
     std::string_view text = clean.text();
     Place equals = PlaceOf(number, clean, text.substr(text.find('='), 1));
     if (!description::IsNameKey(key.key)) {
@@ -313,7 +345,9 @@ class Checker {
       Warn("second-name", PlaceOf(number, clean, key.key),
            "second NAME line is ignored: the table name comes "
            "from line " +
-               std::to_string(name_line_));
+               std::to_string(name_line_))
+          .fix = Fix{"Remove line " + std::to_string(number) + ", a second NAME line",
+                     {{number, 1, WholeLine(line), ""}}};
       return;
     }
     if (key.value.empty()) {
@@ -366,9 +400,15 @@ class Checker {
       if (value_class == ValueClass::kRecordIndex) {
         index_place = place;
         if (std::optional<std::int32_t> size = NearestSize(value)) {
-          Warn("index-not-constellation", place,
-               std::to_string(value) + " sets the record index, not a constellation size (" +
-                   std::to_string(*size) + "?)");
+          Diagnostic& warning =
+              Warn("index-not-constellation", place,
+                   std::to_string(value) + " sets the record index, not a constellation size (" +
+                       std::to_string(*size) + "?)");
+          // The value alone may not tell which token: "113000, 65, 65".
+          warning.fix = Fix{"Change " + std::to_string(value) + ", number " +
+                                std::to_string(i + 1) + " of line " + std::to_string(number) +
+                                ", to " + std::to_string(*size) + " (constellation size)",
+                            {At(Stored(place), std::to_string(*size))}};
         }
       }
     }
@@ -382,20 +422,33 @@ class Checker {
                  "record " + std::to_string(record_.index) +
                      " is written with frequency 0: no line before it gives a frequency");
     }
-    auto [first_index, new_index] = indexes_.try_emplace(record_.index, number);
+    const Place index_at = index_place.value_or(places[0]);
+    auto [first_index, new_index] = indexes_.try_emplace(record_.index, index_at);
     if (!new_index) {
-      WarnRecord("repeated-index", index_place.value_or(places[0]),
-                 "record index " + std::to_string(record_.index) + " repeats the record of line " +
-                     std::to_string(first_index->second));
+      if (Diagnostic* warning = WarnRecord("repeated-index", index_at,
+                                           "record index " + std::to_string(record_.index) +
+                                               " repeats the record of line " +
+                                               std::to_string(first_index->second.line))) {
+        warning->related.push_back(
+            At(Stored(first_index->second),
+               "the first record with index " + std::to_string(record_.index)));
+      }
     }
     if (record_.frequency != 0) {
-      auto [first, inserted] =
-          frequencies_.try_emplace(record_.frequency, std::pair(record_.index, number));
+      const Place frequency_at = frequency_place.value_or(places[0]);
+      auto [first, inserted] = frequencies_.try_emplace(
+          record_.frequency, FirstOnFrequency{record_.index, frequency_at});
       if (!inserted) {
-        WarnRecord("repeated-frequency", frequency_place.value_or(places[0]),
-                   "frequency " + std::to_string(record_.frequency) + " repeats record " +
-                       std::to_string(first->second.first) + " (line " +
-                       std::to_string(first->second.second) + ")");
+        if (Diagnostic* warning =
+                WarnRecord("repeated-frequency", frequency_at,
+                           "frequency " + std::to_string(record_.frequency) + " repeats record " +
+                               std::to_string(first->second.index) + " (line " +
+                               std::to_string(first->second.place.line) + ")")) {
+          warning->related.push_back(
+              At(Stored(first->second.place), "record " + std::to_string(first->second.index) +
+                                                  ", the first on " +
+                                                  std::to_string(record_.frequency) + " kHz"));
+        }
       }
     }
     if (!record_pass_failed_) {
@@ -416,14 +469,18 @@ class Checker {
   // result_.diagnostics.
   std::optional<std::size_t> name_stop_;
   std::optional<std::size_t> record_stop_;
-  std::map<std::int32_t, std::uint64_t> indexes_;  // each record index with its first line
+  std::map<std::int32_t, Place> indexes_;  // each record index with its first place
   std::uint64_t name_line_ = 0;
   std::vector<Place> empty_names_;
   std::size_t lines_before_name_ = 0;
   Place first_line_before_name_{0, 0};
   table::ChannelRecord record_;
-  // Each frequency with the record index and line that first carried it.
-  std::map<std::int32_t, std::pair<std::int32_t, std::uint64_t>> frequencies_;
+  // Each frequency with the record that first carried it.
+  struct FirstOnFrequency {
+    std::int32_t index;
+    Place place;  // in the line as read
+  };
+  std::map<std::int32_t, FirstOnFrequency> frequencies_;
 };
 
 std::size_t CountOf(const CheckResult& result, Diagnostic::Severity severity) {
@@ -459,6 +516,28 @@ CheckResult CheckDescription(std::string_view bytes) {
     checker.Take(reader.ReadLine());
   } while (!reader.AtEnd());
   return std::move(checker).Finish();
+}
+
+std::string ApplyEdits(std::string_view bytes, const std::vector<TextAt>& edits) {
+  std::vector<std::size_t> starts{0};  // where each line starts
+  for (std::size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1)) {
+    starts.push_back(i + 1);
+  }
+  std::vector<std::pair<std::size_t, const TextAt*>> by_offset;
+  for (const TextAt& edit : edits) {
+    if (edit.line >= 1 && edit.line <= starts.size() && edit.column >= 1) {
+      std::size_t offset = starts[static_cast<std::size_t>(edit.line - 1)] + edit.column - 1;
+      by_offset.emplace_back(std::min(offset, bytes.size()), &edit);
+    }
+  }
+  // From the last to the first, so that each offset still holds.
+  std::sort(by_offset.begin(), by_offset.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string edited(bytes);
+  for (const auto& [offset, edit] : by_offset) {
+    edited.replace(offset, std::min(edit->length, edited.size() - offset), edit->text);
+  }
+  return edited;
 }
 
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic) {

@@ -15,6 +15,24 @@
 
 namespace chantab::inspect {
 
+// Bytes [column, column + length) of a line of the file, as stored, with
+// what they are to a diagnostic or what replaces them in a fix.
+struct TextAt {
+  std::uint64_t line;  // counted from 1
+  std::size_t column;  // counted from 1, in the line as stored
+  // May reach past the line's bytes over its LF: removing the whole line.
+  std::size_t length;
+  std::string text;
+
+  friend bool operator==(const TextAt&, const TextAt&) = default;
+};
+
+// A change that makes a warning's line say what it most likely meant.
+struct Fix {
+  std::string title;          // names the token it changes and the line
+  std::vector<TextAt> edits;  // replacements; none overlaps another
+};
+
 struct Diagnostic {
   enum class Severity { kError, kWarning };
 
@@ -29,6 +47,10 @@ struct Diagnostic {
   // What kind of problem it is, in a word that stays when the wording
   // changes ("not-an-integer", "second-name", ...), for editors.
   std::string_view code;
+  // Other places the diagnostic is about, each with what it is there ("the
+  // first record on 474000 kHz").
+  std::vector<TextAt> related;
+  std::optional<Fix> fix;  // where one change is clearly what was meant
 };
 
 struct CheckResult {
@@ -53,6 +75,9 @@ struct CtrlZPlace {
 };
 std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
                                               const description::Line& last_line);
+
+// `bytes` with the edits of a fix made; edits outside the file change nothing.
+std::string ApplyEdits(std::string_view bytes, const std::vector<TextAt>& edits);
 
 // "FILE:LINE:COLUMN: error: TEXT" or "...: warning: TEXT", without a line end.
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);

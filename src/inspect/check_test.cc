@@ -333,6 +333,67 @@ TEST(CheckTest, RepeatedFrequencyMayBeCarriedOver) {
   EXPECT_THAT(Diagnostics("NAME = N\n474000\n 256\n"),
               ElementsAre("f.txt:3:2: warning: frequency 474000 repeats record 0 (line 2)"));
 }
+// Fixes and related places are in the line as stored, as the diagnostics
+// are: an edit made on the file's bytes hits the token, whatever CRs the
+// line holds.
+TEST(CheckTest, FixesAndRelatedPlacesAreInTheFileAsStored) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string_view code;
+    std::vector<TextAt> related;
+    std::string fixed;  // the file with the fix made; empty: no fix
+  };
+  const Case cases[] = {
+      {"a lone CR inside the token",
+       "NAME = A\r\n113000, 6\r5\r\n",
+       "index-not-constellation",
+       {},
+       "NAME = A\r\n113000, 64\r\n"},
+      {"a second name removed with its LF",
+       "NAME = A\nNAME = B\n474000\n",
+       "second-name",
+       {},
+       "NAME = A\n474000\n"},
+      {"a second name before a Ctrl-Z: the Ctrl-Z stays",
+       "NAME = A\nNAME = B\x1a junk",
+       "second-name",
+       {},
+       "NAME = A\n\x1a junk"},
+      {"the first record on a frequency, after a CR",
+       "NAME = A\n\r474000\n 256\n",
+       "repeated-frequency",
+       {{2, 2, 6, "record 0, the first on 474000 kHz"}},
+       ""},
+      {"the first record with an index",
+       "NAME = A\n474000, 5 ; x\n482000\n490000, 5\n",
+       "repeated-index",
+       {{2, 9, 1, "the first record with index 5"}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Diagnostic> found;
+    for (const Diagnostic& diagnostic : Check(c.text).diagnostics) {
+      if (diagnostic.code == c.code) {
+        found.push_back(diagnostic);
+      }
+    }
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back().related, c.related);
+    if (!c.fixed.empty()) {
+      ASSERT_TRUE(found.back().fix);
+      EXPECT_EQ(ApplyEdits(c.text, found.back().fix->edits), c.fixed);
+    }
+  }
+  // Two tokens of one value: each fix changes its own.
+  std::vector<Diagnostic> both = Check("NAME = A\n113000, 65, 65\n").diagnostics;
+  std::erase_if(both, [](const Diagnostic& d) { return d.code != "index-not-constellation"; });
+  ASSERT_EQ(both.size(), 2u);
+  ASSERT_TRUE(both[0].fix && both[1].fix);
+  EXPECT_EQ(ApplyEdits("NAME = A\n113000, 65, 65\n", both[1].fix->edits),
+            "NAME = A\n113000, 65, 64\n");
+}
 
 }  // namespace
 }  // namespace chantab::inspect

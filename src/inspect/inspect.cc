@@ -15,6 +15,7 @@
 #include "inspect/explain.h"
 #include "inspect/export.h"
 #include "inspect/files.h"
+#include "inspect/format.h"
 #include "inspect/host_stream.h"
 #include "inspect/import.h"
 #include "inspect/plot.h"
@@ -47,6 +48,8 @@ constexpr std::array kCommands{
           "FILE"},
     Entry{{"export", "write a table as a DVB scan table", kExportHelp, kExportOptions, RunExport},
           "[--format dvbv5|channel] [TABLE]"},
+    Entry{{"format", "give description files one layout", kFormatHelp, kFormatOptions, RunFormat},
+          "[--check | --in-place] FILE..."},
     Entry{{"import", "turn DVB-C scan tables into a description file", kImportHelp, kImportOptions,
            RunImport},
           "[--name NAME] FILE..."},
@@ -60,9 +63,9 @@ constexpr std::array kCommands{
 void WriteUsage(std::ostream& out) {
   out << "Usage: " << kProgram
       << " COMMAND [OPTION]... [ARGUMENT]...\n"
-         "Checks and explains chantab description files, reads channel tables back\n"
-         "and compares them, imports and exports scan tables and draws the\n"
-         "frequency plan.\n"
+         "Checks, explains and formats chantab description files, reads channel\n"
+         "tables back and compares them, imports and exports scan tables and draws\n"
+         "the frequency plan.\n"
          "\n"
          "Commands:\n";
   std::size_t width = 0;

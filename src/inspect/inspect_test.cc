@@ -42,7 +42,8 @@ class InspectTest : public ::testing::Test {
 TEST_F(InspectTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(Inspect({"--help"}), 0);
   EXPECT_THAT(Out(), StartsWith("Usage: chantab-inspect COMMAND"));
-  for (std::string command : {"check", "diff", "dump", "explain", "export", "import", "plot"}) {
+  for (std::string command :
+       {"check", "diff", "dump", "explain", "export", "format", "import", "plot"}) {
     EXPECT_EQ(Inspect({command, "--help"}), 0);
     EXPECT_THAT(Out(), StartsWith("Usage: chantab-inspect " + command));
   }
@@ -109,6 +110,8 @@ TEST_F(InspectTest, EveryCommandRefusesARepeatedOptionAndHelpWithOperands) {
       {{"explain", "-h", "x"}, "'--help' takes no argument, but 'x' was given"},
       {{"export", "--help", "--", "-"}, "'--help' takes no argument, but '-' was given"},
       {{"export", "--format", "dvbv5", "--format=channel"}, "option '--format" + repeated},
+      {{"format", "--help", "a.txt"}, "'--help' takes no argument, but 'a.txt' was given"},
+      {{"format", "-i", "--in-place", "a.txt"}, "option '--in-place" + repeated},
       {{"import", "x", "--help"}, "'--help' takes no argument, but 'x' was given"},
       {{"import", "--name", "A", "--name", "B", "x"}, "option '--name" + repeated},
       {{"lsp", "--help", "x"}, "'--help' takes no argument, but 'x' was given"},

@@ -469,12 +469,12 @@ std::string DrawPlot(const PlotPlan& plan, std::string_view name) {
   return std::move(svg).Take();
 }
 
-std::string PlotTable(const table::DecodedTable& table) {
-  return DrawPlot(PlanPlot(table), table.name);
+bool ShowsNoChannel(const PlotPlan& plan, const table::DecodedTable& table) {
+  return !table.records.empty() && plan.blocks.empty() && plan.below.empty() && plan.above.empty();
 }
 
-bool DrawsNothing(const table::DecodedTable& table, const PlotPlan& plan) {
-  return !table.records.empty() && plan.blocks.empty() && plan.below.empty() && plan.above.empty();
+std::string PlotTable(const table::DecodedTable& table) {
+  return DrawPlot(PlanPlot(table), table.name);
 }
 
 int RunPlot(Invocation& call) {
@@ -498,7 +498,7 @@ int RunPlot(Invocation& call) {
   }
   // A picture without a single channel would look like a plan that holds none.
   PlotPlan plan = PlanPlot(*table);
-  if (DrawsNothing(*table, plan)) {
+  if (ShowsNoChannel(plan, *table)) {
     Complain(call.err, "plot",
              "no record of " + Printable(path) + " has a frequency, so no plan is drawn");
     return kExitProblems;

@@ -54,9 +54,9 @@ struct PlotPlan {
 };
 
 PlotPlan PlanPlot(const table::DecodedTable& table);
-// Whether `plan` of `table` is a picture without a channel although the table
-// has records: none has a frequency, and plot draws nothing.
-bool DrawsNothing(const table::DecodedTable& table, const PlotPlan& plan);
+// Whether `plan` of `table` would show no channel though the table holds
+// records (none has a frequency): `plot` refuses to draw such a picture.
+bool ShowsNoChannel(const PlotPlan& plan, const table::DecodedTable& table);
 // The SVG picture of `plan`, titled `name`.
 std::string DrawPlot(const PlotPlan& plan, std::string_view name);
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,114 +21,14 @@
 #include "table/decoder.h"
 #include "table/format.h"
 #include "testing/compiled_table.h"
+#include "testing/description_generator.h"
 
 namespace chantab::inspect {
 namespace {
 
 using testing::CompiledTable;
+using testing::DescriptionGenerator;
 using ::testing::ElementsAre;
-
-class DescriptionGenerator {
- public:
-  explicit DescriptionGenerator(unsigned seed) : random_(seed) {}
-
-  std::string Next() {
-    std::string text;
-    int lines = Pick(0, 14);
-    int name_at = Pick(-1, lines);  // -1: no NAME line at all
-    for (int i = 0; i <= lines; ++i) {
-      if (i == name_at) {
-        text += NameLine();
-      }
-      text += Line() + (Chance(10) ? "\r\n" : "\n");
-    }
-    return text;
-  }
-
- private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  bool Chance(int percent) { return Pick(1, 100) <= percent; }
-  std::string Blanks() {
-    return std::string(static_cast<std::size_t>(Pick(0, 2)), Chance(50) ? ' ' : '\t');
-  }
-
-  std::string NameLine() {
-    std::string name;
-    int length = Chance(5) ? 65 : Pick(1, 64);
-    for (int i = 0; i < length; ++i) {
-      char c;
-      do {
-        c = static_cast<char>(Pick(0, 255));
-      } while (c == ';' || c == '\n' || c == '\r' || c == '\x1a');
-      name += c;
-    }
-    // A NAME line trims its value: keep visible bytes at both ends.
-    name.front() = 'A';
-    name.back() = 'z';
-    return std::string(Chance(50) ? "NAME" : "name") + Blanks() + "=" + Blanks() + name +
-           (Chance(20) ? " ; comment" : "") + "\n";
-  }
-
-  std::string Value() {
-    std::int64_t value = 0;
-    switch (Pick(0, 5)) {
-      case 0:
-        value = Pick(50000, 900000);
-        break;
-      case 1:
-        value = Pick(1000, 49999);
-        break;
-      case 2:
-        value = std::int64_t{1} << Pick(2, 8);  // 4 to 256, sizes among them
-        break;
-      case 3:
-        value = Pick(-3, 999);
-        break;
-      case 4:
-        value = Chance(50) ? 2147483647 : -2147483647 - 1;
-        break;
-      default:
-        value = Pick(0, 1) == 0 ? 15 : 257;
-        break;
-    }
-    std::string token;
-    if (value >= 0 && Chance(25)) {
-      static constexpr char kDigits[] = "0123456789abcdef";
-      std::string digits;
-      for (std::int64_t rest = value; rest > 0 || digits.empty(); rest /= 16) {
-        digits.insert(digits.begin(), kDigits[rest % 16]);
-      }
-      token = (Chance(50) ? "$" : "0x") + digits;
-    } else {
-      token = value >= 0 && Chance(10) ? "+" : "";
-      token += std::to_string(value);
-    }
-    return Blanks() + token + Blanks();
-  }
-
-  std::string Line() {
-    switch (Pick(0, 9)) {
-      case 0:
-        return Blanks();
-      case 1:
-        return "; a comment, 1, 2";
-      case 2:
-        return "KEY = 474000";
-      case 3:
-        return Chance(50) ? "1,2,3,4,5" : "474000, 12a";  // faults that stop chantab
-      default: {
-        std::string line = Value();
-        for (int n = Pick(1, 4); n > 1; --n) {
-          line += ',';
-          line += Value();
-        }
-        return line + (Chance(10) ? "," : "");
-      }
-    }
-  }
-
-  std::mt19937 random_;
-};
 
 // What a table keeps through a scan table: its name bytes and the records
 // with a frequency in `format`'s range, in order, with their index where

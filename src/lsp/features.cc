@@ -153,22 +153,69 @@ std::string_view FieldOf(description::ValueClass value_class) {
   return "";
 }
 
-// Values one off a constellation size, which set the record index instead.
-std::optional<std::int32_t> NearestSize(std::int32_t value) {
-  for (std::int32_t size : table::kConstellationSizes) {
-    if (value == size - 1 || value == size + 1) {
-      return size;
-    }
-  }
-  return std::nullopt;
-}
-
 // explain's lines that chantab reads: one per line number, in order. Text
 // after a Ctrl-Z is only what check's warning says about it.
 std::vector<ExplainedLine> ChantabLines(std::string_view text) {
   std::vector<ExplainedLine> lines = inspect::ExplainDescription(text);
   std::erase_if(lines, [](const ExplainedLine& line) { return line.kind == Kind::kOutside; });
   return lines;
+}
+
+// The first byte from `from` on that is no ASCII, or the end.
+std::size_t NextNonAscii(std::string_view text, std::size_t from) {
+  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) {
+    ++from;
+  }
+  return from;
+}
+
+// The edit that makes `from`, bytes of line `line` from `column`, into `to`:
+// only the bytes between their common start and end.
+void EditPiece(std::uint64_t line, std::size_t column, std::string_view from, std::string_view to,
+               std::vector<TextEdit>& edits) {
+  if (from == to) {
+    return;
+  }
+  std::size_t start = 0;
+  while (start < from.size() && start < to.size() && from[start] == to[start]) {
+    ++start;
+  }
+  std::size_t end = 0;
+  while (end < from.size() - start && end < to.size() - start &&
+         from[from.size() - 1 - end] == to[to.size() - 1 - end]) {
+    ++end;
+  }
+  edits.push_back({{line, column + start, from.size() - start - end},
+                   std::string(to.substr(start, to.size() - start - end))});
+}
+
+// The edits that make line `line` of the document, `from`, into `to`.
+// format changes only ASCII bytes (blanks, commas, the key NAME) and keeps
+// every other byte in its order, so the lines are compared piece by piece
+// between those bytes: no edit starts or ends inside a character of any
+// form of the file, and each replacement is the same text in all of them.
+void EditLine(std::uint64_t line, std::string_view from, std::string_view to,
+              std::vector<TextEdit>& edits) {
+  const std::size_t before = edits.size();
+  std::size_t i = 0;
+  std::size_t j = 0;
+  for (;;) {
+    std::size_t i_end = NextNonAscii(from, i);
+    std::size_t j_end = NextNonAscii(to, j);
+    EditPiece(line, i + 1, from.substr(i, i_end - i), to.substr(j, j_end - j), edits);
+    if (i_end == from.size() || j_end == to.size()) {
+      if (i_end != from.size() || j_end != to.size()) {
+        edits.resize(before);  // not format's kind of change: the line stays
+      }
+      return;
+    }
+    if (from[i_end] != to[j_end]) {
+      edits.resize(before);
+      return;
+    }
+    i = i_end + 1;
+    j = j_end + 1;
+  }
 }
 
 }  // namespace
@@ -244,7 +291,12 @@ std::vector<Problem> Problems(const Analysis& analysis) {
     std::size_t length =
         diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
     Span span{diagnostic.line, diagnostic.column, length};
-    problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text});
+    std::vector<Related> related;
+    for (const inspect::TextAt& place : diagnostic.related) {
+      related.push_back({{place.line, place.column, place.length}, place.text});
+    }
+    problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text,
+                        std::move(related), problems.size()});
   }
   return problems;
 }
@@ -310,35 +362,46 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
 std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& problems) {
   std::vector<Fix> fixes;
   for (const Problem& problem : problems) {
-    if (problem.code == "index-not-constellation") {
-      const std::vector<Token>* tokens =
-          problem.span.line - 1 < analysis.tokens().size()
-              ? &analysis.tokens()[static_cast<std::size_t>(problem.span.line - 1)]
-              : nullptr;
-      for (std::size_t k = 0; tokens != nullptr && k < tokens->size(); ++k) {
-        const Token& token = (*tokens)[k];
-        std::optional<std::int32_t> size = NearestSize(token.value);
-        if (token.span.column == problem.span.column && size) {
-          // The value alone may not tell which token: "113000, 65, 65".
-          fixes.push_back({"Change " + std::to_string(token.value) + ", number " +
-                               std::to_string(k + 1) + " of line " +
-                               std::to_string(problem.span.line) + ", to " + std::to_string(*size) +
-                               " (constellation size)",
-                           token.span, std::to_string(*size), problem});
-          break;
-        }
-      }
-    } else if (problem.code == "second-name") {
-      std::uint64_t line = problem.span.line;
-      std::size_t length =
-          analysis.index.ChantabLine(line).size() + (line < analysis.index.chantab_lines() ? 1 : 0);
-      fixes.push_back({"Remove line " + std::to_string(line) + ", a second NAME line",
-                       {line, 1, length},
-                       "",
-                       problem});
+    if (problem.diagnostic >= analysis.check.diagnostics.size()) {
+      continue;
     }
+    const std::optional<inspect::Fix>& fix = analysis.check.diagnostics[problem.diagnostic].fix;
+    if (!fix) {
+      continue;
+    }
+    std::vector<Edit> edits;
+    for (const inspect::TextAt& edit : fix->edits) {
+      edits.push_back({{edit.line, edit.column, edit.length}, edit.text});
+    }
+    fixes.push_back({fix->title, std::move(edits), problem});
   }
   return fixes;
+}
+
+std::vector<TextEdit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
+                                  bool* refused, inspect::Layout layout) {
+  std::vector<TextEdit> edits;
+  inspect::FormatResult formatted = inspect::FormatDescription(analysis.text, layout);
+  *refused = formatted.verdict == inspect::FormatResult::Verdict::kRefused;
+  if (formatted.verdict != inspect::FormatResult::Verdict::kChanged) {
+    return edits;
+  }
+  // format keeps every line end, so line k of one is line k of the other.
+  std::string_view from = analysis.text;
+  std::string_view to = formatted.bytes;
+  for (std::uint64_t line = 1; line <= last; ++line) {
+    std::size_t from_end = std::min(from.find('\n'), from.size());
+    std::size_t to_end = std::min(to.find('\n'), to.size());
+    if (line >= first) {
+      EditLine(line, from.substr(0, from_end), to.substr(0, to_end), edits);
+    }
+    if (from_end == from.size() || to_end == to.size()) {
+      break;
+    }
+    from.remove_prefix(from_end + 1);
+    to.remove_prefix(to_end + 1);
+  }
+  return edits;
 }
 
 std::vector<Symbol> Symbols(const Analysis& analysis) {

@@ -13,6 +13,7 @@
 
 #include "inspect/check.h"
 #include "inspect/explain.h"
+#include "inspect/format.h"
 #include "lsp/positions.h"
 
 namespace chantab::lsp {
@@ -80,11 +81,19 @@ struct Analysis {
   mutable std::vector<std::vector<Token>> tokens_;
 };
 
+// Another place a problem is about, with what it is there.
+struct Related {
+  Span span;
+  std::string message;
+};
+
 struct Problem {
   Span span;
   inspect::Diagnostic::Severity severity;
   std::string code;  // what kind of problem, stable for scripts and quick fixes
   std::string message;
+  std::vector<Related> related;
+  std::size_t diagnostic = 0;  // its diagnostic in the analysis's check
 };
 std::vector<Problem> Problems(const Analysis& analysis);
 
@@ -102,17 +111,36 @@ struct HoverText {
 };
 std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line, std::size_t column);
 
-// A quick fix: replace `span` by `replacement` (a whole line with its line
-// end, to remove it), for the problem it fixes.
-struct Fix {
-  std::string title;
+// Replace `span` by `replacement`; a span over a whole line and its line end
+// removes the line.
+struct Edit {
   Span span;
   std::string replacement;
+};
+// A quick fix, as check gives it, for the problem it fixes.
+struct Fix {
+  std::string title;
+  std::vector<Edit> edits;
   Problem problem;
 };
 // The fixes of `problems` (some of Problems(analysis)) that have one, in
 // their order; each title names the token it changes.
 std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& problems);
+
+// An edit of the document: `span` (length 0: a place to insert at) becomes
+// `replacement`, plain ASCII, the same text in every form of the file.
+struct TextEdit {
+  Span span;
+  std::string replacement;
+  friend bool operator==(const TextEdit&, const TextEdit&) = default;
+};
+// The edits that give lines first to last (from 1) format's layout, each as
+// short as it can be, in order; none outside those lines, none where the
+// lines have the layout already. *refused is set, with no edit, when format
+// leaves the document as it is (its guard found that chantab would compile
+// the new layout differently). `layout` is format's, but in tests.
+std::vector<TextEdit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
+                                  bool* refused, inspect::Layout layout = inspect::FormatLayout);
 
 struct Symbol {
   enum class Kind { kName, kRecord };

@@ -203,7 +203,11 @@ TEST(FeaturesTest, QuickFixesForWarningsWithOneObviousFix) {
     Analysis analysis{std::string(c.document)};
     std::vector<std::string> shown;
     for (const Fix& fix : Fixes(analysis, Problems(analysis))) {
-      shown.push_back(fix.title + " @ " + Shown(fix.span) + " -> " + fix.replacement);
+      std::string edits;
+      for (const Edit& edit : fix.edits) {
+        edits += " @ " + Shown(edit.span) + " -> " + edit.replacement;
+      }
+      shown.push_back(fix.title + edits);
       EXPECT_TRUE(fix.problem.code == "index-not-constellation" ||
                   fix.problem.code == "second-name")
           << fix.problem.code;
@@ -216,6 +220,49 @@ TEST(FeaturesTest, QuickFixesForWarningsWithOneObviousFix) {
   std::erase_if(problems, [](const Problem& p) { return p.code != "second-name"; });
   ASSERT_EQ(Fixes(analysis, problems).size(), 1u);
   EXPECT_EQ(Fixes(analysis, problems)[0].problem.code, "second-name");
+}
+
+std::string BrokenLayout(std::string_view bytes) {
+  return std::string(bytes) + "474000\n";
+}
+
+TEST(FeaturesTest, FormatEditsChangeOnlyWhatTheLayoutChanges) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::uint64_t first;
+    std::uint64_t last;
+    std::vector<std::string> edits;  // "span -> 'replacement'"
+  };
+  const std::string messy = "NAME=Net\n474000,6900\n482000 ; x\n";
+  const Case cases[] = {
+      {"the whole document", messy, 1, 3, {"1:5+1 -> ' = '", "2:8+0 -> ' '", "3:8+0 -> '       '"}},
+      {"one line of it", messy, 2, 2, {"2:8+0 -> ' '"}},
+      {"lines past the end", messy, 3, 9, {"3:8+0 -> '       '"}},
+      {"blanks at a line's end, before its CR", "474000 \t\r\n", 1, 1, {"1:7+2 -> ''"}},
+      // No edit starts or ends inside a character, in any form of the file.
+      {"text that is no ASCII",
+       "name=K\xC3\xB6ln ;c\n",
+       1,
+       1,
+       {"1:1+5 -> 'NAME = '", "1:12+0 -> ' '"}},
+      {"the layout already", "NAME = Net\n474000, 6900\n", 1, 2, {}},
+      {"a kept line", "474000,\r6900\n", 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Analysis analysis{std::string(c.document)};
+    bool refused = true;
+    std::vector<std::string> shown;
+    for (const TextEdit& edit : FormatEdits(analysis, c.first, c.last, &refused)) {
+      shown.push_back(Shown(edit.span) + " -> '" + edit.replacement + "'");
+    }
+    EXPECT_EQ(shown, c.edits);
+    EXPECT_FALSE(refused);
+  }
+  bool refused = false;
+  EXPECT_TRUE(FormatEdits(Analysis{messy}, 1, 3, &refused, BrokenLayout).empty());
+  EXPECT_TRUE(refused);
 }
 
 TEST(FeaturesTest, SymbolsAreTheNameAndTheRecords) {

@@ -31,6 +31,7 @@ constexpr int kSeverityWarning = 2;
 constexpr int kSymbolString = 15;
 constexpr int kSymbolStruct = 23;
 constexpr int kIncrementalSync = 2;
+constexpr int kMessageWarning = 2;
 
 Json ErrorReply(const Json& id, int code, const std::string& message) {
   return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
@@ -242,7 +243,9 @@ class Server::Handlers {
           {"hoverProvider", true},
           {"inlayHintProvider", true},
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-          {"documentSymbolProvider", true}}},
+          {"documentSymbolProvider", true},
+          {"documentFormattingProvider", true},
+          {"documentRangeFormattingProvider", true}}},
         {"serverInfo", {{"name", "chantab-inspect"}, {"version", CHANTAB_VERSION}}}};
   }
 
@@ -408,12 +411,16 @@ class Server::Handlers {
       }
     }
     for (const Fix& fix : Fixes(analysis, chosen)) {
-      Json edit = {{"range", RangeJson(server, analysis, fix.span)}, {"newText", fix.replacement}};
+      Json edits = Json::array();
+      for (const Edit& edit : fix.edits) {
+        edits.push_back(
+            {{"range", RangeJson(server, analysis, edit.span)}, {"newText", edit.replacement}});
+      }
       actions.push_back({{"title", fix.title},
                          {"kind", "quickfix"},
-                         {"diagnostics", {DiagnosticJson(server, analysis, fix.problem)}},
+                         {"diagnostics", {DiagnosticJson(server, analysis, uri, fix.problem)}},
                          {"isPreferred", true},
-                         {"edit", {{"changes", {{uri, {edit}}}}}}});
+                         {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
     }
     return actions;
   }
@@ -437,7 +444,37 @@ class Server::Handlers {
     return symbols;
   }
 
-  static constexpr std::array<Method, 13> kMethods{{
+  static std::optional<Json> Formatting(Server& server, const Json& params,
+                                        std::vector<Json>& sent) {
+    Document* document = FindDocument(server, params);
+    if (document == nullptr) {
+      return Json(nullptr);
+    }
+    const Analysis& analysis = server.AnalysisOf(*document);
+    return FormatReply(server, analysis, 1, analysis.index.chantab_lines(), sent);
+  }
+
+  // Only the lines the range touches change; a range that ends at the start
+  // of a line, as a selection of whole lines does, leaves that line.
+  static std::optional<Json> RangeFormatting(Server& server, const Json& params,
+                                             std::vector<Json>& sent) {
+    Document* document = FindDocument(server, params);
+    auto [start, end] = RangeOf(params);
+    if (document == nullptr) {
+      return Json(nullptr);
+    }
+    const Analysis& analysis = server.AnalysisOf(*document);
+    std::size_t from = analysis.ToOffset(start, server.encoding_);
+    std::size_t to = std::max(from, analysis.ToOffset(end, server.encoding_));
+    std::uint64_t first = analysis.index.ChantabLineAt(from);
+    std::uint64_t last = analysis.index.ChantabLineAt(to);
+    if (last > first && to == analysis.index.OffsetOf(last, 1)) {
+      --last;
+    }
+    return FormatReply(server, analysis, first, last, sent);
+  }
+
+  static constexpr std::array<Method, 15> kMethods{{
       {"initialize", Initialize},
       {"initialized", Initialized},
       {"shutdown", Shutdown},
@@ -451,6 +488,8 @@ class Server::Handlers {
       {"textDocument/inlayHint", InlayHint},
       {"textDocument/codeAction", CodeAction},
       {"textDocument/documentSymbol", DocumentSymbol},
+      {"textDocument/formatting", Formatting},
+      {"textDocument/rangeFormatting", RangeFormatting},
   }};
 
   // Written straight as text: a document may have a hundred thousand
@@ -483,6 +522,10 @@ class Server::Handlers {
       AppendString(text, problem.code);
       text += R"(,"source":"chantab","message":)";
       AppendString(text, problem.message);
+      if (!problem.related.empty()) {
+        text += R"(,"relatedInformation":)";
+        text += Text(RelatedJson(server, analysis, uri, problem));
+      }
       text += '}';
     }
     text += "]}}";
@@ -501,15 +544,51 @@ class Server::Handlers {
             {"end", PositionJson(analysis.ToClient(end, server.encoding_))}};
   }
 
-  static Json DiagnosticJson(const Server& server, const Analysis& analysis,
+  static Json RelatedJson(const Server& server, const Analysis& analysis, const std::string& uri,
+                          const Problem& problem) {
+    Json related = Json::array();
+    for (const Related& place : problem.related) {
+      related.push_back(
+          {{"location", {{"uri", uri}, {"range", RangeJson(server, analysis, place.span)}}},
+           {"message", place.message}});
+    }
+    return related;
+  }
+
+  static Json DiagnosticJson(const Server& server, const Analysis& analysis, const std::string& uri,
                              const Problem& problem) {
-    return {
+    Json diagnostic = {
         {"range", RangeJson(server, analysis, problem.span)},
         {"severity", problem.severity == inspect::Diagnostic::Severity::kError ? kSeverityError
                                                                                : kSeverityWarning},
         {"code", problem.code},
         {"source", "chantab"},
         {"message", problem.message}};
+    if (!problem.related.empty()) {
+      diagnostic["relatedInformation"] = RelatedJson(server, analysis, uri, problem);
+    }
+    return diagnostic;
+  }
+
+  // The edits of lines first to last; when format leaves the document as it
+  // is, none, and a message that says so.
+  static Json FormatReply(const Server& server, const Analysis& analysis, std::uint64_t first,
+                          std::uint64_t last, std::vector<Json>& sent) {
+    bool refused = false;
+    Json edits = Json::array();
+    for (const TextEdit& edit : FormatEdits(analysis, first, last, &refused)) {
+      edits.push_back(
+          {{"range", RangeJson(server, analysis, edit.span)}, {"newText", edit.replacement}});
+    }
+    if (refused) {
+      sent.push_back(Notification(
+          "window/showMessage",
+          {{"type", kMessageWarning},
+           {"message",
+            "chantab: format left the document as it is: chantab would compile the new layout "
+            "differently (a fault of format: please report it)"}}));
+    }
+    return edits;
   }
 
   static Document* FindDocument(Server& server, const Json& params) {

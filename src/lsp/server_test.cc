@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ std::string Capabilities(std::string_view encoding) {
          std::string(encoding) +
          R"j(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)j"
          R"j("hoverProvider":true,"inlayHintProvider":true,)j"
-         R"j("codeActionProvider":{"codeActionKinds":["quickfix"]},"documentSymbolProvider":true},)j"
+         R"j("codeActionProvider":{"codeActionKinds":["quickfix"]},"documentSymbolProvider":true,)j"
+         R"j("documentFormattingProvider":true,"documentRangeFormattingProvider":true},)j"
          R"j("serverInfo":{"name":"chantab-inspect","version":"VERSION"}}})j";
 }
 
@@ -287,7 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"j("message":"65 sets the record index, not a constellation size (64?)"},)j"
                  R"j({"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":2}},)j"
                  R"j("severity":2,"code":"repeated-frequency","source":"chantab",)j"
-                 R"j("message":"frequency 474000 repeats record 0 (line 2)"},)j"
+                 R"j("message":"frequency 474000 repeats record 0 (line 2)",)j"
+                 R"j("relatedInformation":[{"location":{"uri":"file:///l.txt",)j"
+                 R"j("range":{"start":{"line":1,"character":0},"end":{"line":1,"character":6}}},)j"
+                 R"j("message":"record 0, the first on 474000 kHz"}]},)j"
                  R"j({"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":4}},)j"
                  R"j("severity":2,"code":"second-name","source":"chantab",)j"
                  R"j("message":"second NAME line is ignored: the table name comes from line 1"}])j"),
@@ -438,6 +443,94 @@ TEST(ServerCodeActionTest, FixesOfTheProblemsAskedAbout) {
       titles.push_back(action["title"]);
     }
     EXPECT_EQ(titles, c.titles);
+  }
+}
+
+// `text` with the edits of a formatting reply applied, as an editor applies
+// them: every range read in the text before any edit.
+std::string Applied(std::string text, const Json& edits) {
+  struct Replace {
+    std::size_t start;
+    std::size_t end;
+    std::string text;
+  };
+  std::vector<Replace> replaces;
+  LineIndex index(text);
+  for (const Json& edit : edits) {
+    const Json& range = edit["range"];
+    auto offset = [&](const Json& at) {
+      return index.ToOffset({at["line"].get<std::uint64_t>(), at["character"].get<std::uint64_t>()},
+                            Encoding::kUtf16);
+    };
+    replaces.push_back({offset(range["start"]), offset(range["end"]), edit["newText"]});
+  }
+  std::sort(replaces.begin(), replaces.end(),
+            [](const Replace& a, const Replace& b) { return a.start > b.start; });
+  for (const Replace& r : replaces) {
+    text.replace(r.start, r.end - r.start, r.text);
+  }
+  return text;
+}
+
+// Formatting and range formatting edit the text the editor holds into the
+// layout of format: in its form on disk, and only the lines asked for.
+TEST(ServerFormattingTest, TheEditsGiveTheLayoutOfFormat) {
+  auto range = [](int a, int b, int c, int d) {
+    return R"j(,"range":{"start":{"line":)j" + std::to_string(a) + R"j(,"character":)j" +
+           std::to_string(b) + R"j(},"end":{"line":)j" + std::to_string(c) + R"j(,"character":)j" +
+           std::to_string(d) + "}}";
+  };
+  struct FormatCase {
+    const char* name;
+    std::string on_disk;  // the file's bytes, if any
+    std::string sent;     // the text the editor sends
+    std::string range;    // for range formatting
+    std::string formatted;
+  };
+  const std::string three = "474000,6900\n113000,64\n482000,1\n";
+  const FormatCase cases[] = {
+      {"no file", "", "NAME=Net\n474000,6900\n482000 ; x\n", "",
+       "NAME = Net\n474000, 6900\n482000        ; x\n"},
+      // The editor drops the mark and sends é as two bytes: chantab reads
+      // one, and the first line, with the mark, is kept.
+      {"a byte-order mark, Latin-1, CR LF", "\xEF\xBB\xBFNAME=Caf\xE9\n474000,6900 ; \xE9t\xE9\r\n",
+       "NAME=Caf\xC3\xA9\n474000,6900 ; \xC3\xA9t\xC3\xA9\r\n", "",
+       "NAME=Caf\xC3\xA9\n474000, 6900  ; \xC3\xA9t\xC3\xA9\r\n"},
+      {"Latin-1, an edit after a character", "name=Caf\xE9 ; x\n", "name=Caf\xC3\xA9 ; x\n", "",
+       "NAME = Caf\xC3\xA9  ; x\n"},
+      {"whole lines: the line the range ends at the start of stays", "", three, range(1, 0, 2, 0),
+       "474000,6900\n113000,   64\n482000,1\n"},
+      {"lines that the range touches", "", three, range(1, 3, 2, 1),
+       "474000,6900\n113000,   64\n482000,    1\n"},
+      {"an empty range: its line", "", three, range(2, 2, 2, 2),
+       "474000,6900\n113000,64\n482000,    1\n"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    if (!c.on_disk.empty()) {
+      host.files["/d/l.txt"] = c.on_disk;
+    }
+    std::string method =
+        c.range.empty() ? "textDocument/formatting" : "textDocument/rangeFormatting";
+    host.input =
+        Frame(kInitialize) +
+        Frame(R"j({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)j"
+              R"j({"uri":"file:///d/l.txt","languageId":"chantab","version":1,"text":)j" +
+              Json(c.sent).dump() + "}}}") +
+        Frame(Request(2, method,
+                      R"j({"textDocument":{"uri":"file:///d/l.txt"},"options":{"tabSize":4,)j"
+                      R"j("insertSpaces":true})j" +
+                          c.range + "}")) +
+        Frame(Request(3, "textDocument/formatting",
+                      R"j({"textDocument":{"uri":"file:///d/none.txt"},"options":{}})j")) +
+        Frame(kExit);
+    inspect::RunInspect({"lsp"}, host);
+    std::vector<Json> replies = Replies(host.out.text);
+    std::erase_if(replies, [](const Json& reply) { return !reply.contains("id"); });
+    ASSERT_EQ(replies.size(), 3u) << host.out.text;
+    EXPECT_EQ(Applied(c.sent, replies[1]["result"]), c.formatted) << replies[1].dump();
+    EXPECT_EQ(replies[2], Json::parse(R"j({"jsonrpc":"2.0","id":3,"result":null})j"));
   }
 }
 

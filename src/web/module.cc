@@ -29,9 +29,20 @@
 //      stopLine: number | null,  the line chantab stops on (check's error
 //                                there); null when it compiles the file
 //      diagnostics: [{line, column, length, severity: "error" | "warning",
-//                     text}],    check's; column and length in bytes of
-//                                the line as stored, column counted from 1,
-//                                length 0 for no text of the line
+//                     code: string,  check's stable kind ("repeated-index")
+//                     text,
+//                     fix?: {title: string,  names the token and the line
+//                            edits: [{line, column, length, text}]},
+//                                replace bytes [column, column + length) of
+//                                the line by text; a length past the line's
+//                                bytes takes its LF too (the line removed);
+//                                edits never overlap: apply from the last
+//                     related?: [{line, column, length, text}]}],
+//                                other places it is about, text saying what
+//                                each is ("record 1, the first on 474000 kHz")
+//                                check's; every column and length in bytes
+//                                of the line as stored, column counted from
+//                                1, length 0 for no text of the line
 //      lines: [{number, kind: "name" | "ignored" | "record" | "stop" |
 //                             "not-reached" | "outside",
 //               what: string,    explain's name or reason ("" for a record)
@@ -219,14 +230,31 @@ void PutChecked(Json& result, std::string_view bytes) {
   result["records"] = checked.records;
   result["stopLine"] = checked.stop ? Json(checked.stop->line) : nullptr;
   Json& diagnostics = result["diagnostics"] = Json::array();
+  auto places = [](const std::vector<inspect::TextAt>& all) {
+    Json json = Json::array();
+    for (const inspect::TextAt& place : all) {
+      json.push_back({{"line", place.line},
+                      {"column", place.column},
+                      {"length", place.length},
+                      {"text", place.text}});
+    }
+    return json;
+  };
   for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
-    diagnostics.push_back(
-        {{"line", diagnostic.line},
-         {"column", diagnostic.column},
-         {"length", diagnostic.length},
-         {"severity",
-          diagnostic.severity == inspect::Diagnostic::Severity::kError ? "error" : "warning"},
-         {"text", diagnostic.text}});
+    Json& shown = diagnostics.emplace_back(
+        Json{{"line", diagnostic.line},
+             {"column", diagnostic.column},
+             {"length", diagnostic.length},
+             {"severity",
+              diagnostic.severity == inspect::Diagnostic::Severity::kError ? "error" : "warning"},
+             {"code", diagnostic.code},
+             {"text", diagnostic.text}});
+    if (diagnostic.fix) {
+      shown["fix"] = {{"title", diagnostic.fix->title}, {"edits", places(diagnostic.fix->edits)}};
+    }
+    if (!diagnostic.related.empty()) {
+      shown["related"] = places(diagnostic.related);
+    }
   }
 }
 
@@ -250,7 +278,7 @@ void PutCompiled(Json& result, std::string_view bytes, bool plot) {
   }
   table::DecodedTable table = table::DecodeTable(*compiled.table);
   inspect::PlotPlan plan = inspect::PlanPlot(table);
-  if (inspect::DrawsNothing(table, plan)) {
+  if (inspect::ShowsNoChannel(plan, table)) {
     return;
   }
   result["plot"] = inspect::DrawPlot(plan, table.name);

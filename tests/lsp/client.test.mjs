@@ -285,10 +285,10 @@ test('initialize: the capabilities served, and the position encoding negotiated'
     await t.test(name, () => withSession(async (session, init) => {
       const caps = init.capabilities;
       assert.equal(caps.positionEncoding ?? 'utf-16', expected);
-      // Exactly what is served: no completion, definition, formatting, ...
+      // Exactly what is served: no completion, definition, ...
       assert.deepEqual(Object.keys(caps).filter((key) => key !== 'positionEncoding').sort(), [
-        'codeActionProvider', 'documentSymbolProvider', 'hoverProvider', 'inlayHintProvider',
-        'textDocumentSync',
+        'codeActionProvider', 'documentFormattingProvider', 'documentRangeFormattingProvider',
+        'documentSymbolProvider', 'hoverProvider', 'inlayHintProvider', 'textDocumentSync',
       ]);
       const sync = caps.textDocumentSync;
       assert.equal(typeof sync, 'object', 'sync options, so that save can be asked for');
@@ -430,6 +430,57 @@ test('quick fixes: applied as an editor applies them, then checked again', async
       assert.equal(await session.shutdownAndExit(), 0);
     }));
   }
+});
+
+// What `chantab-inspect format -` prints for `text`.
+function formatted(text) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, ['format', '-'], { stdio: ['pipe', 'pipe', 'inherit'] });
+    const out = [];
+    child.stdout.on('data', (chunk) => out.push(chunk));
+    child.on('error', reject);
+    child.on('close', (code) => (code === 0 ? resolve(Buffer.concat(out).toString('utf8'))
+      : reject(new Error(`format exited with ${code}`))));
+    child.stdin.end(text);
+  });
+}
+
+test('formatting: the edits give the layout of format, and only the lines of a range', async (t) => {
+  // The example with its columns and comments pulled out of line, CR LF on one line.
+  const messy = example.replace(/^(\d+), */gm, '$1 ,  ').replace(/ +;/g, ' ;')
+    .replace('NAME = Riverside Cable', 'name=Riverside Cable').replace('474000', '\t474000')
+    .replace(/\n/, '\r\n');
+  assert.notEqual(messy, example);
+  const options = { tabSize: 8, insertSpaces: true };
+  await t.test('the whole document', () => withSession(async (session) => {
+    await session.open(messy);
+    const edits = await session.request(lsp.DocumentFormattingRequest.type, {
+      textDocument: { uri: exampleUri }, options,
+    });
+    assert.ok(edits.length > 0);
+    // The fewest edits: none spans a line, none replaces text by itself.
+    for (const edit of edits) assert.equal(edit.range.start.line, edit.range.end.line);
+    const laid = applyEdits(messy, edits);
+    assert.equal(laid, await formatted(messy));
+    assert.deepEqual(await session.change(laid), [], 'nothing to warn about');
+    assert.deepEqual(await session.request(lsp.DocumentFormattingRequest.type, {
+      textDocument: { uri: exampleUri }, options,
+    }), [], 'formatted once is formatted');
+    assert.equal(await session.shutdownAndExit(), 0);
+  }));
+  await t.test('a range of lines', () => withSession(async (session) => {
+    await session.open(messy);
+    const range = { start: { line: 8, character: 3 }, end: { line: 10, character: 0 } };
+    const edits = await session.request(lsp.DocumentRangeFormattingRequest.type, {
+      textDocument: { uri: exampleUri }, range, options,
+    });
+    const lines = applyEdits(messy, edits).split('\n');
+    const all = (await formatted(messy)).split('\n');
+    const before = messy.split('\n');
+    lines.forEach((line, k) => assert.equal(line, k >= 8 && k <= 9 ? all[k] : before[k], `line ${k}`));
+    assert.notEqual(lines[8], before[8]);
+    assert.equal(await session.shutdownAndExit(), 0);
+  }));
 });
 
 test('positions count in the negotiated encoding', async (t) => {

@@ -176,6 +176,9 @@ function descriptionRuns(name, description, previousTable, all) {
   if (all) {
     jobs.push(run('chantab', [name], files));
     jobs.push(run('chantab-inspect', ['check', '--werror', '-'], {}, description));
+    // As the page's Format command calls it.
+    jobs.push(run('chantab-inspect', ['format', '-'], {}, description));
+    jobs.push(run('chantab-inspect', ['format', '--in-place', name], files));
   }
   if (all && table) {
     const withTable = { ...files, 'Tavro.dat': table };
@@ -285,7 +288,8 @@ async function analyseDifferences(description) {
   got.lines.forEach((line, i) => {
     expect(`line ${line.number}`, explainLines[i]?.startsWith(`${String(line.number).padStart(4)}  `) && explainLines[i]?.endsWith(`  ${line.facts}`), true);
   });
-  expect('plot', got.plot, plotted ? utf8(plotted.stdout) : null);
+  // plot refuses (status 1) a table whose records all lack a frequency.
+  expect('plot', got.plot, plotted && plotted.status === 0 ? utf8(plotted.stdout) : null);
   return found.length ? `${JSON.stringify(text(description).slice(0, 80))}: ${found.join('; ')}` : null;
 }
 
@@ -356,6 +360,8 @@ test('the command line of the companion: usage faults, help, version, output fil
     ['plot', '-o', 'Tavro.dat'], ['plot', '-o', 'nodir/plan.svg'], ['plot', '-o', 'sub'],
     ['export', '--format', 'nonsense'], ['diff', 'Tavro.dat'], ['diff', 'lf.txt', 'Tavro.dat'],
     ['import', 'scan'], ['import', '--name', 'Mine', '-'], ['import', '-o', 'x', 'scan'],
+    ['format'], ['format', '--check', 'lf.txt', 'scan', 'nothere'], ['format', '-i', '-'],
+    ['format', '--check', '--in-place', 'lf.txt'], ['format', '-', '-'], ['format', '--help'],
   ].map((args) => run('chantab-inspect', args, { ...compiled, scan, 'sub/keep': lf }, scan));
   await expectSame(jobs);
 });

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# format on the real line-ups: every DVB-C file of Debian's dtv-scan-tables,
+# imported, then formatted in place. Each formatted file must compile with
+# chantab to the same Tavro.dat and listing as the imported one, and format
+# must find nothing left to change (it is idempotent). The same files with
+# other blanks around their commas, or with CR LF line ends, must come out
+# as the formatted files, the CR LF ones with their CR LF. --check names
+# exactly the files that changed.
+# Usage: format_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
+set -euo pipefail
+chantab=$(realpath "$1")
+inspect=$(realpath "$2")
+tables=/usr/share/dvb/dvb-c
+
+if [[ ! -d $tables ]]; then
+  echo "dtv-scan-tables is not installed"
+  [[ ${CI:-} == true ]] && exit 1
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir imported formatted respaced crlf run
+
+failures=0
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+for file in "$tables"/*; do
+  "$inspect" import "$file" >"imported/${file##*/}.txt" 2>/dev/null || fail "${file##*/}: import"
+done
+cp imported/* formatted/
+# Blanks and tabs around the commas of the number lines, blanks in front of them.
+for file in imported/*; do
+  sed -E '/^[0-9$]/ { s/, /\t ,  /g; s/^/  / }' "$file" >"respaced/${file#*/}"
+  sed 's/$/\r/' "$file" >"crlf/${file#*/}"
+done
+
+# Files named relative to the folder, as a line-up repository's CI would.
+(cd imported && "$inspect" format --check -- *) >would_change.txt && check_status=0 || check_status=$?
+for folder in formatted respaced crlf; do
+  (cd "$folder" && "$inspect" format --in-place -- *) || fail "$folder: format --in-place"
+done
+(cd formatted && "$inspect" format --check -- *) >still.txt || fail "format is not idempotent: $(cat still.txt)"
+
+changed=0
+: >changed.txt
+for file in imported/*; do
+  name=${file#*/}
+  (cd run && "$chantab" "../imported/$name" list >before.txt && cp Tavro.dat before.dat) ||
+    fail "$name: chantab on the imported file"
+  (cd run && "$chantab" "../formatted/$name" list >after.txt) || fail "$name: chantab on the formatted file"
+  cmp -s run/before.dat run/Tavro.dat || fail "$name: another Tavro.dat"
+  cmp -s run/before.txt run/after.txt || fail "$name: another listing"
+  if ! cmp -s "$file" "formatted/$name"; then
+    changed=$((changed + 1))
+    echo "$name" >>changed.txt
+  fi
+  cmp -s "formatted/$name" "respaced/$name" || fail "$name: other blanks give another layout"
+  sed 's/$/\r/' "formatted/$name" | cmp -s - "crlf/$name" || fail "$name: CR LF line ends give another layout"
+done
+[[ $check_status == "$((changed > 0 ? 1 : 0))" ]] || fail "format --check exits $check_status"
+diff -u changed.txt would_change.txt || fail "format --check names other files"
+# The layout has something to do here: the imported columns are not aligned.
+((changed > 0)) || fail "no imported file changed"
+
+echo "$(find imported -type f | wc -l) line-ups, $changed changed by format, $failures failures"
+((failures == 0))
