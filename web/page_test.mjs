@@ -778,6 +778,7 @@ try {
         JSON.stringify(kinds) === '["frequency:113000","symbolRate:6900","constellation:64","comment:; S2 news"]', JSON.stringify(kinds));
     const token = await page.evaluate(() => {
       const t = [...document.querySelectorAll('.cm-k-symbolRate')].find((e) => e.textContent === '6900');
+      t.scrollIntoView({block: 'center'});
       const r = t.getBoundingClientRect();
       return {x: r.x + r.width / 2, y: r.y + r.height / 2};
     });
@@ -788,6 +789,63 @@ try {
     check('hovering a number says its kind and its line\'s facts', tip === '6900: symbol rate in kS/s' +
         'Line 9: Record: 0000, 113000*, 06900*, 64*', tip);
     await page.mouse.move(0, 0);
+  }
+
+  // ---- Quick fixes, related places, format ----------------------------------
+  {
+    // A second NAME line: its fix removes the line, line end and all.
+    for (const crlf of [false, true]) {
+      const lines = ['NAME = First', '113000', 'NAME = Second', '121000', ''];
+      const path = join(scratch, `fix${crlf ? '-crlf' : ''}.txt`);
+      writeFileSync(path, lines.join(crlf ? '\r\n' : '\n'));
+      await openByKeyboard(path);
+      const box = await page.evaluate(() => {
+        const mark = document.querySelector('.cm-lintRange-warning');
+        mark.scrollIntoView({block: 'center'});
+        const r = mark.getBoundingClientRect();
+        return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+      });
+      await page.mouse.move(box.x - 3, box.y);
+      await page.mouse.move(box.x, box.y, {steps: 3});
+      const action = await page.waitForSelector('.cm-tooltip-lint .cm-diagnosticAction', {timeout: 5000});
+      const title = await action.textContent();
+      await action.click();
+      await settle();
+      const saved = await downloadBy(() => page.keyboard.press('Control+s'));
+      const want = Buffer.from(['NAME = First', '113000', '121000', ''].join(crlf ? '\r\n' : '\n'));
+      check(`a quick fix on the mark of a second NAME line (${crlf ? 'CR LF' : 'LF'}) removes that line: "${title}"`,
+          /^Remove line 3/.test(title) && sameBytes(saved.bytes, want) && (await problemLines()).length === 0,
+          `${title}\n${showBytes(saved.bytes)}`);
+      await page.mouse.move(0, 0);
+    }
+    // An index one off a constellation size: fixed from the list of problems.
+    await replaceText('NAME = Fix\n113000, 6900, 65\n121000\n');
+    await page.click('#problems button.fix');
+    await settle();
+    check('the list\'s Fix button changes 65 to 64', (await text()) === 'NAME = Fix\n113000, 6900, 64\n121000\n' &&
+        (await problemLines()).length === 0, JSON.stringify(await text()));
+    // A repeated frequency names the first record on it; the link goes there.
+    await replaceText('NAME = Twice\n113000\n121000\n113000\n');
+    const related = await page.$$eval('#problems .related button', (bs) => bs.map((b) => b.textContent));
+    await page.click('#problems .related button');
+    const where = await page.evaluate(() => window.chantabPage.selection().line);
+    check('a problem lists the places it is about, and each link puts the cursor there',
+        related.length === 1 && /^line 2: /.test(related[0]) && where === 2, `${JSON.stringify(related)} ${where}`);
+
+    if (await page.isVisible('#format')) {
+      const messy = 'name=Tidy\n 113000 ,6900,64 ;a\n121000\n';
+      await replaceText(messy);
+      await page.click('#format');
+      await settle();
+      const want = spawnSync(inspectPath, ['format', '-'], {input: Buffer.from(messy)}).stdout;
+      check('Format replaces the text by what chantab-inspect format makes of it', sameBytes(utf8(await text()), want), `${JSON.stringify(await text())}\n${JSON.stringify(want.toString())}`);
+      await page.focus('#source');
+      await page.keyboard.press('Control+z');
+      await settle();
+      check('and Ctrl+Z takes the formatting back', (await text()) === messy, JSON.stringify(await text()));
+    } else {
+      console.log("skip Format: this build's chantab-inspect has no format command");
+    }
   }
 
   // ---- New, and the cursor and scroll kept with the draft --------------------
