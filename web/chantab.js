@@ -70,7 +70,7 @@ const doc = {
 // version they are of, and are mapped through the changes made since.
 let version = 0;
 let loadedVersion = 0;
-let changes = [];  // [{version, changes}] after the last version the worker reported on
+let changes = [];  // [{version, changes}], the latest edits
 let lastKey = null;
 
 function changesSince(since) {
@@ -168,6 +168,7 @@ function load(text, coding, name, dirty, place) {
   }
   askForShownLines();
   timings.log.push({type: 'load', version, at: performance.now()});
+  keepSoon();
 }
 
 const megabytes = (n) => `${(n / 1048576).toFixed(1)} MB`;
@@ -182,6 +183,7 @@ function edited(update) {
   doc.dirty = true;
   unkept = true;
   drawDocState();
+  keepSoon();
 }
 
 function refuse(ch) {
@@ -224,12 +226,12 @@ function onMessage(m) {
     return;
   }
   if (m.version < loadedVersion) return;  // of a text opened before this one
-  if (m.type === 'draft') {
-    if (m.version === version && keptFor !== version) keep(m.bytes, m.size);
+  if (m.type === 'checked') {
+    // Results and the places drawn from them are mapped from their version
+    // through the changes since: the last few hundred are enough.
+    if (changes.length > 500) changes = changes.slice(-400);
     doc.size = m.size;
     drawDocState();
-  } else if (m.type === 'checked') {
-    changes = changes.filter((step) => step.version > m.version);
     drawChecked(m);
   } else if (m.type === 'compiled') {
     results.compiled = m;
@@ -258,17 +260,19 @@ function drawChecked(m) {
     related: d.related && d.related.map((r) => ({...r, ...at(r)})),
   }));
   const atVersion = version;
-  results.checked = {...m, problems, atVersion};
+  if (!m.near) results.checked = {...m, problems, atVersion};
   view.dispatch(setDiagnostics(view.state, problems.map((p) => ({
     from: p.from,
     to: p.to,
     severity: p.severity,
     message: p.text,
     source: p.code ? `check: ${p.code}` : 'check',
-    renderMessage: p.related ? () => relatedList(p, atVersion) : undefined,
+    renderMessage: p.related ? () => relatedList(p, () => ({problem: p, since: atVersion})) : undefined,
     actions: p.fix ? [{name: p.fix.title, apply: () => applyFix(p.fix, atVersion)}] : [],
   }))));
-  timings.log.push({type: 'checked', version: m.version, at: performance.now(), took: m.took});
+  timings.log.push({type: 'checked', version: m.version, at: performance.now(), took: m.took, near: !!m.near});
+  if (m.near) return;  // the lines on the screen; all of them follow
+  timings.log.push({type: 'checked-all', version: m.version, at: performance.now()});
   drawProblems();
   drawStatus();
   drawHere();
@@ -290,19 +294,23 @@ function goTo(place, since) {
   view.focus();
 }
 
-// A problem's message and the places it relates to, each a link there.
-function relatedList(p, since) {
+// A problem's message and the places it relates to, each a link there;
+// `place` gives the problem and the version its places are of, when asked.
+function relatedList(p, place) {
   const box = el('div', 'problem-message');
   box.append(el('div', '', p.text));
   const list = el('ul', 'related');
-  for (const r of p.related) {
+  p.related.forEach((r, j) => {
     const item = el('li');
     const link = el('button', 'link', `line ${r.line}: ${r.text}`);
     link.type = 'button';
-    link.addEventListener('click', () => goTo(r, since));
+    link.addEventListener('click', () => {
+      const {problem, since} = place();
+      goTo(problem.related[j], since);
+    });
     item.append(link);
     list.append(item);
-  }
+  });
   box.append(list);
   return box;
 }
@@ -321,27 +329,35 @@ function drawLines(m) {
   drawHere();
 }
 
-const problemLimit = 500;  // the list shows this many; F8 goes through all
+const problemLimit = 200;  // the list shows this many; F8 goes through all
+let listed = '';
 function drawProblems() {
-  const {problems, atVersion} = results.checked;
+  const {problems} = results.checked;
+  // Typing in a line seldom changes the list: it is drawn again only then.
+  const said = problems.slice(0, problemLimit).map((p) => `${p.line}:${p.column}:${p.text}`).join('\n') + problems.length;
+  if (said === listed) return;
+  listed = said;
   const items = document.createDocumentFragment();
   let errors = 0;
   for (const p of problems) if (p.severity === 'error') errors++;
-  for (const p of problems.slice(0, problemLimit)) {
+  // The list may stay while later results come: each item takes its
+  // problem's place from the latest.
+  const latest = (k) => ({problem: results.checked.problems[k], since: results.checked.atVersion});
+  problems.slice(0, problemLimit).forEach((p, k) => {
     const li = el('li', p.severity);
     const button = el('button', '', `${p.line}:${p.column}: ${p.severity}: ${p.text}`);
     button.type = 'button';
-    button.addEventListener('click', () => goTo(p, atVersion));
+    button.addEventListener('click', () => goTo(latest(k).problem, latest(k).since));
     li.append(button);
     if (p.fix) {
       const fix = el('button', 'fix', `Fix: ${p.fix.title}`);
       fix.type = 'button';
-      fix.addEventListener('click', () => applyFix(p.fix, atVersion));
+      fix.addEventListener('click', () => applyFix(latest(k).problem.fix, latest(k).since));
       li.append(fix);
     }
-    if (p.related) li.append(relatedList(p, atVersion).lastChild);
+    if (p.related) li.append(relatedList(p, () => latest(k)).lastChild);
     items.append(li);
-  }
+  });
   $('problems').replaceChildren(items);
   const warnings = problems.length - errors;
   $('problems-summary').textContent = (problems.length === 0 ? 'check finds no problem.' :
@@ -463,38 +479,68 @@ function drawHere() {
 
 // ---- The draft in this browser's storage --------------------------------------
 // The bytes as a byte string, with a version that grows with each write, so
-// that no tab writes over a newer draft than the one it shows. The worker
-// gives the bytes once a change has been analysed: nothing is encoded here
-// on a key.
+// that no tab writes over a newer draft than the one it shows. It is written
+// once typing rests (300 ms, or every 2 s of typing), with the bytes the
+// worker makes: nothing is encoded or stored here on a key.
 let keptVersion = 0;  // the version of the draft this tab last read or wrote
 let unkept = false;  // this tab has text that is not in the draft
 let newer = null;  // another tab's newer draft, while this tab has unkept text
 let keptFor = -1;  // the text's version last kept (or found too large to keep)
 let lastBytes = null;
+let keepTimer = null;
+let unkeptSince = 0;
+
+function keepSoon() {
+  if (keepTimer !== null) clearTimeout(keepTimer);
+  const now = performance.now();
+  if (!unkeptSince) unkeptSince = now;
+  keepTimer = setTimeout(keepNow, now - unkeptSince > 2000 ? 0 : 300);
+}
+
+async function keepNow() {
+  keepTimer = null;
+  if (keptFor === version || doc.readOnly) return;
+  const asked = version;
+  const {bytes, size} = await request('draft');
+  if (asked !== version || keptFor === version) return;  // a later edit asks again
+  unkeptSince = 0;
+  keep(bytes, size);
+}
+
+// The version of the stored draft, read without taking its bytes apart.
+function storedVersion() {
+  const json = storedDraft(storageKey);
+  if (json === null) return 0;
+  const first = /^\{"version":(\d+),/.exec(json);
+  if (first) return Number(first[1]);
+  const draft = draftOf(json);
+  return draft ? draft.version : 0;
+}
 
 function keep(bytes, size) {
   if (bytes !== undefined) lastBytes = bytes;
   keptFor = version;
   if (newer) return;
-  const stored = draftOf(storedDraft(storageKey));
-  if (stored && stored.version > keptVersion) {
-    otherTab(stored);
+  const stored = storedVersion();
+  if (stored > keptVersion) {
+    otherTab(draftOf(storedDraft(storageKey)));
     return;
   }
   if (lastBytes === null) {
     note(`This browser does not keep a text of ${megabytes(size)}: save it as a file.`, true, undefined, 'storage');
     return;
   }
-  const next = Math.max(keptVersion, stored ? stored.version : 0) + 1;
+  const next = Math.max(keptVersion, stored) + 1;
   try {
+    // The version first, where storedVersion reads it.
     localStorage.setItem(storageKey, JSON.stringify({
+      version: next,
       name: doc.name,
       bytes: lastBytes,
       latin1: doc.coding.latin1,
       crlf: doc.coding.crlf,
       dirty: doc.dirty,
       time: new Date().toISOString(),
-      version: next,
     }));
     keptVersion = next;
     unkept = false;

@@ -901,7 +901,7 @@ try {
     await settle();
     const tasks = await tasksSeen(page);
     const log = await page.evaluate(() => window.chantabPage.timings.log);
-    const took = log.filter((e) => e.type === 'checked').map((e) => e.took);
+    const took = log.filter((e) => e.type === 'checked' && !e.near).map((e) => e.took);
     console.log(`     5,000 lines (${bytes.length} bytes), ${3 * typed.length} keys 100 ms apart: from a key to check's ` +
         `problems drawn ${spread(delays(log, 'checked'))}; to all results ${spread(delays(log, 'all'))}; ` +
         `${taskWords(tasks)}; check in the worker ${spread(took)}`);
@@ -953,12 +953,13 @@ try {
     await tab.waitForFunction(() => window.chantabPage.settled(), null, {timeout: 120000});
     const tasks = await tasksSeen(tab);
     const log = await tab.evaluate(() => window.chantabPage.timings.log);
-    const at = (type) => log.find((e) => e.type === type).at;
+    const opened = log.find((e) => e.type === 'open').at;
+    const at = (type) => log.find((e) => e.type === type && e.at >= opened).at;
     const checkedAt = log.filter((e) => e.type === 'checked');
     const used = memory();
     console.log(`     ${(size / 1e6).toFixed(1)} MB (${lines} lines): from the file chosen to the text in the editor ` +
-        `${(at('load') - at('open')).toFixed(0)} ms, to check's problems of the typed text ` +
-        `${(checkedAt[checkedAt.length - 1].at - at('open')).toFixed(0)} ms; ${taskWords(tasks)}; ` +
+        `${(at('load') - opened).toFixed(0)} ms, to check's problems of the typed text ` +
+        `${(checkedAt[checkedAt.length - 1].at - opened).toFixed(0)} ms; ${taskWords(tasks)}; ` +
         `the tab's processes ${(used / 1e6).toFixed(0)} MB resident (${(empty / 1e6).toFixed(0)} MB with the example), ` +
         `${(used / size).toFixed(1)} times the file`);
     check(`a ${(size / 1e6).toFixed(1)} MB description opens, takes typing and is checked`,

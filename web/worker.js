@@ -12,7 +12,7 @@ import {byteLength, bytesOf, bytesOfLines, charIndexAtByte, codingFor, latin1Str
 // Above this many records the plan is not drawn: thousands of blocks on
 // 1200 pixels show nothing more, and cost the page time to draw.
 const planLimit = 2000;
-// Drafts larger than this are not offered for the browser's storage, which
+// Drafts larger than this are not given for the browser's storage, which
 // keeps about 5 million characters for a page.
 const draftLimit = 4 * 1024 * 1024;
 
@@ -88,12 +88,17 @@ async function analyse() {
       const current = version;
       const changed = () => version !== current || !live;
       const bytes = docBytes();
-      post({type: 'draft', version, size: bytes.length,
-        bytes: bytes.length <= draftLimit ? latin1String(bytes) : null});
       const started = performance.now();
       const checked = JSON.parse(chantab.check(bytes));
-      checked.diagnostics = checked.diagnostics.map(problemOf);
-      post({type: 'checked', version, ...checked, took: performance.now() - started});
+      const all = checked.diagnostics;
+      // The problems of the lines on the screen first, drawn at once; then
+      // all, which may be thousands.
+      const near = all.filter((d) => d.line >= shown.from && d.line <= shown.to);
+      const took = performance.now() - started;
+      if (near.length < all.length) {
+        post({type: 'checked', version, size: bytes.length, ...checked, diagnostics: near.map(problemOf), took, near: true});
+      }
+      post({type: 'checked', version, size: bytes.length, ...checked, diagnostics: all.map(problemOf), took});
       await pause();
       if (changed()) continue;
       post({type: 'compiled', version, ...JSON.parse(chantab.compile(bytes, false))});
@@ -171,6 +176,11 @@ self.onmessage = (event) => {
     case 'bytes':
       post({type: 'reply', id: m.id, bytes: docBytes()});
       break;
+    case 'draft': {
+      const bytes = docBytes();
+      post({type: 'reply', id: m.id, size: bytes.length, bytes: bytes.length <= draftLimit ? latin1String(bytes) : null});
+      break;
+    }
     case 'isTable':
       post({type: 'reply', id: m.id, table: chantab.isTable(m.bytes)});
       break;

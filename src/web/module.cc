@@ -85,6 +85,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <string>
@@ -217,45 +218,93 @@ Json SetFields(const inspect::ExplainedLine::SetFields& set) {
   return fields;
 }
 
-// check's part of analyse's answer: the name, the records, the problems.
-void PutChecked(Json& result, std::string_view bytes) {
-  inspect::CheckResult checked = inspect::CheckDescription(bytes);
-  if (checked.name) {
-    PutName(result, "name", *checked.name);
-    result["shownName"] = inspect::InQuotes(*checked.name);
-  } else {
-    result["name"] = nullptr;
-    result["shownName"] = nullptr;
-  }
-  result["records"] = checked.records;
-  result["stopLine"] = checked.stop ? Json(checked.stop->line) : nullptr;
-  Json& diagnostics = result["diagnostics"] = Json::array();
-  auto places = [](const std::vector<inspect::TextAt>& all) {
-    Json json = Json::array();
-    for (const inspect::TextAt& place : all) {
-      json.push_back({{"line", place.line},
-                      {"column", place.column},
-                      {"length", place.length},
-                      {"text", place.text}});
+std::string Text(const Json& result) {
+  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The members of a JSON object's text, without its braces, to join with
+// others into one object.
+std::string Members(const Json& object) {
+  std::string text = Text(object);
+  return text.substr(1, text.size() - 2);
+}
+
+// `separator`, then "key":value.
+void AppendNumber(std::string& out, char separator, std::string_view key, std::uint64_t value) {
+  out += separator;
+  out += '"';
+  out += key;
+  out += "\":";
+  out += std::to_string(value);
+}
+
+// {"line", "column", "length", "text"}
+void AppendPlace(std::string& out, const inspect::TextAt& place) {
+  AppendNumber(out, '{', "line", place.line);
+  AppendNumber(out, ',', "column", place.column);
+  AppendNumber(out, ',', "length", place.length);
+  out += ",\"text\":";
+  inspect::AppendJsonString(out, place.text);
+  out += '}';
+}
+
+void AppendPlaces(std::string& out, const std::vector<inspect::TextAt>& places) {
+  out += '[';
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (i > 0) {
+      out += ',';
     }
-    return json;
-  };
-  for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
-    Json& shown = diagnostics.emplace_back(
-        Json{{"line", diagnostic.line},
-             {"column", diagnostic.column},
-             {"length", diagnostic.length},
-             {"severity",
-              diagnostic.severity == inspect::Diagnostic::Severity::kError ? "error" : "warning"},
-             {"code", diagnostic.code},
-             {"text", diagnostic.text}});
+    AppendPlace(out, places[i]);
+  }
+  out += ']';
+}
+
+// check's part of analyse's answer, as the members of an object: the name,
+// the records, the problems. The problems are written as text: a tree of
+// JSON values for thousands of them cost more than check itself.
+std::string CheckedMembers(std::string_view bytes) {
+  inspect::CheckResult checked = inspect::CheckDescription(bytes);
+  Json head = Json::object();
+  if (checked.name) {
+    PutName(head, "name", *checked.name);
+    head["shownName"] = inspect::InQuotes(*checked.name);
+  } else {
+    head["name"] = nullptr;
+    head["shownName"] = nullptr;
+  }
+  head["records"] = checked.records;
+  head["stopLine"] = checked.stop ? Json(checked.stop->line) : nullptr;
+  std::string out = Members(head);
+  out += ",\"diagnostics\":[";
+  for (std::size_t i = 0; i < checked.diagnostics.size(); ++i) {
+    const inspect::Diagnostic& diagnostic = checked.diagnostics[i];
+    if (i > 0) {
+      out += ',';
+    }
+    AppendNumber(out, '{', "line", diagnostic.line);
+    AppendNumber(out, ',', "column", diagnostic.column);
+    AppendNumber(out, ',', "length", diagnostic.length);
+    out += diagnostic.severity == inspect::Diagnostic::Severity::kError
+               ? ",\"severity\":\"error\",\"code\":"
+               : ",\"severity\":\"warning\",\"code\":";
+    inspect::AppendJsonString(out, diagnostic.code);
+    out += ",\"text\":";
+    inspect::AppendJsonString(out, diagnostic.text);
     if (diagnostic.fix) {
-      shown["fix"] = {{"title", diagnostic.fix->title}, {"edits", places(diagnostic.fix->edits)}};
+      out += ",\"fix\":{\"title\":";
+      inspect::AppendJsonString(out, diagnostic.fix->title);
+      out += ",\"edits\":";
+      AppendPlaces(out, diagnostic.fix->edits);
+      out += '}';
     }
     if (!diagnostic.related.empty()) {
-      shown["related"] = places(diagnostic.related);
+      out += ",\"related\":";
+      AppendPlaces(out, diagnostic.related);
     }
+    out += '}';
   }
+  out += ']';
+  return out;
 }
 
 // chantab's part: its status and message, the table it leaves, and plot's
@@ -300,26 +349,19 @@ Json LineJson(const inspect::ExplainedLine& line) {
   return explained;
 }
 
-std::string Text(const Json& result) {
-  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 std::string Analyse(const val& description) {
   std::string bytes = BytesOf(description);
-  Json result = Json::object();
-  PutCompiled(result, bytes, true);
-  PutChecked(result, bytes);
-  Json& lines = result["lines"] = Json::array();
+  Json compiled = Json::object();
+  PutCompiled(compiled, bytes, true);
+  Json lines = Json::array();
   for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
     lines.push_back(LineJson(line));
   }
-  return Text(result);
+  return "{" + Members(compiled) + "," + CheckedMembers(bytes) + ",\"lines\":" + Text(lines) + "}";
 }
 
 std::string Check(const val& description) {
-  Json result = Json::object();
-  PutChecked(result, BytesOf(description));
-  return Text(result);
+  return "{" + CheckedMembers(BytesOf(description)) + "}";
 }
 
 std::string Compile(const val& description, bool plot) {
