@@ -2,7 +2,7 @@
 // (chantab and chantab-inspect compiled to WebAssembly, run in a worker),
 // and draws what they say. Every judgement about a description is the
 // programs'.
-import {EditorSelection, EditorState} from '@codemirror/state';
+import {EditorSelection, EditorState, Text} from '@codemirror/state';
 import {
   EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
@@ -139,7 +139,8 @@ view.contentDOM.addEventListener('keydown', (e) => { lastKey = e.timeStamp; }, t
 
 // A new text in the editor, with an empty history: undo right after opening
 // has nothing to take back.
-function load(text, coding, name, dirty, place) {
+// `opened`: the worker made the text from a file's bytes and keeps it.
+function load(text, coding, name, dirty, place, opened = false) {
   doc.coding = coding;
   doc.name = name;
   doc.dirty = dirty;
@@ -156,7 +157,7 @@ function load(text, coding, name, dirty, place) {
   if (place && place.top) {
     view.dispatch({effects: EditorView.scrollIntoView(Math.min(place.top, view.state.doc.length), {y: 'start'})});
   }
-  worker.postMessage({type: 'load', text, coding, version, live: !doc.readOnly});
+  worker.postMessage({type: 'load', text: opened ? undefined : text, coding, version, live: !doc.readOnly});
   results = {checked: null, compiled: null, plot: undefined, linesVersion: -1, drawn: -1};
   drawDocState();
   drawStatus();
@@ -207,8 +208,20 @@ function askForShownLines() {
 // ---- The worker's results ----------------------------------------------------
 let results = {checked: null, compiled: null, plot: undefined, linesVersion: -1, drawn: -1};
 
+// A file's text, as the worker sends it piece by piece.
+const pieces = new Map();
 function onMessage(m) {
+  if (m.type === 'piece') {
+    const lines = m.text.split('\n');
+    const sofar = pieces.get(m.id);
+    pieces.set(m.id, sofar ? sofar.append(Text.of(['', ...lines])) : Text.of(lines));
+    return;
+  }
   if (m.type === 'reply') {
+    if (pieces.has(m.id)) {
+      m.text = pieces.get(m.id);
+      pieces.delete(m.id);
+    }
     const resolve = replies.get(m.id);
     replies.delete(m.id);
     if (resolve) resolve(m);
@@ -241,7 +254,7 @@ function onMessage(m) {
   } else if (m.type === 'plot') {
     drawPlan(m);
     results.drawn = m.version;
-    timings.log.push({type: 'all', version: m.version, at: performance.now()});
+    timings.log.push({type: 'all', version: m.version, at: performance.now(), memory: m.memory});
     if (timings.results === null) {
       timings.results = performance.now();
       document.body.dataset.ready = 'true';
@@ -785,7 +798,7 @@ async function downloadTable() {
 // The bytes of a file as the editor's text, worked out by the worker.
 async function openBytes(bytes, name, dirty) {
   const {text, coding} = await request('open', {bytes});
-  load(text, coding, name, dirty);
+  load(text, coding, name, dirty, null, true);
   doc.size = bytes.length;
   drawDocState();
 }
@@ -795,15 +808,24 @@ async function openBytes(bytes, name, dirty) {
 // scan table; anything else is opened as the description it may be.
 // Both write the file's name into the description, so they get it, after
 // "--" (no name is an option then) and as "./-" for a file named "-".
+// The file's bytes go to the worker once.
 async function openFile(file) {
   if (!ready) return;
   timings.log.push({type: 'open', at: performance.now()});
   if (doc.dirty && !confirm(`${shown(doc.name)} has edits that are not saved. Open ${shown(file.name)} instead?`)) return;
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  const buffer = await file.arrayBuffer();
+  const size = buffer.byteLength;
   const name = file.name;
   const path = name === '-' ? './-' : name;
-  const run = (command) => invoke('chantab-inspect', [command, '--', path], {[name]: bytes});
-  const dump = (await request('isTable', {bytes})).table ? await run('dump') : {status: -1, err: 'not a table file'};
+  // import on a long file that is no scan table says so of every line: the
+  // first few kB are enough for a note.
+  const run = async (command) => {
+    const result = await request('invoke',
+        {program: 'chantab-inspect', args: [command, '--', path], fileAs: name, errorsAtMost: 4096});
+    return {...result, err: said(result.stderr)};
+  };
+  const isTable = (await request('file', {bytes: new Uint8Array(buffer)}, [buffer])).table;
+  const dump = isTable ? await run('dump') : {status: -1, err: 'not a table file'};
   if (dump.status === 0) {
     await openBytes(dump.stdout, `${stem(name)}.txt`, true);
     note(`${shown(name)} is a table: chantab-inspect dump turned it back into this description, which chantab compiles to the same bytes. It is not saved yet.`);
@@ -816,7 +838,10 @@ async function openFile(file) {
         false, imported.err || undefined);
     return;
   }
-  await openBytes(bytes, name, false);
+  const {text, coding} = await request('open', {});
+  load(text, coding, name, false, null, true);
+  doc.size = size;
+  drawDocState();
   note(`Opened ${shown(name)} as a description: it is neither a table that dump reads nor a scan table that import reads.`,
       false, `dump: ${firstLines(dump.err, 3)}\nimport: ${firstLines(imported.err, 3)}`);
 }

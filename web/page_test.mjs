@@ -95,27 +95,32 @@ function lineup(lines) {
   return `${out.join('\n')}\n`;
 }
 
-// The resident memory of the browser's renderer processes (the tabs), in
-// bytes, by process id: the browser is the one started with our profile.
+// The memory of the browser's renderer processes (the tabs) in bytes, by
+// process id: the browser is the one started with our profile.
 function renderers() {
   const processes = new Map();
   for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
-      const command = readFileSync(`/proc/${pid}/cmdline`, 'latin1').split('\0');
+      // Chromium's children rewrite their command line as one string.
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'latin1').split(/[\0 ]/);
       const parent = Number(readFileSync(`/proc/${pid}/stat`, 'latin1').replace(/^.*\) /, '').split(' ')[1]);
-      const rss = Number(/VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'latin1'))?.[1] || 0) * 1024;
-      processes.set(Number(pid), {command, parent, rss});
+      processes.set(Number(pid), {command, parent});
     } catch (e) {
       // gone meanwhile
     }
   }
-  const browser = [...processes].find(([, p]) => p.command.some((a) => a === `--user-data-dir=${userData}`));
+  const browser = [...processes].find(([, p]) => p.command.includes(`--user-data-dir=${userData}`) &&
+      !p.command.some((a) => a.startsWith('--type=')));
   const found = new Map();
   for (const [pid, p] of processes) {
     if (!p.command.includes('--type=renderer')) continue;
     for (let up = p.parent; up > 1 && processes.has(up); up = processes.get(up).parent) {
       if (browser && up === browser[0]) {
-        found.set(pid, p.rss);
+        // What the process holds alone: its private pages, not the
+        // browser's code it shares with the others.
+        const pages = readFileSync(`/proc/${pid}/smaps_rollup`, 'latin1');
+        const kB = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(pages)?.[1] || 0);
+        found.set(pid, (kB('Private_Clean') + kB('Private_Dirty')) * 1024);
         break;
       }
     }
@@ -932,14 +937,11 @@ try {
     let lines = 400000;
     writeFileSync(big, lineup(lines));
     const size = statSync(big).size;
-    const before = renderers();
+    // Tabs of file: pages may share a renderer: all of them are counted,
+    // before and after.
     const tab = await context.newPage();
     await openPage(tab);
-    const mine = [...renderers().keys()].filter((pid) => !before.has(pid));
-    const memory = () => {
-      const now = renderers();
-      return mine.reduce((sum, pid) => sum + (now.get(pid) || 0), 0);
-    };
+    const memory = () => [...renderers().values()].reduce((sum, rss) => sum + rss, 0);
     const empty = memory();
     await watchTasks(tab);
     const loads = await tab.evaluate(() => window.chantabPage.loads);
@@ -960,8 +962,8 @@ try {
     console.log(`     ${(size / 1e6).toFixed(1)} MB (${lines} lines): from the file chosen to the text in the editor ` +
         `${(at('load') - opened).toFixed(0)} ms, to check's problems of the typed text ` +
         `${(checkedAt[checkedAt.length - 1].at - opened).toFixed(0)} ms; ${taskWords(tasks)}; ` +
-        `the tab's processes ${(used / 1e6).toFixed(0)} MB resident (${(empty / 1e6).toFixed(0)} MB with the example), ` +
-        `${(used / size).toFixed(1)} times the file`);
+        `the renderers ${(used / 1e6).toFixed(0)} MB of their own, ${(empty / 1e6).toFixed(0)} MB with the example: ` +
+        `${((used - empty) / 1e6).toFixed(0)} MB more, ${((used - empty) / size).toFixed(1)} times the file`);
     check(`a ${(size / 1e6).toFixed(1)} MB description opens, takes typing and is checked`,
         typedIn && /check finds no problem/.test(await tab.textContent('#problems-summary')) &&
         /compiles this description/.test(await tab.textContent('#status')));

@@ -15,6 +15,8 @@ const planLimit = 2000;
 // Drafts larger than this are not given for the browser's storage, which
 // keeps about 5 million characters for a page.
 const draftLimit = 4 * 1024 * 1024;
+// The text of a file goes to the page in pieces of about this many characters.
+const pieceSize = 512 * 1024;
 
 let chantab = null;
 let doc = Text.empty;
@@ -24,16 +26,39 @@ let analysing = false;
 let analysed = -1;  // the version whose lines the module keeps
 let shown = {from: 1, to: 80};  // the lines on the page's screen
 let live = true;  // false: the text is only shown, not analysed
+let opened = null;  // the text of the file the page opened last, until it loads it
+let file = new Uint8Array(0);  // the file the page gave last
 
 const post = (message, transfer) => self.postMessage(message, transfer || []);
 const noBytes = new Uint8Array(0);
 const docBytes = () => bytesOfLines(doc.iterLines(), coding);
 const pause = () => new Promise((resume) => setTimeout(resume, 0));
 
+// The module's memory only grows: after a run on a large file (import's
+// attempt on a long description takes 150 MB) a new instance of the
+// programs takes the old one's place, made at once from the compiled
+// module, so that the page keeps no more than its latest analysis needs.
+const renewAbove = 48 * 1024 * 1024;
+let compiled = null;
+
+// Made from the compiled module within this task, through promises that
+// are settled at once: no message is taken before it stands.
+async function renewIfLarge() {
+  if (chantab.HEAPU8.length <= renewAbove) return false;
+  analysed = -1;
+  chantab = await createChantab({
+    instantiateWasm(imports, receive) {
+      receive(new WebAssembly.Instance(compiled, imports), compiled);
+      return {};
+    },
+  });
+  return true;
+}
+
 async function start(wasmText) {
   const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(wasmText) : Uint8Array.from(atob(wasmText), (c) => c.charCodeAt(0));
   const wasm = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-  const compiled = await WebAssembly.compileStreaming(new Response(wasm, {headers: {'Content-Type': 'application/wasm'}}));
+  compiled = await WebAssembly.compileStreaming(new Response(wasm, {headers: {'Content-Type': 'application/wasm'}}));
   chantab = await createChantab({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
@@ -87,6 +112,7 @@ async function analyse() {
     for (;;) {
       const current = version;
       const changed = () => version !== current || !live;
+      await renewIfLarge();  // the last lines kept are of an older text
       const bytes = docBytes();
       const started = performance.now();
       const checked = JSON.parse(chantab.check(bytes));
@@ -110,12 +136,12 @@ async function analyse() {
       await pause();
       if (changed()) continue;
       if (checked.records > planLimit) {
-        post({type: 'plot', version, plot: null, records: checked.records, limit: planLimit});
+        post({type: 'plot', version, plot: null, records: checked.records, limit: planLimit, memory: chantab.HEAPU8.length});
       } else {
         const {plot, channels} = JSON.parse(chantab.compile(bytes, true));
         // Each channel block's line, where its record is written.
         const lines = plot ? JSON.parse(chantab.recordLines()) : [];
-        post({type: 'plot', version, plot, channels: (channels || []).map((place) => {
+        post({type: 'plot', version, plot, memory: chantab.HEAPU8.length, channels: (channels || []).map((place) => {
           const line = lines[place];
           return {line, from: doc.line(line).from, facts: JSON.parse(chantab.explained(line, line))[0].facts};
         })});
@@ -128,15 +154,19 @@ async function analyse() {
   }
 }
 
-// A run of a program for the page. `doc` names the file (or "-" for
-// standard input) that gets the bytes of the text as it is now.
-function invoke({program, args, files, stdin, docAs}) {
+// A run of a program for the page. `docAs` names the file (or "-" for
+// standard input) that gets the bytes of the text as it is now, `fileAs`
+// the one that gets the bytes of the file the page gave last; of the error
+// stream only the first `errorsAtMost` bytes come back when that is given.
+function invoke({program, args, files, stdin, docAs, fileAs, errorsAtMost}) {
   const inputs = {...files};
+  if (fileAs) inputs[fileAs] = file;
   let input = stdin || noBytes;
   if (docAs === '-') input = docBytes();
   else if (docAs) inputs[docAs] = docBytes();
   const result = chantab.invoke(program, args, inputs, input);
-  return {status: result.status, stdout: result.stdout, stderr: result.stderr, files: result.files || {}};
+  const stderr = errorsAtMost === undefined ? result.stderr : result.stderr.slice(0, errorsAtMost);
+  return {status: result.status, stdout: result.stdout, stderr, files: result.files || {}};
 }
 
 function load(text, newCoding, newVersion, isLive) {
@@ -155,7 +185,9 @@ self.onmessage = (event) => {
       start(m.wasm).catch((error) => post({type: 'failed', error: String(error)}));
       break;
     case 'load':
-      load(m.text, m.coding, m.version, m.live);
+      // The text of the last file opened here, which the page did not send back.
+      load(m.text === undefined ? opened : m.text, m.coding, m.version, m.live);
+      opened = null;
       break;
     case 'edit':
       doc = ChangeSet.fromJSON(m.changes).apply(doc);
@@ -166,11 +198,29 @@ self.onmessage = (event) => {
       shown = {from: m.from, to: m.to};
       sendLines(m.from, m.to);
       break;
+    case 'file':
+      // A file the person chose, kept for the runs that read it: it is
+      // sent once.
+      file = m.bytes;
+      post({type: 'reply', id: m.id, table: chantab.isTable(file)});
+      break;
     case 'open': {
-      // The bytes of a file as the editor's text, and how to show them.
-      const fileCoding = codingFor(m.bytes);
-      const text = textOf(m.bytes, fileCoding);
-      post({type: 'reply', id: m.id, text, coding: fileCoding});
+      // The bytes of a file (or of the file kept) as the editor's text, and
+      // how to show them.
+      const bytes = m.bytes || file;
+      const fileCoding = codingFor(bytes);
+      opened = textOf(bytes, fileCoding);
+      file = new Uint8Array(0);
+      // In pieces of whole lines, each its own task on the page, so that a
+      // long text never holds the page for long.
+      for (let at = 0; at < opened.length || at === 0;) {
+        let end = at + pieceSize >= opened.length ? opened.length : opened.indexOf('\n', at + pieceSize);
+        if (end < 0) end = opened.length;
+        post({type: 'piece', id: m.id, text: opened.slice(at, end)});
+        at = end + 1;
+        if (end === opened.length) break;
+      }
+      post({type: 'reply', id: m.id, coding: fileCoding});
       break;
     }
     case 'bytes':
@@ -186,6 +236,8 @@ self.onmessage = (event) => {
       break;
     case 'invoke':
       post({type: 'reply', id: m.id, ...invoke(m)});
+      // A new instance keeps no lines: the newest text is read again.
+      if (!analysing) renewIfLarge().then((renewed) => renewed && analyse());
       break;
     case 'encode':
       post({type: 'reply', id: m.id, bytes: bytesOf(m.text, m.coding)});

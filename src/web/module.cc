@@ -379,6 +379,9 @@ std::vector<inspect::ExplainedLine>& KeptLines() {
 
 std::size_t Explain(const val& description) {
   std::vector<inspect::ExplainedLine>& kept = KeptLines();
+  // The old lines go first: the module's memory never shrinks, so its peak
+  // is what a long file costs the page.
+  std::vector<inspect::ExplainedLine>().swap(kept);
   kept = inspect::ExplainDescription(BytesOf(description));
   for (inspect::ExplainedLine& line : kept) {
     std::string().swap(line.text);
