@@ -1,10 +1,10 @@
 // Puts the page together as one file that opens from disk:
 //   node web/assemble.mjs MODULE.js MODULE.wasm EXAMPLE OUT
 // The page's script (web/chantab.js, with the editor from the npm registry)
-// and the worker's (the module's script, then web/worker.js) are bundled by
-// esbuild; they, the module's WebAssembly (gzip, then base64: a third of the
-// bytes to read and nothing for the script engine to parse), the style and
-// the example's bytes (as hexadecimal, so that no byte changes) go into
+// and the worker's (web/worker.js after the module's script and its
+// WebAssembly, gzip then base64: a third of the bytes, and one string for
+// the script engine) are bundled by esbuild; they, the style and the
+// example's bytes (as hexadecimal, so that no byte changes) go into
 // web/chantab.html. esbuild and the editor come from `npm ci`.
 import {readFileSync, statSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';

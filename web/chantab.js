@@ -231,6 +231,8 @@ function onMessage(m) {
     ready = true;
     canFormat = m.format;
     timings.ready = performance.now();
+    // The worker's steps, on this page's clock.
+    timings.worker = Object.fromEntries(Object.entries(m.stages).map(([k, at]) => [k, at - performance.timeOrigin]));
     drawCommands();
     return;
   }

@@ -273,6 +273,9 @@ try {
   const loadTimes = (p) => p.evaluate(() => ({
     ready: window.chantabPage.timings.ready,
     head: performance.getEntriesByName('chantab-head')[0].startTime,
+    editor: window.chantabPage.timings.editor,
+    results: window.chantabPage.timings.results,
+    worker: window.chantabPage.timings.worker,
   }));
   await openPage(page);
   const first = await loadTimes(page);
@@ -295,7 +298,10 @@ try {
   };
   console.log(`     ready to compile, ms after the page began to load (its first script ran at): ` +
       `first opening ${first.ready.toFixed(0)} (${first.head.toFixed(0)}); new tabs ${shown(tabs)}; ` +
-      `reloads ${shown(reloads)} (budget 300 ms)`);
+      `reloads ${shown(reloads)}`);
+  const at = (t) => `the editor ${t.editor.toFixed(0)}, the worker made ${t.worker.made.toFixed(0)}, given the ` +
+      `compiled programs ${t.worker.given.toFixed(0)}, ready ${t.worker.ready.toFixed(0)}, the first results drawn ${t.results.toFixed(0)}`;
+  console.log(`     on the first opening: ${at(first)}; in the last new tab: ${at(tabs[tabs.length - 1])}`);
 
   // ---- The bundled example ----------------------------------------------
   check('the editor starts with the bundled example, byte for byte', sameBytes(utf8(await text()), example));

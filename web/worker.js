@@ -55,17 +55,19 @@ async function renewIfLarge() {
   return true;
 }
 
-async function start(wasmText) {
-  const packed = Uint8Array.fromBase64 ? Uint8Array.fromBase64(wasmText) : Uint8Array.from(atob(wasmText), (c) => c.charCodeAt(0));
-  const wasm = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-  compiled = await WebAssembly.compileStreaming(new Response(wasm, {headers: {'Content-Type': 'application/wasm'}}));
+async function start(module) {
+  // When this worker was made, got the programs and had them ready, for
+  // the page's timings.
+  const stages = {made: performance.timeOrigin, given: performance.timeOrigin + performance.now()};
+  compiled = module;
   chantab = await createChantab({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
       return {};
     },
   });
-  post({type: 'ready', format: chantab.invoke('chantab-inspect', ['format', '--help'], {}, noBytes).status === 0});
+  stages.ready = performance.timeOrigin + performance.now();
+  post({type: 'ready', stages, format: chantab.invoke('chantab-inspect', ['format', '--help'], {}, noBytes).status === 0});
   analyse();
 }
 
@@ -182,7 +184,7 @@ self.onmessage = (event) => {
   const m = event.data;
   switch (m.type) {
     case 'start':
-      start(m.wasm).catch((error) => post({type: 'failed', error: String(error)}));
+      start(m.module).catch((error) => post({type: 'failed', error: String(error)}));
       break;
     case 'load':
       // The text of the last file opened here, which the page did not send back.
