@@ -1,10 +1,11 @@
 // The language server on whatever a client could send, chosen by the first
 // byte: (0) the rest as the program's standard input, framed or not; (1) the
 // rest as one message to a server that has a document open; (2) the rest as
-// a document, every feature asked about every line. Whatever the bytes: no
-// crash, an exit status of 0 or 1, each reply a framed JSON text, every
-// place a feature gives inside the document, and format's edits in order,
-// apart, and giving format's layout when applied.
+// a document, every feature asked about every line, and the kinds of its
+// bytes and its semantic tokens. Whatever the bytes: no crash, an exit
+// status of 0 or 1, each reply a framed JSON text, every place a feature
+// gives inside the document, and format's edits in order, apart, and giving
+// format's layout when applied.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,10 @@
 #include "inspect/format.h"
 #include "inspect/inspect.h"
 #include "inspect/json.h"
+#include "inspect/kinds.h"
 #include "lsp/features.h"
+#include "lsp/navigation.h"
+#include "lsp/semantic_tokens.h"
 #include "lsp/server.h"
 #include "testing/fake_host.h"
 
@@ -85,8 +89,8 @@ void AskEverything(std::string_view document) {
   }
   for (const lsp::Problem& problem : lsp::Problems(analysis)) {
     RequireInside(analysis, problem.span);
-    for (const lsp::Related& related : problem.related) {
-      RequireInside(analysis, related.span);
+    if (problem.related) {
+      RequireInside(analysis, problem.related->span);
     }
   }
   std::uint64_t lines = analysis.index.chantab_lines();
@@ -125,6 +129,31 @@ void AskEverything(std::string_view document) {
       if (std::optional<lsp::HoverText> hover = lsp::HoverAt(analysis, line, column)) {
         RequireInside(analysis, hover->span);
       }
+      for (const lsp::Span& span : lsp::Definitions(analysis, line, column)) {
+        RequireInside(analysis, span);
+        Require(span.line < line);
+      }
+      for (const lsp::Highlight& highlight : lsp::Highlights(analysis, line, column)) {
+        RequireInside(analysis, highlight.span);
+      }
+      lsp::Completions(analysis, line, column);
+    }
+  }
+  for (const lsp::Fold& fold : lsp::Folds(analysis)) {
+    Require(fold.first >= 1 && fold.first < fold.last && fold.last <= lines);
+  }
+  // The kinds cover every byte once, in order; each token lies on one line.
+  std::size_t covered = 0;
+  for (const chantab::inspect::KindRange& range : chantab::inspect::DescriptionKinds(text)) {
+    Require(range.begin == covered && range.begin < range.end);
+    covered = range.end;
+  }
+  Require(covered == text.size());
+  for (lsp::Encoding encoding : {lsp::Encoding::kUtf8, lsp::Encoding::kUtf16}) {
+    std::vector<std::uint32_t> data = lsp::SemanticTokens(analysis, encoding);
+    Require(data.size() % 5 == 0);
+    for (std::size_t i = 0; i < data.size(); i += 5) {
+      Require(data[i + 2] > 0 && data[i + 3] < lsp::kTokenTypes.size() && data[i + 4] < 8);
     }
   }
 }

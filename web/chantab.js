@@ -2,13 +2,13 @@
 // (chantab and chantab-inspect compiled to WebAssembly, run in a worker),
 // and draws what they say. Every judgement about a description is the
 // programs'.
-import {EditorSelection, EditorState, Text} from '@codemirror/state';
+import {ChangeSet, EditorSelection, EditorState, Text} from '@codemirror/state';
 import {
   EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 import {defaultKeymap, history, historyKeymap, insertNewline} from '@codemirror/commands';
 import {highlightSelectionMatches, search, searchKeymap} from '@codemirror/search';
-import {lintGutter, lintKeymap, nextDiagnostic, previousDiagnostic, setDiagnostics} from '@codemirror/lint';
+import {forEachDiagnostic, lintGutter, lintKeymap, nextDiagnostic, previousDiagnostic, setDiagnostics} from '@codemirror/lint';
 import {bytesOf, codingFor, editorText, latin1String, refusedIn, textOf} from './bytes.js';
 import {explainedField, factsGutter, hexOf, lineAt, numberHover, setLines, signs} from './editor.js';
 
@@ -26,6 +26,8 @@ const noBytes = new Uint8Array(0);
 // changes: the editor, its copy in the worker and the programs' reading of
 // it would take more memory than a tab should.
 const readOnlyAbove = 16 * 1024 * 1024;
+// Above this size explain's facts are not made (the worker's explainLimit).
+const factsAbove = 4 * 1024 * 1024;
 // The browser's storage keeps about 5 million characters for a page; the
 // worker offers no larger draft either.
 const draftLimit = 4 * 1024 * 1024;
@@ -166,6 +168,9 @@ function load(text, coding, name, dirty, place, opened = false) {
     note(`${shown(name)} is ${megabytes(text.length)}: above ${megabytes(readOnlyAbove)} the page shows a ` +
         'description read-only and does not check it as it changes. Download Tavro.dat and the other commands ' +
         'still run the programs on it.', true, undefined, 'size');
+  } else if (text.length > factsAbove) {
+    note(`${shown(name)} is ${megabytes(text.length)}: above ${megabytes(factsAbove)} the page checks a ` +
+        'description as it changes but shows no explain facts beside its lines.', false, undefined, 'size');
   }
   askForShownLines();
   timings.log.push({type: 'load', version, at: performance.now()});
@@ -205,6 +210,48 @@ function askForShownLines() {
   });
 }
 
+// The channel plan check holds frequencies to where the file names none;
+// the choice stays in this browser.
+const planKey = 'chantab-page.plan';
+function choosePlans(plans) {
+  const select = $('plan-name');
+  for (const plan of plans) {
+    const option = el('option', '', `${plan.name}: ${plan.title}`);
+    option.value = plan.name;
+    select.append(option);
+  }
+  $('plan-choice').hidden = plans.length === 0;
+  let chosen = '';
+  try {
+    chosen = localStorage.getItem(planKey) || '';
+  } catch (e) {
+    // none chosen
+  }
+  if (plans.some((plan) => plan.name === chosen)) {
+    select.value = chosen;
+    setPlan(chosen);
+  }
+}
+
+// Another plan is another analysis of the same text: a version with no
+// change, kept if the text was.
+function setPlan(name) {
+  const kept = keptFor === version;
+  version++;
+  changes.push({version, changes: ChangeSet.empty(view.state.doc.length)});
+  if (kept) keptFor = version;
+  worker.postMessage({type: 'plan', plan: name || null, version});
+}
+
+$('plan-name').addEventListener('change', (e) => {
+  try {
+    localStorage.setItem(planKey, e.target.value);
+  } catch (error) {
+    // kept for this visit only
+  }
+  setPlan(e.target.value);
+});
+
 // ---- The worker's results ----------------------------------------------------
 let results = {checked: null, compiled: null, plot: undefined, linesVersion: -1, drawn: -1};
 
@@ -230,6 +277,7 @@ function onMessage(m) {
   if (m.type === 'ready') {
     ready = true;
     canFormat = m.format;
+    choosePlans(m.plans);
     timings.ready = performance.now();
     // The worker's steps, on this page's clock.
     timings.worker = Object.fromEntries(Object.entries(m.stages).map(([k, at]) => [k, at - performance.timeOrigin]));
@@ -241,7 +289,9 @@ function onMessage(m) {
     return;
   }
   if (m.version < loadedVersion) return;  // of a text opened before this one
-  if (m.type === 'checked') {
+  if (m.type === 'problems') {
+    drawChecked(m);
+  } else if (m.type === 'checked') {
     // Results and the places drawn from them are mapped from their version
     // through the changes since: the last few hundred are enough.
     if (changes.length > 500) changes = changes.slice(-400);
@@ -265,18 +315,27 @@ function onMessage(m) {
 }
 
 // check's problems as the editor's lint marks, with their quick fixes and
-// related places, and in the list below the editor.
+// related places, and in the list below the editor. Where there are too
+// many for the page, the worker sends those of the lines on the screen (and
+// more as it scrolls) and the first of the file, for the list.
 function drawChecked(m) {
   const map = mapper(m.version);
   const at = (p) => ({from: map(p.from, 1), to: Math.max(map(p.from, 1), map(p.to, -1))});
-  const problems = m.diagnostics.map((d) => ({
+  const placed = (list) => list.map((d) => ({
     ...d, ...at(d),
     fix: d.fix && {title: d.fix.title, edits: d.fix.edits.map((e) => ({...e, ...at(e)}))},
     related: d.related && d.related.map((r) => ({...r, ...at(r)})),
   }));
+  const problems = placed(m.diagnostics);
   const atVersion = version;
-  if (!m.near) results.checked = {...m, problems, atVersion};
-  view.dispatch(setDiagnostics(view.state, problems.map((p) => ({
+  if (m.type === 'problems') {
+    if (!results.checked || results.checked.version !== m.version) return;
+    results.checked = {...results.checked, problems, atVersion};
+  } else if (!m.near) {
+    results.checked = {...m, problems, head: m.complete ? problems.slice(0, problemLimit) : placed(m.head), atVersion};
+  }
+  const marked = m.near || m.complete ? problems : unique(problems.concat(results.checked.head));
+  view.dispatch(setDiagnostics(view.state, marked.map((p) => ({
     from: p.from,
     to: p.to,
     severity: p.severity,
@@ -285,12 +344,24 @@ function drawChecked(m) {
     renderMessage: p.related ? () => relatedList(p, () => ({problem: p, since: atVersion})) : undefined,
     actions: p.fix ? [{name: p.fix.title, apply: () => applyFix(p.fix, atVersion)}] : [],
   }))));
+  if (m.type === 'problems') return;
   timings.log.push({type: 'checked', version: m.version, at: performance.now(), took: m.took, near: !!m.near});
   if (m.near) return;  // the lines on the screen; all of them follow
   timings.log.push({type: 'checked-all', version: m.version, at: performance.now()});
   drawProblems();
   drawStatus();
   drawHere();
+}
+
+// Each problem once, in the order of the text.
+function unique(problems) {
+  const seen = new Set();
+  return problems.filter((p) => {
+    const key = `${p.line}:${p.column}:${p.code}:${p.text}`;
+    if (seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  }).sort((a, b) => a.from - b.from);
 }
 
 function applyFix(fix, since) {
@@ -344,21 +415,19 @@ function drawLines(m) {
   drawHere();
 }
 
-const problemLimit = 200;  // the list shows this many; F8 goes through all
+const problemLimit = 200;  // the list shows this many (as the worker's listLimit)
 let listed = '';
 function drawProblems() {
-  const {problems} = results.checked;
+  const {head, errors, warnings} = results.checked;
   // Typing in a line seldom changes the list: it is drawn again only then.
-  const said = problems.slice(0, problemLimit).map((p) => `${p.line}:${p.column}:${p.text}`).join('\n') + problems.length;
+  const said = head.map((p) => `${p.line}:${p.column}:${p.text}`).join('\n') + errors + warnings;
   if (said === listed) return;
   listed = said;
   const items = document.createDocumentFragment();
-  let errors = 0;
-  for (const p of problems) if (p.severity === 'error') errors++;
   // The list may stay while later results come: each item takes its
   // problem's place from the latest.
-  const latest = (k) => ({problem: results.checked.problems[k], since: results.checked.atVersion});
-  problems.slice(0, problemLimit).forEach((p, k) => {
+  const latest = (k) => ({problem: results.checked.head[k], since: results.checked.atVersion});
+  head.forEach((p, k) => {
     const li = el('li', p.severity);
     const button = el('button', '', `${p.line}:${p.column}: ${p.severity}: ${p.text}`);
     button.type = 'button';
@@ -374,10 +443,12 @@ function drawProblems() {
     items.append(li);
   });
   $('problems').replaceChildren(items);
-  const warnings = problems.length - errors;
-  $('problems-summary').textContent = (problems.length === 0 ? 'check finds no problem.' :
+  const total = errors + warnings;
+  $('problems-summary').textContent = (total === 0 ? 'check finds no problem.' :
       `check finds ${plural(errors, 'error')} and ${plural(warnings, 'warning')}.`) +
-      (problems.length > problemLimit ? ` The first ${problemLimit} are listed; F8 in the editor goes through all.` : '');
+      (total <= head.length ? '' : results.checked.complete ?
+        ` The first ${head.length} are listed; F8 in the editor goes through all.` :
+        ` The first ${head.length} are listed; the editor marks those of the lines it shows.`);
 }
 
 // What chantab does with these bytes, as the module says: its status, its
@@ -400,10 +471,11 @@ function drawStatus() {
   }
   box.replaceChildren();
   const said = c.message.replace(/\r?\n$/, '');
+  const plan = k.plan ? ` check holds its frequencies to the channel plan ${k.plan}.` : '';
   if (c.status === 0) {
     box.className = 'status ok';
     box.append(el('p', '', `chantab compiles this description: table ${k.shownName}, ` +
-        `${plural(k.records, 'record')}, Tavro.dat of ${plural(c.tableSize, 'byte')}.`));
+        `${plural(k.records, 'record')}, Tavro.dat of ${plural(c.tableSize, 'byte')}.${plan}`));
   } else {
     box.className = 'status stop';
     box.append(el('p', '', `chantab stops${k.stopLine ? ` at line ${k.stopLine}` : ''} with exit status ${c.status}` +
@@ -412,6 +484,7 @@ function drawStatus() {
         `It leaves a Tavro.dat that is not a complete table: the header and ${plural(k.records, 'record')} ` +
         `(${plural(c.tableSize, 'byte')}), those before the line it stops on. Download gives exactly those bytes.` :
         'It writes no Tavro.dat: one that is already in its folder stays untouched.'));
+    if (plan) box.append(el('p', '', plan.trim()));
   }
   drawCommands();
 }
@@ -480,7 +553,7 @@ function drawHere() {
   const line = state.doc.lineAt(head);
   const parts = [`Line ${line.number}, column ${head - line.from + 1}`];
   const facts = lineAt(state, explained, line.from);
-  if (facts) parts.push(facts.facts);
+  if (facts) parts.push(facts.channel ? `${facts.facts} (channel ${facts.channel})` : facts.facts);
   if (results.checked) {
     const map = mapper(results.checked.atVersion);
     for (const p of results.checked.problems) {
@@ -982,6 +1055,15 @@ page.text = () => view.state.doc.toString();
 page.selection = () => {
   const {from, to, head} = view.state.selection.main;
   return {text: view.state.sliceDoc(from, to), line: view.state.doc.lineAt(head).number};
+};
+// The problems marked on line `number`, as check words them (for ASCII).
+page.marksOn = (number) => {
+  const line = view.state.doc.line(number);
+  const found = [];
+  forEachDiagnostic(view.state, (d, from) => {
+    if (from >= line.from && from <= line.to) found.push(`${number}:${from - line.from + 1}: ${d.severity}: ${d.message}`);
+  });
+  return found;
 };
 // The line of the text that a node of the editor's content shows.
 page.lineOf = (node) => view.state.doc.lineAt(view.posAtDOM(node)).number;

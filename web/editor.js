@@ -230,7 +230,8 @@ export function numberHover(field, codingOf) {
         const box = el('div', 'cm-number-tip');
         box.append(el('div', 'kind', token.kind ? `${token.text}: ${kindWords[token.kind]}` :
             line.kind === 'record' ? `${token.text}: a value a later number of this line replaced` : token.text));
-        box.append(el('div', `facts ${line.kind}`, `Line ${text.number}: ${line.facts}`));
+        box.append(el('div', `facts ${line.kind}`, `Line ${text.number}: ${line.facts}` +
+            (line.channel ? ` (channel ${line.channel})` : '')));
         return {dom: box};
       },
     };

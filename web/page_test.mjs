@@ -170,6 +170,10 @@ const pageErrors = [];
 let page;
 async function openPage(p) {
   p.on('pageerror', (e) => pageErrors.push(String(e)));
+  // File choosers are caught from the start: caught only while a test waits
+  // for one, a chooser opened before the catching began stays open in the
+  // headless browser and the next is refused.
+  p.on('filechooser', () => {});
   p.on('dialog', (d) => (d.type() === 'beforeunload' && stayOnLeave ? undefined : d.accept()));
   await p.goto(fileUrl(pagePath));
   await p.waitForSelector('body[data-ready]', {timeout: 20000});
@@ -259,7 +263,7 @@ const unreachableScrolling = () => page.evaluate(() => [...document.querySelecto
   return scrolls && e.getClientRects().length > 0 && e.tabIndex < 0 &&
       !e.querySelector('a[href], button, textarea, [tabindex="0"], [contenteditable="true"]');
 }).map((e) => e.id || e.className));
-const problemLines = () => page.$$eval('#problems li > button:first-child', (bs) => bs.map((b) => b.textContent));
+const problemLines = () => page.$$eval('#problems > li > button:first-child', (bs) => bs.map((b) => b.textContent));
 // explain's facts beside the lines on the screen, one a line.
 const factsOf = () => page.$$eval('.cm-facts .cm-gutterElement', (ds) => ds.map((d) => d.textContent));
 
@@ -843,6 +847,29 @@ try {
     check('a problem lists the places it is about, and each link puts the cursor there',
         related.length === 1 && /^line 2: /.test(related[0]) && where === 2, `${JSON.stringify(related)} ${where}`);
 
+    // A channel plan: check's problems by it, each record's channel, the
+    // choice kept.
+    const planned = 'NAME = Planned\n474000, 6900, 256\n475000\n';
+    await replaceText(planned);
+    const plain = await problemLines();
+    await page.selectOption('#plan-name', 'eu');
+    await settle();
+    const byPlan = await problemLines();
+    const wantByPlan = native(inspectPath, ['check', '--plan', 'eu', 'p.txt'], {'p.txt': utf8(planned)}).stdout.toString()
+        .split('\n').filter((l) => /^p\.txt:\d+:\d+: (error|warning): /.test(l)).map((l) => l.slice('p.txt:'.length));
+    await page.evaluate(() => {
+      const view = window.chantabPage.view;
+      view.dispatch({selection: {anchor: view.state.doc.line(2).from}});
+    });
+    const here = await page.textContent('#here');
+    await reload();
+    const kept = await page.$eval('#plan-name', (s) => s.value);
+    check('a channel plan chosen gives check --plan\'s problems and each record\'s channel, and stays chosen',
+        byPlan.length > plain.length && JSON.stringify(byPlan) === JSON.stringify(wantByPlan) &&
+        /\(channel K21\)/.test(here) && kept === 'eu', `${JSON.stringify(byPlan)}\n${JSON.stringify(wantByPlan)}\n${here}\n${kept}`);
+    await page.selectOption('#plan-name', '');
+    await settle();
+
     if (await page.isVisible('#format')) {
       const messy = 'name=Tidy\n 113000 ,6900,64 ;a\n121000\n';
       await replaceText(messy);
@@ -930,7 +957,7 @@ try {
         Math.abs(e.getBoundingClientRect().top - (block.top + view.documentTop)) < 1);
       return element ? element.textContent : null;
     }, number);
-    const shownProblems = (await problemLines()).filter((l) => l.startsWith(`${number}:`));
+    const shownProblems = await page.evaluate((n) => window.chantabPage.marksOn(n), number);
     check(`the edited line ${number} shows explain's facts and check's problems of the text typed`,
         explained[number - 1].endsWith(`  ${shownFacts}`) && checked.length > 0 &&
         JSON.stringify(shownProblems) === JSON.stringify(checked),
@@ -970,9 +997,13 @@ try {
         `${(checkedAt[checkedAt.length - 1].at - opened).toFixed(0)} ms; ${taskWords(tasks)}; ` +
         `the renderers ${(used / 1e6).toFixed(0)} MB of their own, ${(empty / 1e6).toFixed(0)} MB with the example: ` +
         `${((used - empty) / 1e6).toFixed(0)} MB more, ${((used - empty) / size).toFixed(1)} times the file`);
-    check(`a ${(size / 1e6).toFixed(1)} MB description opens, takes typing and is checked`,
-        typedIn && /check finds no problem/.test(await tab.textContent('#problems-summary')) &&
-        /compiles this description/.test(await tab.textContent('#status')));
+    // check's summary: its last line, after one of a problem a line.
+    const summary = spawnSync(inspectPath, ['check', '-'], {input: Buffer.from(await text(tab), 'latin1'), maxBuffer: 1 << 28})
+        .stdout.toString().trim().split('\n').pop().replace(/^-: .*records, /, '');
+    const counted = await tab.textContent('#problems-summary');
+    check(`a ${(size / 1e6).toFixed(1)} MB description opens, takes typing and is checked as check does (${summary})`,
+        typedIn && counted.startsWith(`check finds ${summary.replace(/, /, ' and ')}.`) &&
+        /compiles this description/.test(await tab.textContent('#status')), counted);
     await tab.close();
 
     lines = 720000;

@@ -12,6 +12,15 @@ import {byteLength, bytesOf, bytesOfLines, charIndexAtByte, codingFor, latin1Str
 // Above this many records the plan is not drawn: thousands of blocks on
 // 1200 pixels show nothing more, and cost the page time to draw.
 const planLimit = 2000;
+// Above this size explain's facts are not made: the module would keep a
+// line's facts for every line, besides check's problems, in memory that
+// never shrinks.
+const explainLimit = 4 * 1024 * 1024;
+// Up to this many problems the page gets them all; beyond, those of the
+// lines on the screen (at most nearLimit) and the first listLimit.
+const allLimit = 5000;
+const nearLimit = 2000;
+const listLimit = 200;
 // Drafts larger than this are not given for the browser's storage, which
 // keeps about 5 million characters for a page.
 const draftLimit = 4 * 1024 * 1024;
@@ -24,8 +33,10 @@ let coding = {latin1: false, crlf: false};
 let version = 0;
 let analysing = false;
 let analysed = -1;  // the version whose lines the module keeps
+let checkedVersion = -1;  // the version whose problems the module keeps, too many to send at once
 let shown = {from: 1, to: 80};  // the lines on the page's screen
 let live = true;  // false: the text is only shown, not analysed
+let plan = null;  // the channel plan chosen on the page, for a file that names none
 let opened = null;  // the text of the file the page opened last, until it loads it
 let file = new Uint8Array(0);  // the file the page gave last
 
@@ -46,6 +57,7 @@ let compiled = null;
 async function renewIfLarge() {
   if (chantab.HEAPU8.length <= renewAbove) return false;
   analysed = -1;
+  checkedVersion = -1;
   chantab = await createChantab({
     instantiateWasm(imports, receive) {
       receive(new WebAssembly.Instance(compiled, imports), compiled);
@@ -67,7 +79,8 @@ async function start(module) {
     },
   });
   stages.ready = performance.timeOrigin + performance.now();
-  post({type: 'ready', stages, format: chantab.invoke('chantab-inspect', ['format', '--help'], {}, noBytes).status === 0});
+  post({type: 'ready', stages, format: chantab.invoke('chantab-inspect', ['format', '--help'], {}, noBytes).status === 0,
+    plans: JSON.parse(chantab.plans())});
   analyse();
 }
 
@@ -98,6 +111,10 @@ function problemOf(d) {
   return problem;
 }
 
+// Problems of the kept check, placed in this version's text.
+const problemsIn = (first, last, most) => JSON.parse(chantab.problems(first, last, most)).map(problemOf);
+const problemsAround = () => problemsIn(shown.from, shown.to, nearLimit);
+
 function sendLines(from, to) {
   if (analysed !== version) return;
   const lines = JSON.parse(chantab.explained(from, to));
@@ -117,24 +134,31 @@ async function analyse() {
       await renewIfLarge();  // the last lines kept are of an older text
       const bytes = docBytes();
       const started = performance.now();
-      const checked = JSON.parse(chantab.check(bytes));
-      const all = checked.diagnostics;
-      // The problems of the lines on the screen first, drawn at once; then
-      // all, which may be thousands.
-      const near = all.filter((d) => d.line >= shown.from && d.line <= shown.to);
+      const checked = JSON.parse(chantab.checkApart(bytes, plan));
+      const total = checked.errors + checked.warnings;
+      checkedVersion = total <= allLimit ? -1 : version;  // more to send as the page scrolls
       const took = performance.now() - started;
-      if (near.length < all.length) {
-        post({type: 'checked', version, size: bytes.length, ...checked, diagnostics: near.map(problemOf), took, near: true});
+      const base = {type: 'checked', version, size: bytes.length, ...checked, took};
+      // The problems of the lines on the screen first, drawn at once; then
+      // all, or where there are too many for the page, those on the screen
+      // and the first of the file (for the list), and more as it scrolls.
+      const near = problemsAround();
+      if (total <= allLimit) {
+        if (near.length < total) post({...base, diagnostics: near, near: true});
+        post({...base, diagnostics: problemsIn(1, Infinity, total), complete: true});
+      } else {
+        post({...base, diagnostics: near, head: problemsIn(1, Infinity, listLimit), complete: false});
       }
-      post({type: 'checked', version, size: bytes.length, ...checked, diagnostics: all.map(problemOf), took});
       await pause();
       if (changed()) continue;
       post({type: 'compiled', version, ...JSON.parse(chantab.compile(bytes, false))});
       await pause();
       if (changed()) continue;
-      chantab.explain(bytes);
-      analysed = version;
-      sendLines(shown.from, shown.to);
+      if (bytes.length <= explainLimit) {
+        chantab.explain(bytes, checked.plan);  // its records' channels by the plan check went by
+        analysed = version;
+        sendLines(shown.from, shown.to);
+      }
       await pause();
       if (changed()) continue;
       if (checked.records > planLimit) {
@@ -196,9 +220,18 @@ self.onmessage = (event) => {
       version = m.version;
       analyse();
       break;
+    case 'plan':
+      // Another plan is another analysis: the page counts it as a version.
+      plan = m.plan;
+      version = m.version;
+      analyse();
+      break;
     case 'shown':
       shown = {from: m.from, to: m.to};
       sendLines(m.from, m.to);
+      if (checkedVersion === version && !analysing) {
+        post({type: 'problems', version, diagnostics: problemsAround()});
+      }
       break;
     case 'file':
       // A file the person chose, kept for the runs that read it: it is

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "description/classify.h"
 #include "description/line_rules.h"
+#include "inspect/colour.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -94,6 +98,15 @@ std::size_t StoredColumn(std::string_view stored, std::size_t column) {
 
 using description::kCtrlZ;
 
+// "record 17": what a related place is. Short, as most are: a file may
+// repeat a frequency on every line, and such a text is kept without a heap
+// block.
+std::string RecordText(std::int32_t index) {
+  std::string text = "record ";
+  text += std::to_string(index);
+  return text;
+}
+
 // A warning at `place`, given in the line as stored.
 Diagnostic Warning(Place place, std::string_view code, std::string text) {
   return {place.line,
@@ -141,10 +154,142 @@ std::optional<Diagnostic> ZeroBytes(std::string_view bytes, const Diagnostic* in
   return Warning({first.line, first.column, 1}, "zero-byte", std::move(text));
 }
 
+// Sorts [first, last) by insertion, which is quick where each element stands
+// near its place, and by std::sort once that has taken a few moves an element.
+template <typename Iterator>
+void SortNearlySorted(Iterator first, Iterator last) {
+  const auto budget = 8 * (last - first);
+  std::ptrdiff_t moves = 0;
+  for (Iterator i = first; i != last; ++i) {
+    for (Iterator j = i; j != first && *j < *(j - 1); --j) {
+      std::iter_swap(j, j - 1);
+      if (++moves > budget) {
+        std::sort(first, last);
+        return;
+      }
+    }
+  }
+}
+
+// The diagnostics of `groups`, taken in that order, sorted by line, then
+// column, keeping the order of equal places. A file may hold millions of
+// diagnostics: the largest group's storage is kept, the places are sorted,
+// and each diagnostic is moved about once.
+std::vector<Diagnostic> SortedByPlace(std::array<std::vector<Diagnostic>*, 3> groups) {
+  auto largest = std::max_element(groups.begin(), groups.end(), [](const auto* a, const auto* b) {
+    return a->size() < b->size();
+  });
+  // Each group's place in `all`, and where it stands in the order taken.
+  struct Part {
+    std::size_t start, size, rank;
+  };
+  std::array<Part, 3> parts{};
+  std::size_t rank = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    parts[g] = {0, groups[g]->size(), rank};
+    rank += groups[g]->size();
+  }
+  std::vector<Diagnostic> all = std::move(**largest);
+  all.reserve(rank);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups.begin() + static_cast<std::ptrdiff_t>(g) == largest) {
+      continue;  // at the start of `all`
+    }
+    parts[g].start = all.size();
+    all.insert(all.end(), std::make_move_iterator(groups[g]->begin()),
+               std::make_move_iterator(groups[g]->end()));
+    groups[g]->clear();
+  }
+  // The keys side by side, in the order taken: sorting them touches no
+  // diagnostic. Each group comes nearly sorted (by line, a few places of a
+  // line apart), so each is sorted by insertion unless that takes long, and
+  // the groups are merged.
+  struct Key {
+    std::uint64_t line;
+    std::size_t column, rank, at;
+    bool operator<(const Key& other) const {
+      return std::tie(line, column, rank) < std::tie(other.line, other.column, other.rank);
+    }
+  };
+  std::vector<Key> keys;
+  keys.reserve(all.size());
+  for (const Part& part : parts) {
+    const auto begin = static_cast<std::ptrdiff_t>(keys.size());
+    for (std::size_t k = 0; k < part.size; ++k) {
+      const Diagnostic& diagnostic = all[part.start + k];
+      keys.push_back({diagnostic.line, diagnostic.column, part.rank + k, part.start + k});
+    }
+    SortNearlySorted(keys.begin() + begin, keys.end());
+    std::inplace_merge(keys.begin(), keys.begin() + begin, keys.end());
+  }
+  std::vector<std::size_t> order(all.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    order[i] = keys[i].at;
+  }
+  keys = {};
+  // all[i] = all[order[i]] for every i, cycle by cycle; a place done points
+  // at itself.
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (order[i] == i) {
+      continue;
+    }
+    Diagnostic first = std::move(all[i]);
+    std::size_t at = i;
+    while (order[at] != i) {
+      std::size_t from = order[at];
+      all[at] = std::move(all[from]);
+      order[at] = at;
+      at = from;
+    }
+    all[at] = std::move(first);
+    order[at] = at;
+  }
+  return all;
+}
+
+// The plan that a comment of the file names ("; chantab-plan: NAME"), with
+// the name's place in the file as stored: the first such comment that
+// chantab reads.
+struct PlanNamed {
+  std::string_view name;
+  Place place;
+};
+std::optional<PlanNamed> FindPlanComment(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find(kCtrlZ));
+  for (std::size_t at = bytes.find(kPlanCommentKey); at != std::string_view::npos;
+       at = bytes.find(kPlanCommentKey, at + 1)) {
+    std::size_t line_start = bytes.rfind('\n', at);
+    line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+    std::size_t before = at;
+    while (before > line_start && description::IsBlank(bytes[before - 1]) &&
+           bytes[before - 1] != '\n') {
+      --before;
+    }
+    if (before == line_start || bytes[before - 1] != ';') {
+      continue;
+    }
+    std::size_t start = at + kPlanCommentKey.size();
+    while (start < bytes.size() && bytes[start] != '\n' && description::IsBlank(bytes[start])) {
+      ++start;
+    }
+    std::size_t end = start;
+    while (end < bytes.size() && !description::IsBlank(bytes[end]) && bytes[end] != ';') {
+      ++end;
+    }
+    auto line = static_cast<std::uint64_t>(
+        std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+    return PlanNamed{bytes.substr(start, end - start),
+                     {line, start - line_start + 1, std::max<std::size_t>(end - start, 1)}};
+  }
+  return std::nullopt;
+}
+
 class Checker {
  public:
-  // `bytes` is the whole file, which the lines come from.
-  explicit Checker(std::string_view bytes) : bytes_(bytes) {
+  // `bytes` is the whole file, which the lines come from; frequencies are
+  // checked against `plan`, if any.
+  Checker(std::string_view bytes, const ChannelPlan* plan) : bytes_(bytes), plan_(plan) {
+    result_.plan = plan;
     if (bytes.starts_with(description::kByteOrderMark)) {
       in_file_.push_back(Warning({1, 1, description::kByteOrderMark.size()}, "byte-order-mark",
                                  "the file starts with a UTF-8 byte-order mark; chantab reads it "
@@ -186,10 +331,13 @@ class Checker {
         FailRecordPass("too-many-numbers", failure, "more than 4 numbers on a line");
         return;
       case description::NumberLine::Result::kNumbers:
-        TakeNumbers(line.number, clean, parsed);
+        TakeNumbers(line, clean, parsed);
         return;
     }
   }
+
+  // A diagnostic placed by the file's bytes already.
+  void AddInFile(Diagnostic diagnostic) { in_file_.push_back(std::move(diagnostic)); }
 
   CheckResult Finish() && {
     if (std::optional<CtrlZPlace> ctrl_z = FindCtrlZBeforeText(bytes_, last_line_)) {
@@ -213,11 +361,12 @@ class Checker {
              Plural(lines_before_name_, "number line") + " before the NAME line (line " +
                  std::to_string(name_line_) + ")");
       }
-      result_.diagnostics.insert(result_.diagnostics.end(), record_warnings_.begin(),
-                                 record_warnings_.end());
+      AttachRemoval();  // the last record: nothing carries over from it
     } else {
       result_.records = 0;  // chantab stops before it creates the table
+      record_warnings_.clear();
     }
+    // A zero byte in the name is a key line's warning, never a record's.
     auto in_name = std::find_if(result_.diagnostics.begin(), result_.diagnostics.end(),
                                 [](const Diagnostic& d) { return d.code == "zero-in-name"; });
     if (std::optional<Diagnostic> zeros =
@@ -228,15 +377,30 @@ class Checker {
     if (std::optional<std::size_t> stop = name_stop_ ? name_stop_ : record_stop_) {
       result_.stop = result_.diagnostics[*stop];
     }
-    result_.diagnostics.insert(result_.diagnostics.begin(), in_file_.begin(), in_file_.end());
-    std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) {
-                       return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-                     });
+    result_.diagnostics = SortedByPlace({&in_file_, &result_.diagnostics, &record_warnings_});
     return std::move(result_);
   }
 
  private:
+  // The record that first carried a frequency.
+  struct FirstOnFrequency {
+    std::int32_t index;
+    Place place;  // in the line as read
+    std::int32_t symbol_rate;
+    std::uint8_t constellation_code;
+    bool cable;  // in the cable band at a rate cable carries: it can overlap
+    // The last record on the frequency so far, which a copied line repeats.
+    std::uint64_t last_line;
+    std::int32_t last_symbol_rate;
+    std::uint8_t last_constellation_code;
+  };
+  // A repeated record whose line's removal may be its fix.
+  struct Removal {
+    std::size_t warning;          // in record_warnings_
+    table::ChannelRecord before;  // the record carried into the line
+    Fix fix;
+  };
+
   // `place`, in the line as read, in the line as stored: from its first
   // byte to its last, CRs between included.
   Place Stored(Place place) const {
@@ -346,8 +510,9 @@ class Checker {
            "second NAME line is ignored: the table name comes "
            "from line " +
                std::to_string(name_line_))
-          .fix = Fix{"Remove line " + std::to_string(number) + ", a second NAME line",
-                     {{number, 1, WholeLine(line), ""}}};
+          .fix = std::make_shared<const Fix>(
+          Fix{"Remove line " + std::to_string(number) + ", a second NAME line",
+              {{number, 1, WholeLine(line), ""}}});
       return;
     }
     if (key.value.empty()) {
@@ -373,8 +538,9 @@ class Checker {
     }
   }
 
-  void TakeNumbers(std::uint64_t number, const description::CleanLine& clean,
+  void TakeNumbers(const description::Line& line, const description::CleanLine& clean,
                    const description::NumberLine& parsed) {
+    const std::uint64_t number = line.number;
     std::array<std::optional<std::int32_t>, 4> given;  // by ValueClass
     std::array<Place, description::NumberLine::kMaxNumbers> places{};
     for (std::size_t i = 0; i < parsed.count; ++i) {
@@ -396,6 +562,13 @@ class Checker {
       earlier = value;
       if (value_class == ValueClass::kFrequency) {
         frequency_place = place;
+        CheckFrequencyValue(i, value, place);
+      }
+      if (value_class == ValueClass::kSymbolRate && value > kGreatestCableRate) {
+        Warn("symbol-rate-out-of-range", place,
+             "symbol rate " + std::to_string(value) + " kS/s: no cable channel carries it (" +
+                 std::to_string(kLeastCableRate) + " to " + std::to_string(kGreatestCableRate) +
+                 " kS/s)");
       }
       if (value_class == ValueClass::kRecordIndex) {
         index_place = place;
@@ -405,13 +578,21 @@ class Checker {
                    std::to_string(value) + " sets the record index, not a constellation size (" +
                        std::to_string(*size) + "?)");
           // The value alone may not tell which token: "113000, 65, 65".
-          warning.fix = Fix{"Change " + std::to_string(value) + ", number " +
-                                std::to_string(i + 1) + " of line " + std::to_string(number) +
-                                ", to " + std::to_string(*size) + " (constellation size)",
-                            {At(Stored(place), std::to_string(*size))}};
+          warning.fix = std::make_shared<const Fix>(
+              Fix{"Change " + std::to_string(value) + ", number " + std::to_string(i + 1) +
+                      " of line " + std::to_string(number) + ", to " + std::to_string(*size) +
+                      " (constellation size)",
+                  {At(Stored(place), std::to_string(*size))}});
         }
       }
     }
+    if (!given[static_cast<std::size_t>(ValueClass::kFrequency)] &&
+        given[static_cast<std::size_t>(ValueClass::kRecordIndex)]) {
+      CheckMegahertz(*given[static_cast<std::size_t>(ValueClass::kRecordIndex)], *index_place,
+                     given[static_cast<std::size_t>(ValueClass::kConstellation)].has_value());
+    }
+    ResolveRemoval(given);
+    const table::ChannelRecord before = record_;
     description::ApplyNumberLine(std::span(parsed.values.data(), parsed.count), record_);
 
     if (!result_.name && lines_before_name_++ == 0) {
@@ -429,27 +610,11 @@ class Checker {
                                            "record index " + std::to_string(record_.index) +
                                                " repeats the record of line " +
                                                std::to_string(first_index->second.line))) {
-        warning->related.push_back(
-            At(Stored(first_index->second),
-               "the first record with index " + std::to_string(record_.index)));
+        warning->related = At(Stored(first_index->second), RecordText(record_.index));
       }
     }
     if (record_.frequency != 0) {
-      const Place frequency_at = frequency_place.value_or(places[0]);
-      auto [first, inserted] = frequencies_.try_emplace(
-          record_.frequency, FirstOnFrequency{record_.index, frequency_at});
-      if (!inserted) {
-        if (Diagnostic* warning =
-                WarnRecord("repeated-frequency", frequency_at,
-                           "frequency " + std::to_string(record_.frequency) + " repeats record " +
-                               std::to_string(first->second.index) + " (line " +
-                               std::to_string(first->second.place.line) + ")")) {
-          warning->related.push_back(
-              At(Stored(first->second.place), "record " + std::to_string(first->second.index) +
-                                                  ", the first on " +
-                                                  std::to_string(record_.frequency) + " kHz"));
-        }
-      }
+      TakeFrequency(line, frequency_place.value_or(places[0]), frequency_place.has_value(), before);
     }
     if (!record_pass_failed_) {
       ++result_.records;
@@ -457,8 +622,170 @@ class Checker {
     record_.index = table::NextIndex(record_.index);
   }
 
-  std::string_view bytes_;                                  // the file
-  description::Line last_line_{};                           // the last line taken
+  // The units and band of a frequency that token `i` of a line gives.
+  void CheckFrequencyValue(std::size_t i, std::int32_t value, const Place& place) {
+    const bool in_band = value >= kCableBandLow && value <= kCableBandHigh;
+    if (in_band && (plan_ == nullptr || ChannelAt(*plan_, value))) {
+      return;  // the usual line: nothing to say, nothing to build
+    }
+    const std::string shown = std::to_string(value);
+    auto title = [&](const std::string& to, std::string_view unit) {
+      return "Change " + shown + ", number " + std::to_string(i + 1) + " of line " +
+             std::to_string(place.line) + ", to " + to + " (" + std::string(unit) + ")";
+    };
+    if (value % 1000 == 0 && value / 1000 >= description::kMinFrequency &&
+        value / 1000 <= kCableBandHigh) {
+      const std::string khz = std::to_string(value / 1000);
+      Warn("frequency-in-hz", place,
+           "frequency " + shown + " is beyond the cable band: " + khz + " kHz written in Hz?")
+          .fix = std::make_shared<const Fix>(Fix{title(khz, "kHz"), {At(Stored(place), khz)}});
+    } else if (value > kCableBandHigh && value <= kGreatestCableRate * 1000 && value % 1000 == 0) {
+      const std::string rate = std::to_string(value / 1000);
+      Warn("symbol-rate-in-sps", place,
+           shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
+               " kS/s written in S/s?")
+          .fix = std::make_shared<const Fix>(Fix{title(rate, "kS/s"), {At(Stored(place), rate)}});
+    } else if (!in_band) {
+      Warn("frequency-out-of-band", place,
+           "frequency " + shown + " kHz is outside the cable band (" +
+               std::to_string(kCableBandLow) + " to " + std::to_string(kCableBandHigh) + " kHz)");
+    } else {
+      PlanChannel nearest = NearestChannel(*plan_, value);
+      Warn("off-raster", place,
+           "frequency " + shown + " kHz is off the raster of plan " + std::string(plan_->name) +
+               ": the nearest channel is " +
+               (nearest.name.empty() ? std::string() : nearest.name + " at ") +
+               std::to_string(nearest.frequency) + " kHz");
+    }
+  }
+
+  // A record index on a line without a frequency, whose value in kHz would
+  // be a cable frequency: a frequency in MHz. A value one off a constellation
+  // size is rather that, unless the line sets the constellation too.
+  void CheckMegahertz(std::int32_t value, const Place& place, bool sets_constellation) {
+    if (value < description::kMinFrequency / 1000 || value > kCableBandHigh / 1000 ||
+        (NearestSize(value) && !sets_constellation)) {
+      return;
+    }
+    const std::string khz = std::to_string(value * 1000);
+    Warn("frequency-in-mhz", place,
+         std::to_string(value) + " sets the record index on a line without a frequency: " + khz +
+             " kHz written in MHz?")
+        .fix =
+        std::make_shared<const Fix>(Fix{"Change " + std::to_string(value) + " on line " +
+                                            std::to_string(place.line) + " to " + khz + " (kHz)",
+                                        {At(Stored(place), khz)}});
+  }
+
+  // The record's frequency against those before it: the first record on it,
+  // and the channels beside it.
+  void TakeFrequency(const description::Line& line, const Place& place, bool given,
+                     const table::ChannelRecord& before) {
+    const bool cable = record_.frequency <= kCableBandHigh &&
+                       record_.symbol_rate >= kLeastCableRate &&
+                       record_.symbol_rate <= kGreatestCableRate;
+    auto [first, inserted] = frequencies_.try_emplace(
+        record_.frequency,
+        FirstOnFrequency{record_.index, place, record_.symbol_rate, record_.constellation_code,
+                         cable, line.number, record_.symbol_rate, record_.constellation_code});
+    if (!inserted) {
+      FirstOnFrequency& earlier = first->second;
+      const bool copy = given && earlier.last_symbol_rate == record_.symbol_rate &&
+                        earlier.last_constellation_code == record_.constellation_code;
+      const std::uint64_t copied = earlier.last_line;
+      earlier.last_line = line.number;
+      earlier.last_symbol_rate = record_.symbol_rate;
+      earlier.last_constellation_code = record_.constellation_code;
+      Diagnostic* warning = WarnRecord("repeated-frequency", place,
+                                       "frequency " + std::to_string(record_.frequency) +
+                                           " repeats record " + std::to_string(earlier.index) +
+                                           " (line " + std::to_string(earlier.place.line) + ")");
+      if (warning == nullptr) {
+        return;
+      }
+      warning->related = At(Stored(earlier.place), RecordText(earlier.index));
+      // The channel of the last line on this frequency written again, as a
+      // copied line: removing the line is the fix, if no line after it takes
+      // a value from it.
+      if (copy) {
+        pending_removal_ =
+            Removal{record_warnings_.size() - 1, before,
+                    Fix{"Remove line " + std::to_string(line.number) + ", a second record on " +
+                            std::to_string(record_.frequency) + " kHz (as on line " +
+                            std::to_string(copied) + ")",
+                        {{line.number, 1, WholeLine(line), ""}}}};
+      }
+      return;
+    }
+    if (!cable) {
+      return;
+    }
+    if (first != frequencies_.begin()) {
+      CheckOverlap(place, *std::prev(first));
+    }
+    if (std::next(first) != frequencies_.end()) {
+      CheckOverlap(place, *std::next(first));
+    }
+  }
+
+  void CheckOverlap(const Place& place,
+                    const std::pair<const std::int32_t, FirstOnFrequency>& other) {
+    const auto& [frequency, neighbour] = other;
+    if (!neighbour.cable) {
+      return;
+    }
+    std::int64_t overlap =
+        OverlapOf(record_.frequency, record_.symbol_rate, frequency, neighbour.symbol_rate);
+    if (overlap <= kOverlapLimit) {
+      return;
+    }
+    if (Diagnostic* warning = WarnRecord(
+            "channel-overlap", place,
+            "the channel on " + std::to_string(record_.frequency) + " kHz overlaps record " +
+                std::to_string(neighbour.index) + " on " + std::to_string(frequency) +
+                " kHz (line " + std::to_string(neighbour.place.line) + ") by " +
+                std::to_string((overlap + 500) / 1000) +
+                " kHz: their bands (symbol rate x 1.15) clash")) {
+      warning->related =
+          At(Stored(neighbour.place),
+             RecordText(neighbour.index) + ", " + std::to_string(neighbour.symbol_rate) + " kS/s");
+    }
+  }
+
+  // A repeated record's removal becomes its fix once the next number line
+  // shows that no value carries over from it: each field that the record
+  // changed, the next line sets anew. `given` is that line's values.
+  void ResolveRemoval(const std::array<std::optional<std::int32_t>, 4>& given) {
+    if (!pending_removal_) {
+      return;
+    }
+    if (record_pass_failed_) {  // chantab writes no record after it
+      AttachRemoval();
+      return;
+    }
+    const table::ChannelRecord& before = pending_removal_->before;
+    auto sets = [&](ValueClass value_class) {
+      return given[static_cast<std::size_t>(value_class)].has_value();
+    };
+    if ((record_.frequency == before.frequency || sets(ValueClass::kFrequency)) &&
+        (record_.symbol_rate == before.symbol_rate || sets(ValueClass::kSymbolRate)) &&
+        (record_.constellation_code == before.constellation_code ||
+         sets(ValueClass::kConstellation))) {
+      AttachRemoval();
+    }
+    pending_removal_.reset();
+  }
+  void AttachRemoval() {
+    if (pending_removal_) {
+      record_warnings_[pending_removal_->warning].fix =
+          std::make_shared<const Fix>(std::move(pending_removal_->fix));
+    }
+    pending_removal_.reset();
+  }
+
+  std::string_view bytes_;         // the file
+  const ChannelPlan* plan_;        // frequencies are checked against it, if any
+  description::Line last_line_{};  // the last line taken
   std::map<std::uint64_t, std::string_view> stored_lines_;  // lines that hold a CR
   std::vector<Diagnostic> in_file_;                         // placed by the file's bytes already
   CheckResult result_;
@@ -475,12 +802,9 @@ class Checker {
   std::size_t lines_before_name_ = 0;
   Place first_line_before_name_{0, 0};
   table::ChannelRecord record_;
-  // Each frequency with the record that first carried it.
-  struct FirstOnFrequency {
-    std::int32_t index;
-    Place place;  // in the line as read
-  };
-  std::map<std::int32_t, FirstOnFrequency> frequencies_;
+  std::map<std::int32_t, FirstOnFrequency> frequencies_;  // each with its first record
+  // A repeated record whose line's removal waits for the next number line.
+  std::optional<Removal> pending_removal_;
 };
 
 std::size_t CountOf(const CheckResult& result, Diagnostic::Severity severity) {
@@ -508,10 +832,25 @@ std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
   return CtrlZPlace{last_line.number + 1, ctrl_z - line_end, ctrl_z};
 }
 
-CheckResult CheckDescription(std::string_view bytes) {
+CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options) {
   StringSource source(bytes);
   description::LineReader reader(source);
-  Checker checker(bytes);
+  std::optional<Diagnostic> unknown_plan;
+  const ChannelPlan* plan = options.plan;
+  if (std::optional<PlanNamed> named = FindPlanComment(bytes)) {
+    if (const ChannelPlan* found = FindPlan(named->name)) {
+      plan = found;
+    } else {
+      unknown_plan =
+          Warning(named->place, "unknown-plan",
+                  "no channel plan is called " + Quoted(named->name) + ": " + PlanNames() +
+                      (plan != nullptr ? "; plan " + std::string(plan->name) + " is used" : ""));
+    }
+  }
+  Checker checker(bytes, plan);
+  if (unknown_plan) {
+    checker.AddInFile(std::move(*unknown_plan));
+  }
   do {
     checker.Take(reader.ReadLine());
   } while (!reader.AtEnd());
@@ -562,6 +901,20 @@ int RunCheck(Invocation& call) {
   if (std::count(call.operands.begin(), call.operands.end(), "-") > 1) {
     return UsageFault("check", "standard input (\"-\") can be given only once", call.err);
   }
+  CheckOptions options;
+  if (call.Has("plan")) {
+    options.plan = FindPlan(call.Value("plan"));
+    if (options.plan == nullptr) {
+      return UsageFault("check",
+                        "--plan: no channel plan is called " + Quoted(call.Value("plan")) +
+                            "; the plans: " + PlanNames(),
+                        call.err);
+    }
+  }
+  std::optional<bool> colour = WantsColour(call, "check");
+  if (!colour) {
+    return kExitUsage;
+  }
   bool failed = false;
   for (const std::string& path : call.operands) {
     std::optional<std::string> bytes = ReadInput(call, path);
@@ -569,9 +922,17 @@ int RunCheck(Invocation& call) {
       failed = true;
       continue;
     }
-    CheckResult result = CheckDescription(*bytes);
+    CheckResult result = CheckDescription(*bytes, options);
+    std::vector<KindRange> kinds;
+    std::optional<QuotedLines> quoted;
+    if (*colour) {
+      kinds = DescriptionKinds(*bytes);
+      quoted.emplace(*bytes, kinds);
+    }
     for (const Diagnostic& diagnostic : result.diagnostics) {
-      call.out << FormatDiagnostic(path, diagnostic) << "\n";
+      call.out << (quoted
+                       ? QuotedLines::Heading(path, diagnostic) + "\n" + quoted->Quote(diagnostic)
+                       : FormatDiagnostic(path, diagnostic) + "\n");
       failed = failed || diagnostic.severity == Diagnostic::Severity::kError || call.Has("werror");
     }
     call.out << FormatSummary(path, result) << "\n";

@@ -5,12 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "description/line_reader.h"
+#include "inspect/cable.h"
 #include "inspect/command.h"
 
 namespace chantab::inspect {
@@ -47,23 +49,32 @@ struct Diagnostic {
   // What kind of problem it is, in a word that stays when the wording
   // changes ("not-an-integer", "second-name", ...), for editors.
   std::string_view code;
-  // Other places the diagnostic is about, each with what it is there ("the
-  // first record on 474000 kHz").
-  std::vector<TextAt> related;
-  std::optional<Fix> fix;  // where one change is clearly what was meant
+  // Another place the diagnostic is about, with what it is there ("record
+  // 17": the first on a repeated frequency).
+  std::optional<TextAt> related;
+  // Where one change is clearly what was meant; shared by the diagnostic's
+  // copies, as it never changes.
+  std::shared_ptr<const Fix> fix;
 };
 
 struct CheckResult {
   std::vector<Diagnostic> diagnostics;  // by line, then column
+  const ChannelPlan* plan = nullptr;    // frequencies were checked against it
   std::optional<std::string> name;      // what the name pass finds
   std::size_t records = 0;              // records that chantab writes
   std::optional<Diagnostic> stop;       // the error where chantab stops, one of `diagnostics`
 };
 
+struct CheckOptions {
+  // The channel plan that frequencies are checked against where the file
+  // names none ("; chantab-plan: NAME"); null: none.
+  const ChannelPlan* plan = nullptr;
+};
+
 // Reads the whole file `bytes` by the compiler's line rules. Errors are what
 // would stop the compiler; warnings mark lines that compile but rarely mean
-// what they say.
-CheckResult CheckDescription(std::string_view bytes);
+// what they say, and values that cable networks do not carry.
+CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options = {});
 
 // The first Ctrl-Z of the file `bytes`, where text that is not blank follows
 // it: chantab never reads that text. `last_line` is the last line that the
@@ -87,7 +98,7 @@ std::string FormatSummary(std::string_view file, const CheckResult& result);
 
 // The `check` command.
 inline constexpr std::string_view kCheckHelp =
-    "Usage: chantab-inspect check [--werror] FILE...\n"
+    "Usage: chantab-inspect check [--werror] [--plan NAME] [--color=WHEN] FILE...\n"
     "Reads each description file (\"-\" for standard input, at most once) by\n"
     "chantab's own rules and reports every problem as FILE:LINE:COLUMN: error:\n"
     "... or warning: ..., then a summary line per file with the table name the\n"
@@ -95,12 +106,28 @@ inline constexpr std::string_view kCheckHelp =
     "\n"
     "Errors stop chantab: a missing or too long name, a token that is not an\n"
     "integer, more than four numbers on a line. Warnings mark lines that\n"
-    "compile but rarely mean what they say.\n"
+    "compile but rarely mean what they say, and values no cable network\n"
+    "carries: a frequency in Hz or MHz, a symbol rate in S/s, a frequency\n"
+    "outside the cable band (47 to 1218 MHz), a symbol rate above 7200 kS/s,\n"
+    "two records on one frequency, channels whose bands (symbol rate x 1.15)\n"
+    "overlap by more than 300 kHz, and with a channel plan, a frequency off\n"
+    "its raster.\n"
     "\n"
-    "      --werror  count warnings as errors\n"
+    "      --plan NAME   check frequencies against the channel plan NAME where\n"
+    "                    a file names none in a comment (\"; chantab-plan: NAME\"):\n"
+    "                      de  Germany: D channels below 300 MHz, S21-S41, K21-K69\n"
+    "                      eu  Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69\n"
+    "                      us  North America, Brazil: CEA-542 cable channels, 6 MHz\n"
+    "      --werror      count warnings as errors\n"
+    "      --color=WHEN  auto (the default: only when standard output is a\n"
+    "                    terminal and NO_COLOR is unset or empty), always or\n"
+    "                    never; in colour each problem's line is quoted under\n"
+    "                    it, coloured by what each number is, the problem's\n"
+    "                    text marked\n"
     "\n"
     "Exit status: 0 no errors, 1 errors or an unreadable file, 2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 1> kCheckOptions{{{"werror", 0, false}}};
+inline constexpr std::array<OptionSpec, 3> kCheckOptions{
+    {{"werror", 0, false}, {"plan", 0, true}, {"color", 0, true}}};
 int RunCheck(Invocation& call);
 
 }  // namespace chantab::inspect

@@ -341,7 +341,7 @@ TEST(CheckTest, FixesAndRelatedPlacesAreInTheFileAsStored) {
     const char* name;
     std::string text;
     std::string_view code;
-    std::vector<TextAt> related;
+    std::optional<TextAt> related;
     std::string fixed;  // the file with the fix made; empty: no fix
   };
   const Case cases[] = {
@@ -360,16 +360,10 @@ TEST(CheckTest, FixesAndRelatedPlacesAreInTheFileAsStored) {
        "second-name",
        {},
        "NAME = A\n\x1a junk"},
-      {"the first record on a frequency, after a CR",
-       "NAME = A\n\r474000\n 256\n",
-       "repeated-frequency",
-       {{2, 2, 6, "record 0, the first on 474000 kHz"}},
-       ""},
-      {"the first record with an index",
-       "NAME = A\n474000, 5 ; x\n482000\n490000, 5\n",
-       "repeated-index",
-       {{2, 9, 1, "the first record with index 5"}},
-       ""},
+      {"the first record on a frequency, after a CR", "NAME = A\n\r474000\n 256\n",
+       "repeated-frequency", TextAt{2, 2, 6, "record 0"}, ""},
+      {"the first record with an index", "NAME = A\n474000, 5 ; x\n482000\n490000, 5\n",
+       "repeated-index", TextAt{2, 9, 1, "record 5"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,6 +387,206 @@ TEST(CheckTest, FixesAndRelatedPlacesAreInTheFileAsStored) {
   ASSERT_TRUE(both[0].fix && both[1].fix);
   EXPECT_EQ(ApplyEdits("NAME = A\n113000, 65, 65\n", both[1].fix->edits),
             "NAME = A\n113000, 65, 64\n");
+}
+
+// The slips that break receivers: each warning with its place, and the
+// file as its fix leaves it.
+TEST(CheckTest, CatchesTheSlipsOfCableLineUps) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> diagnostics;
+    std::string_view fixed_code;  // the diagnostic whose fix is made
+    std::string fixed;            // the file after it; empty: it has none
+  };
+  const Case cases[] = {
+      {"a frequency in Hz",
+       "NAME = N\n474000000, 6900, 256\n",
+       {"f.txt:2:1: warning: frequency 474000000 is beyond the cable band: 474000 kHz written "
+        "in Hz?"},
+       "frequency-in-hz",
+       "NAME = N\n474000, 6900, 256\n"},
+      {"a symbol rate in S/s",
+       "NAME = N\n474000, 6900000, 256\n",
+       {"f.txt:2:9: warning: second frequency on this line: 6900000 replaces 474000",
+        "f.txt:2:9: warning: 6900000 is read as a frequency of 6900 MHz: a symbol rate of 6900 "
+        "kS/s written in S/s?"},
+       "symbol-rate-in-sps",
+       "NAME = N\n474000, 6900, 256\n"},
+      {"a frequency in MHz",
+       "NAME = N\n474000, 6900, 256\n482, 6900, 256\n",
+       {"f.txt:3:1: warning: 482 sets the record index on a line without a frequency: 482000 "
+        "kHz written in MHz?",
+        "f.txt:3:1: warning: frequency 474000 repeats record 0 (line 2)"},
+       "frequency-in-mhz",
+       "NAME = N\n474000, 6900, 256\n482000, 6900, 256\n"},
+      {"one off a constellation size is no frequency in MHz",
+       "NAME = N\n474000\n65\n",
+       {"f.txt:3:1: warning: 65 sets the record index, not a constellation size (64?)",
+        "f.txt:3:1: warning: frequency 474000 repeats record 0 (line 2)"},
+       "",
+       ""},
+      {"unless the line sets the constellation too",
+       "NAME = N\n474000\n129, 256\n",
+       {"f.txt:3:1: warning: 129 sets the record index, not a constellation size (128?)",
+        "f.txt:3:1: warning: 129 sets the record index on a line without a frequency: 129000 "
+        "kHz written in MHz?",
+        "f.txt:3:1: warning: frequency 474000 repeats record 0 (line 2)"},
+       "frequency-in-mhz",
+       "NAME = N\n474000\n129000, 256\n"},
+      {"frequencies outside the cable band",
+       "NAME = N\n1218000\n1218001\n9000000\n",
+       {"f.txt:3:1: warning: frequency 1218001 kHz is outside the cable band (47000 to "
+        "1218000 kHz)",
+        "f.txt:4:1: warning: frequency 9000000 kHz is outside the cable band (47000 to "
+        "1218000 kHz)"},
+       "",
+       ""},
+      {"symbol rates no cable channel carries",
+       "NAME = N\n474000, 7200\n482000, 27500\n",
+       {"f.txt:3:9: warning: symbol rate 27500 kS/s: no cable channel carries it (1000 to 7200 "
+        "kS/s)"},
+       "",
+       ""},
+      {"a frequency moved 1 MHz into its neighbour",
+       "NAME = N\n474000, 6900\n481000\n490000\n",
+       {"f.txt:3:1: warning: the channel on 481000 kHz overlaps record 0 on 474000 kHz (line 2) "
+        "by 935 kHz: their bands (symbol rate x 1.15) clash"},
+       "",
+       ""},
+      {"7000 kS/s on an 8 MHz raster overlap at the edges only",
+       "NAME = N\n314000, 7000\n322000\n330000\n",
+       {},
+       "",
+       ""},
+      {"a copied line",
+       "NAME = N\n474000, 6900, 256\n482000 ; S2\n482000 ; S2\n490000\n",
+       {"f.txt:4:1: warning: frequency 482000 repeats record 1 (line 3)"},
+       "repeated-frequency",
+       "NAME = N\n474000, 6900, 256\n482000 ; S2\n490000\n"},
+      {"a copy whose values the next line takes is not removed",
+       "NAME = N\n474000, 6900, 256\n482000, 6875, 64\n474000, 6900, 256\n490000\n",
+       {"f.txt:4:1: warning: frequency 474000 repeats record 0 (line 2)"},
+       "",
+       ""},
+      {"the same frequency at another constellation is not removed",
+       "NAME = N\n474000, 6900, 64\n474000, 256\n",
+       {"f.txt:3:1: warning: frequency 474000 repeats record 0 (line 2)"},
+       "",
+       ""},
+      {"off the raster of the plan the file names",
+       "; chantab-plan: eu\nNAME = N\n474000\n490100\n",
+       {"f.txt:4:1: warning: frequency 490100 kHz is off the raster of plan eu: the nearest "
+        "channel is K23 at 490000 kHz"},
+       "",
+       ""},
+      {"a plan that no table holds",
+       "NAME = N ; chantab-plan: xx\n474100\n",
+       {"f.txt:1:26: warning: no channel plan is called \"xx\": de, eu, us"},
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Diagnostics(c.text), c.diagnostics);
+    std::vector<std::string> fixed;
+    for (const Diagnostic& diagnostic : Check(c.text).diagnostics) {
+      if (diagnostic.fix && diagnostic.code == c.fixed_code) {
+        fixed.push_back(ApplyEdits(c.text, diagnostic.fix->edits));
+        // The fix gives what the line meant, byte for byte in the table.
+        EXPECT_EQ(CompileInMemory(fixed.back()).table, CompileInMemory(c.fixed).table);
+      }
+    }
+    EXPECT_EQ(fixed,
+              c.fixed.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.fixed});
+  }
+}
+
+TEST(CheckTest, TheFilesPlanComesBeforeTheOption) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* plan;  // the option's
+    std::vector<std::string> diagnostics;
+  };
+  const Case cases[] = {
+      {"the option's plan", "NAME = N\n113000\n", "de", {}},
+      {"another plan",
+       "NAME = N\n113000\n",
+       "eu",
+       {"f.txt:2:1: warning: frequency 113000 kHz is off the raster of plan eu: the nearest "
+        "channel is 114000 kHz"}},
+      {"the file's plan wins", "; chantab-plan: DE\nNAME = N\n113000\n", "eu", {}},
+      {"a plan named past the reach of a Ctrl-Z",
+       "NAME = N\n113000\n\x1a; chantab-plan: de\n",
+       "us",
+       {"f.txt:2:1: warning: frequency 113000 kHz is off the raster of plan us: the nearest "
+        "channel is 98 at 111000 kHz"}},
+      {"an unknown plan falls back to the option's",
+       "; chantab-plan: fr\nNAME = N\n113000\n",
+       "eu",
+       {"f.txt:1:17: warning: no channel plan is called \"fr\": de, eu, us; plan eu is used",
+        "f.txt:3:1: warning: frequency 113000 kHz is off the raster of plan eu: the nearest "
+        "channel is 114000 kHz"}},
+      {"the key outside a comment names nothing", "NAME = chantab-plan: us\n113000\n", "de", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> shown;
+    for (const Diagnostic& diagnostic : CheckDescription(c.text, {FindPlan(c.plan)}).diagnostics) {
+      if (diagnostic.code != "ctrl-z") {
+        shown.push_back(FormatDiagnostic("f.txt", diagnostic));
+      }
+    }
+    EXPECT_EQ(shown, c.diagnostics);
+  }
+}
+
+TEST(CheckCommandTest, TakesAPlanByName) {
+  testing::FakeHost host;
+  host.files["a.txt"] = "NAME = N\n113000\n";
+  EXPECT_EQ(RunInspect({"check", "--plan", "eu", "a.txt"}, host), 0);
+  EXPECT_EQ(host.out.text,
+            "a.txt:2:1: warning: frequency 113000 kHz is off the raster of plan eu: the nearest "
+            "channel is 114000 kHz\n"
+            "a.txt: table \"N\", 1 record, 0 errors, 1 warning\n");
+  testing::FakeHost refused;
+  refused.files["a.txt"] = host.files["a.txt"];
+  EXPECT_EQ(RunInspect({"check", "--plan", "mars", "a.txt"}, refused), 2);
+  EXPECT_EQ(refused.err.text.substr(0, refused.err.text.find('\n')),
+            "chantab-inspect: check: --plan: no channel plan is called \"mars\"; the plans: de, "
+            "eu, us");
+  // Every plan is in the help, as the table has it.
+  for (const ChannelPlan& plan : ChannelPlans()) {
+    EXPECT_NE(kCheckHelp.find(std::string(plan.name) + "  " + std::string(plan.title)),
+              std::string_view::npos)
+        << plan.name;
+  }
+}
+
+// Diagnostics come out by line, then column, however far from its place
+// each was found: empty NAME lines and number lines before the name are
+// known only at the end of the file.
+TEST(CheckTest, ReportsInTheOrderOfTheFile) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 200; ++k) {
+    std::string numbers = std::to_string(2 * k + 2);
+    text += "NAME =\n474000, 482000\n";
+    expected.push_back("f.txt:" + std::to_string(2 * k + 1) +
+                       ":6: warning: NAME line without a value is ignored");
+    if (k == 0) {
+      expected.push_back("f.txt:2:1: warning: 200 number lines before the NAME line (line 401)");
+    }
+    expected.push_back("f.txt:" + numbers +
+                       ":9: warning: second frequency on this line: 482000 replaces 474000");
+    if (k > 0) {
+      expected.push_back("f.txt:" + numbers +
+                         ":9: warning: frequency 482000 repeats record 0 (line 2)");
+    }
+  }
+  text += "NAME = N\n";
+  EXPECT_EQ(Diagnostics(text), expected);
 }
 
 }  // namespace

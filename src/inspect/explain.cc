@@ -9,7 +9,9 @@
 #include "description/line_reader.h"
 #include "description/line_rules.h"
 #include "inspect/check.h"
+#include "inspect/colour.h"
 #include "inspect/files.h"
+#include "inspect/kinds.h"
 #include "inspect/text.h"
 #include "listing/listing_line.h"
 #include "table/format.h"
@@ -221,7 +223,10 @@ std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
 std::string FormatExplained(const ExplainedLine& line, bool colour) {
   std::string number = std::to_string(line.number);
   std::size_t width = 0;
-  std::string echo = Echo(line.text, &width);
+  // Coloured by the kind of each byte; the kinds the carried record marks
+  // are not coloured, so the record before does not matter.
+  std::string echo = colour ? ColouredInColumns(line.text, LineKinds(line, {}), kEchoWidth, &width)
+                            : Echo(line.text, &width);
   std::string text = std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + "  " +
                      echo + std::string(kEchoWidth - std::min(width, kEchoWidth), ' ') + "  " +
                      Facts(line, colour);
@@ -239,16 +244,17 @@ int RunExplain(Invocation& call) {
                                             : "more than one description file given",
                       call.err);
   }
+  std::optional<bool> colour = WantsColour(call, "explain");
+  if (!colour) {
+    return kExitUsage;
+  }
   std::optional<std::string> bytes = ReadInput(call, call.operands[0]);
   if (!bytes) {
     return kExitProblems;
   }
-  // NO_COLOR set to anything but the empty string turns colour off (no-color.org).
-  std::optional<std::string> no_colour = call.host.Environment("NO_COLOR");
-  bool colour = call.host.Output().IsTerminal() && (!no_colour || no_colour->empty());
   bool stops = false;
   for (const ExplainedLine& line : ExplainDescription(*bytes)) {
-    call.out << FormatExplained(line, colour) << '\n';
+    call.out << FormatExplained(line, *colour) << '\n';
     stops = stops || line.kind == ExplainedLine::Kind::kStop;
   }
   return stops ? kExitProblems : kExitOk;

@@ -54,7 +54,7 @@ std::string FormatFacts(const ExplainedLine& line);
 
 // The `explain` command.
 inline constexpr std::string_view kExplainHelp =
-    "Usage: chantab-inspect explain FILE\n"
+    "Usage: chantab-inspect explain [--color=WHEN] FILE\n"
     "Prints the description file FILE (\"-\" for standard input) line by line as\n"
     "chantab reads it: the line's number, the line (shortened to 36 columns),\n"
     "then what chantab makes of it:\n"
@@ -72,12 +72,17 @@ inline constexpr std::string_view kExplainHelp =
     "  outside the file: ...  text after a Ctrl-Z, which ends the file for\n"
     "                         chantab: it is never read\n"
     "\n"
-    "Colours only when standard output is a terminal, and never when NO_COLOR\n"
-    "is set to anything but the empty string.\n"
+    "On a terminal the line is coloured by what each number is (frequency,\n"
+    "symbol rate, constellation size, record index), the name, comments and\n"
+    "text that chantab ignores or stops at.\n"
+    "\n"
+    "      --color=WHEN  auto (the default: only when standard output is a\n"
+    "                    terminal and NO_COLOR is unset or empty), always or\n"
+    "                    never\n"
     "\n"
     "Exit status: 0 chantab compiles the file, 1 it stops there or the file\n"
     "cannot be read, 2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 0> kExplainOptions{};
+inline constexpr std::array<OptionSpec, 1> kExplainOptions{{{"color", 0, true}}};
 int RunExplain(Invocation& call);
 
 }  // namespace chantab::inspect

@@ -197,26 +197,46 @@ TEST(ExplainTest, ColoursOnlyWhenAsked) {
   const std::string bold = "\x1b[1m";
   const std::string red = "\x1b[31m";
   const std::string reset = "\x1b[0m";
+  // The line itself by the kind of each piece: the key, the name, a
+  // frequency, a symbol rate, the token where chantab stops.
+  const std::string key = "\x1b[1;34m";
+  const std::string frequency = "\x1b[36m";
+  const std::string symbol_rate = "\x1b[33m";
+  const std::string bad = "\x1b[1;4;31m";
   EXPECT_EQ(Explained(description, true),
-            "   1  NAME = A                              " + bold + "name \"A\"" + reset +
-                "\n   2  474000, 6900                          Record: 0000, " + bold + "474000*" +
-                reset + ", " + bold + "06900*" + reset +
-                ", 64\n   3  x                                     " + red +
+            "   1  " + key + "NAME" + reset + " = " + bold + "A" + reset +
+                "                              " + bold + "name \"A\"" + reset + "\n   2  " +
+                frequency + "474000" + reset + ", " + symbol_rate + "6900" + reset +
+                "                          Record: 0000, " + bold + "474000*" + reset + ", " +
+                bold + "06900*" + reset + ", 64\n   3  " + bad + "x" + reset +
+                "                                     " + red +
                 "stop: \"x\" is not an integer (conversion error)" + reset + "\n");
+  // A line cut to its 36 columns keeps its colours up to the cut.
+  const std::string long_line = "NAME = A\n474000, 6900, 64 ; " + std::string(40, 'c') + "\n";
+  std::vector<ExplainedLine> lines = ExplainDescription(long_line);
+  EXPECT_THAT(FormatExplained(lines[1], true),
+              ::testing::StartsWith("   2  " + frequency + "474000" + reset + ", " + symbol_rate +
+                                    "6900" + reset + ", " + "\x1b[35m64" + reset +
+                                    " \x1b[90m; cccccccccccccc" + reset + "...  Record: "));
 }
 
 TEST(ExplainCommandTest, ColoursOnATerminalUnlessNoColourAndExitsOneWhereChantabStops) {
   struct Case {
     const char* name;
+    std::vector<std::string> options;
     bool terminal;
     std::optional<std::string> no_colour;
     bool coloured;
   };
   const Case cases[] = {
-      {"pipe", false, std::nullopt, false},
-      {"terminal", true, std::nullopt, true},
-      {"terminal_no_color", true, "1", false},
-      {"terminal_empty_no_color", true, "", true},
+      {"pipe", {}, false, std::nullopt, false},
+      {"terminal", {}, true, std::nullopt, true},
+      {"terminal_no_color", {}, true, "1", false},
+      {"terminal_empty_no_color", {}, true, "", true},
+      {"auto_on_a_terminal", {"--color=auto"}, true, std::nullopt, true},
+      {"always_into_a_pipe", {"--color=always"}, false, std::nullopt, true},
+      {"always_wins_over_no_color", {"--color", "always"}, true, "1", true},
+      {"never_on_a_terminal", {"--color=never"}, true, std::nullopt, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,9 +246,22 @@ TEST(ExplainCommandTest, ColoursOnATerminalUnlessNoColourAndExitsOneWhereChantab
     if (c.no_colour) {
       host.environment["NO_COLOR"] = *c.no_colour;
     }
-    EXPECT_EQ(RunInspect({"explain", "d.txt"}, host), 1);
+    std::vector<std::string> arguments = {"explain"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("d.txt");
+    EXPECT_EQ(RunInspect(arguments, host), 1);
     EXPECT_EQ(host.out.text.find('\x1b') != std::string::npos, c.coloured) << host.out.text;
     EXPECT_EQ(host.err.text, "");
+  }
+  for (const char* command : {"explain", "check"}) {
+    testing::FakeHost host;
+    host.files["d.txt"] = "NAME = A\n";
+    EXPECT_EQ(RunInspect({command, "--color=sometimes", "d.txt"}, host), 2);
+    EXPECT_EQ(host.out.text, "");
+    EXPECT_EQ(host.err.text, "chantab-inspect: " + std::string(command) +
+                                 ": --color takes auto, always or never, not 'sometimes'\n"
+                                 "Try 'chantab-inspect " +
+                                 command + " --help'.\n");
   }
 
   testing::FakeHost host;

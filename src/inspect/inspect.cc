@@ -37,7 +37,7 @@ struct Entry {
 constexpr std::array kCommands{
     Entry{
         {"check", "report every problem of description files", kCheckHelp, kCheckOptions, RunCheck},
-        "[--werror] FILE..."},
+        "[--werror] [--color=WHEN] FILE..."},
     Entry{{"diff", "compare two tables or descriptions", kDiffHelp, kDiffOptions, RunDiff,
            kExitTrouble},
           "[--json] OLD NEW"},
@@ -45,7 +45,7 @@ constexpr std::array kCommands{
           "[--listing | --json] [TABLE]"},
     Entry{{"explain", "explain each line of a description", kExplainHelp, kExplainOptions,
            RunExplain},
-          "FILE"},
+          "[--color=WHEN] FILE"},
     Entry{{"export", "write a table as a DVB scan table", kExportHelp, kExportOptions, RunExport},
           "[--format dvbv5|channel] [TABLE]"},
     Entry{{"format", "give description files one layout", kFormatHelp, kFormatOptions, RunFormat},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "description/classify.h"
+#include "inspect/cable.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -18,10 +19,8 @@
 namespace chantab::inspect {
 namespace {
 
-// A cable channel occupies its symbol rate times 1 + roll-off, and cable
-// uses a roll-off of 0.15; a record whose symbol rate no line can give is
-// drawn as a usual 8 MHz channel.
-constexpr std::int64_t kRollOffPercent = 15;
+// A cable channel occupies its symbol rate times 1 + roll-off (cable.h); a
+// record whose symbol rate no line can give is drawn as a usual 8 MHz channel.
 constexpr std::int64_t kUsualWidth = 8000;  // kHz
 // Frequencies drawn on the band: from the lowest a line can give up to the
 // top of the widest cable band; others are marked at the band's edge, so
@@ -163,6 +162,26 @@ int AssignLanes(std::vector<PlotBlock>& blocks) {
   return std::max<int>(1, static_cast<int>(lane_ends.size()));
 }
 
+// Marks the blocks of channels that overlap another by more than a
+// receiver copes with, by check's rule: both in the cable band at rates
+// cable carries, on different frequencies. Blocks sorted by start.
+void MarkClashes(std::vector<PlotBlock>& blocks) {
+  auto cable = [](const table::ChannelRecord& record) {
+    return record.frequency <= kCableBandHigh && record.symbol_rate >= kLeastCableRate &&
+           record.symbol_rate <= kGreatestCableRate;
+  };
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const table::ChannelRecord& a = blocks[i].record;
+    for (std::size_t j = i + 1; j < blocks.size() && blocks[j].low < blocks[i].high; ++j) {
+      const table::ChannelRecord& b = blocks[j].record;
+      if (cable(a) && cable(b) && a.frequency != b.frequency &&
+          OverlapOf(a.frequency, a.symbol_rate, b.frequency, b.symbol_rate) > kOverlapLimit) {
+        blocks[i].clashing = blocks[j].clashing = true;
+      }
+    }
+  }
+}
+
 // The stretches covered by two blocks or more, from blocks sorted by start.
 std::vector<std::pair<std::int64_t, std::int64_t>> Overlaps(const std::vector<PlotBlock>& blocks) {
   std::vector<std::pair<std::int64_t, std::int64_t>> overlaps;
@@ -279,6 +298,16 @@ void DrawBlocks(const PlotPlan& plan, const Axis& axis, Svg& svg) {
                          {"fill", swatch.fill},
                          {"stroke", "#ffffff"},
                          {"stroke-width", "0.5"}});
+    if (block.clashing) {
+      svg.Element("rect", {{"class", "clashing"},
+                           {"x", Num(left)},
+                           {"y", Num(top + gap / 2)},
+                           {"width", Num(width)},
+                           {"height", Num(height)},
+                           {"fill", "none"},
+                           {"stroke", kOverlapColour},
+                           {"stroke-width", "2"}});
+    }
     double font = std::min({11.0, width * 0.8, lane_height * 0.6});
     if (font >= 4) {
       // Upright text would not fit an 8 MHz block in a wide band: turn it.
@@ -355,15 +384,16 @@ void DrawLegend(Svg& svg) {
   svg.Element("text", {{"x", Num(kLeft)}, {"y", Num(y + 12)}, {"font-size", "13"}},
               "Constellation:");
   double x = kLeft + 100;
-  auto entry = [&](const char* fill, const std::string& label, const char* opacity) {
+  auto entry = [&](const char* fill, const std::string& label, const char* opacity,
+                   bool outline = false) {
     svg.Element("rect", {{"x", Num(x)},
                          {"y", Num(y)},
                          {"width", "16"},
                          {"height", "16"},
                          {"fill", fill},
                          {"fill-opacity", opacity},
-                         {"stroke", "#666666"},
-                         {"stroke-width", "0.5"}});
+                         {"stroke", outline ? kOverlapColour : "#666666"},
+                         {"stroke-width", outline ? "2" : "0.5"}});
     svg.Element("text", {{"x", Num(x + 22)}, {"y", Num(y + 12)}, {"font-size", "13"}}, label);
     x += 36 + 8 * static_cast<double>(label.size());
   };
@@ -373,6 +403,7 @@ void DrawLegend(Svg& svg) {
   entry(kOtherSwatch.fill, "other code", "1");
   x += 24;
   entry(kOverlapColour, "overlap", "1");
+  entry("#ffffff", "clashing", "1", true);
   entry(kBandColour, "gap", "1");
   entry(kOutOfRangeColour, "out of range", "1");
 }
@@ -390,12 +421,13 @@ PlotPlan PlanPlot(const table::DecodedTable& table) {
     } else {
       std::int64_t width = OccupiedWidth(record);
       std::int64_t low = record.frequency - width / 2;
-      plan.blocks.push_back({low, low + width, 0, record, position});
+      plan.blocks.push_back({low, low + width, 0, record, false, position});
     }
   }
   std::stable_sort(plan.blocks.begin(), plan.blocks.end(),
                    [](const PlotBlock& a, const PlotBlock& b) { return a.low < b.low; });
   plan.lanes = AssignLanes(plan.blocks);
+  MarkClashes(plan.blocks);
   plan.overlaps = Overlaps(plan.blocks);
 
   std::int64_t low = 47000;  // an empty plan shows the usual cable band

@@ -23,7 +23,8 @@ inline constexpr int kPlotHeight = 400;
 // its frequency, as wide as the channel occupies (symbol rate x 1.15, or
 // 8 MHz for a symbol rate no line can give), labelled with its record index
 // and coloured by constellation. Overlapping blocks stand in lanes above
-// each other and the overlap is marked under the band; gaps show as empty
+// each other and the overlap is marked under the band; channels that
+// overlap by more than receivers cope with are outlined; gaps show as empty
 // band. The axis holds the drawn channels; a frequency below 50 MHz or above
 // 1800 MHz is marked at the band's edge instead. The table name is the title,
 // in smaller type or shortened when it is wide, and whole in <title>; it
@@ -37,6 +38,9 @@ struct PlotBlock {
   std::int64_t high;
   int lane;  // 0 at the bottom of the band
   table::ChannelRecord record;
+  // It overlaps another channel more than a receiver copes with, as check's
+  // channel-overlap warning says: outlined in red.
+  bool clashing;
   std::size_t position = 0;  // the record's place in the table, from 0
 };
 
@@ -66,7 +70,8 @@ inline constexpr std::string_view kPlotHelp =
     "Draws the frequency plan of TABLE (default Tavro.dat) as an SVG picture:\n"
     "a block per record at its frequency, as wide as the channel occupies\n"
     "(symbol rate x 1.15), labelled with its record index and coloured by\n"
-    "constellation; overlaps are marked in red. Frequencies below 50 MHz or\n"
+    "constellation; overlaps are marked in red, and channels that overlap by\n"
+    "more than 300 kHz are outlined in red. Frequencies below 50 MHz or\n"
     "above 1800 MHz are marked at the edge of the band. TABLE may also be a\n"
     "description, compiled in memory by chantab's own code.\n"
     "\n"

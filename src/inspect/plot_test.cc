@@ -76,21 +76,33 @@ TEST(PlotTest, ChannelsAreAsWideAsTheirSymbolRate) {
     const char* name;
     std::vector<table::ChannelRecord> records;
     std::ptrdiff_t overlaps;
+    std::ptrdiff_t clashing;  // outlined channels: check's channel-overlap
   };
   const Case cases[] = {
       // 3450 kS/s occupy 3.97 MHz: channels 4 MHz apart do not overlap.
       {"narrow channels 4 MHz apart",
        {{306000, 0, 3450, 4}, {310000, 1, 3450, 4}, {314000, 2, 3450, 4}},
+       0,
        0},
-      {"6900 kS/s 8 MHz apart", {{474000, 0, 6900, 6}, {482000, 1, 6900, 6}}, 0},
-      {"6900 kS/s 4 MHz apart", {{474000, 0, 6900, 6}, {478000, 1, 6900, 6}}, 1},
+      {"6900 kS/s 8 MHz apart", {{474000, 0, 6900, 6}, {482000, 1, 6900, 6}}, 0, 0},
+      {"6900 kS/s 4 MHz apart", {{474000, 0, 6900, 6}, {478000, 1, 6900, 6}}, 1, 2},
+      // 50 kHz at the roll-off edges, as real line-ups run: marked, no clash.
+      {"7000 kS/s 8 MHz apart", {{314000, 0, 7000, 4}, {322000, 1, 7000, 4}}, 1, 0},
+      {"6900 kS/s moved 1 MHz towards a neighbour",
+       {{474000, 0, 6900, 4}, {481000, 1, 6900, 4}, {490000, 2, 6900, 4}},
+       1,
+       2},
       {"a symbol rate no line can give is 8 MHz wide",
        {{474000, 0, 0, 6}, {477000, 1, 3450, 6}},
-       1},
+       1,
+       0},
+      {"one frequency twice is no clash", {{474000, 0, 6900, 4}, {474000, 1, 6900, 4}}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Count(PlotRecords(c.records), "class=\"overlap\""), c.overlaps);
+    std::string svg = PlotRecords(c.records);
+    EXPECT_EQ(Count(svg, "class=\"overlap\""), c.overlaps);
+    EXPECT_EQ(Count(svg, "class=\"clashing\""), c.clashing);
   }
 }
 
@@ -300,8 +312,9 @@ TEST(PlotPlanTest, LanesOverlapsAndAxisInKilohertz) {
   EXPECT_EQ(plan.above[0].index, 2);
 }
 
-// The whole drawing of a small plan: overlapping channels in two lanes, a
-// gap, a record out of range. Checked by eye with rsvg-convert when written.
+// The whole drawing of a small plan: overlapping channels in two lanes,
+// outlined as they clash, a gap, a record out of range. Checked by eye with rsvg-convert when
+// written.
 TEST(PlotTest, DrawsThePlanAsTheGoldenPicture) {
   const std::string golden =
       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="400" viewBox="0 0 1200 400" font-family="DejaVu Sans, Arial, sans-serif">
@@ -313,8 +326,10 @@ TEST(PlotTest, DrawsThePlanAsTheGoldenPicture) {
 <rect x="272.1" y="90.0" width="166.9" height="170.0" fill="#d62728" fill-opacity="0.35"/>
 <rect class="overlap" x="272.1" y="262.0" width="166.9" height="6" fill="#d62728"/>
 <rect class="channel" x="102.4" y="176.0" width="336.6" height="83.0" fill="#440154" stroke="#ffffff" stroke-width="0.5"/>
+<rect class="clashing" x="102.4" y="176.0" width="336.6" height="83.0" fill="none" stroke="#d62728" stroke-width="2"/>
 <text transform="translate(270.7,217.5) rotate(-90)" text-anchor="middle" dy="0.35em" font-size="11.0" fill="#ffffff">0</text>
 <rect class="channel" x="272.1" y="91.0" width="336.6" height="83.0" fill="#fde725" stroke="#ffffff" stroke-width="0.5"/>
+<rect class="clashing" x="272.1" y="91.0" width="336.6" height="83.0" fill="none" stroke="#d62728" stroke-width="2"/>
 <text transform="translate(440.3,132.5) rotate(-90)" text-anchor="middle" dy="0.35em" font-size="11.0" fill="#000000">1</text>
 <rect class="channel" x="781.0" y="176.0" width="336.6" height="83.0" fill="#21918c" stroke="#ffffff" stroke-width="0.5"/>
 <text transform="translate(949.3,217.5) rotate(-90)" text-anchor="middle" dy="0.35em" font-size="11.0" fill="#ffffff">2</text>
@@ -365,10 +380,12 @@ TEST(PlotTest, DrawsThePlanAsTheGoldenPicture) {
 <text x="618.0" y="376.0" font-size="13">other code</text>
 <rect x="736.0" y="364.0" width="16" height="16" fill="#d62728" fill-opacity="1" stroke="#666666" stroke-width="0.5"/>
 <text x="758.0" y="376.0" font-size="13">overlap</text>
-<rect x="828.0" y="364.0" width="16" height="16" fill="#eeeeee" fill-opacity="1" stroke="#666666" stroke-width="0.5"/>
-<text x="850.0" y="376.0" font-size="13">gap</text>
-<rect x="888.0" y="364.0" width="16" height="16" fill="#f28e2b" fill-opacity="1" stroke="#666666" stroke-width="0.5"/>
-<text x="910.0" y="376.0" font-size="13">out of range</text>
+<rect x="828.0" y="364.0" width="16" height="16" fill="#ffffff" fill-opacity="1" stroke="#d62728" stroke-width="2"/>
+<text x="850.0" y="376.0" font-size="13">clashing</text>
+<rect x="928.0" y="364.0" width="16" height="16" fill="#eeeeee" fill-opacity="1" stroke="#666666" stroke-width="0.5"/>
+<text x="950.0" y="376.0" font-size="13">gap</text>
+<rect x="988.0" y="364.0" width="16" height="16" fill="#f28e2b" fill-opacity="1" stroke="#666666" stroke-width="0.5"/>
+<text x="1010.0" y="376.0" font-size="13">out of range</text>
 </svg>
 )svg";
   EXPECT_EQ(Plot("NAME = Kabel & Co\n474000, 6900, 256\n478000, 16\n490000, 64\n1900000\n"),

@@ -76,15 +76,39 @@ std::string ConstellationText(std::uint8_t code) {
   return size == 0 ? "constellation code " + std::to_string(code) : std::to_string(size) + "-QAM";
 }
 
-// "#0100 474000 kHz* 6900 kS/s 256-QAM*": the record, a "*" after each field
-// the line set.
-std::string RecordLabel(const ExplainedLine& line) {
+// The name that `plan` gives the channel on `frequency`: empty where it
+// names none or there is no plan.
+std::string ChannelName(const inspect::ChannelPlan* plan, std::int32_t frequency) {
+  if (plan == nullptr) {
+    return "";
+  }
+  std::optional<inspect::PlanChannel> channel = inspect::ChannelAt(*plan, frequency);
+  return channel ? channel->name : "";
+}
+
+// "#0100 474000 kHz* K21 6900 kS/s 256-QAM*": the record, a "*" after each
+// field the line set, the channel's name where the plan gives one.
+std::string RecordLabel(const ExplainedLine& line, const inspect::ChannelPlan* plan) {
   auto mark = [](bool set) { return set ? "*" : ""; };
   const table::ChannelRecord& record = line.record;
+  std::string channel = ChannelName(plan, record.frequency);
   return IndexText(record) + mark(line.set.index) + " " + std::to_string(record.frequency) +
-         " kHz" + mark(line.set.frequency) + " " + std::to_string(record.symbol_rate) + " kS/s" +
-         mark(line.set.symbol_rate) + " " + ConstellationText(record.constellation_code) +
-         mark(line.set.constellation);
+         " kHz" + mark(line.set.frequency) + (channel.empty() ? "" : " " + channel) + " " +
+         std::to_string(record.symbol_rate) + " kS/s" + mark(line.set.symbol_rate) + " " +
+         ConstellationText(record.constellation_code) + mark(line.set.constellation);
+}
+
+// What the plan says of a frequency: its channel, or the nearest one.
+std::string PlanText(const inspect::ChannelPlan& plan, std::int32_t frequency) {
+  std::string name(plan.name);
+  if (std::optional<inspect::PlanChannel> channel = inspect::ChannelAt(plan, frequency)) {
+    return channel->name.empty() ? "On the raster of plan " + name + "."
+                                 : "Channel " + channel->name + " of plan " + name + ".";
+  }
+  inspect::PlanChannel nearest = inspect::NearestChannel(plan, frequency);
+  return "Off the raster of plan " + name + ": the nearest channel is " +
+         (nearest.name.empty() ? std::string() : nearest.name + " at ") +
+         std::to_string(nearest.frequency) + " kHz.";
 }
 
 // The name as the table stores it: a zero byte ends it.
@@ -220,22 +244,23 @@ void EditLine(std::uint64_t line, std::string_view from, std::string_view to,
 
 }  // namespace
 
-Analysis::Analysis(std::string document)
+Analysis::Analysis(std::string document, const inspect::CheckOptions& options)
     : own_(std::move(document)),
       editor_text_(own_),
       saved_(own_, {}),
       text(saved_.bytes()),
       index(text),
-      check(inspect::CheckDescription(text)) {
+      check(inspect::CheckDescription(text, options)) {
   Finish();
 }
 
-Analysis::Analysis(std::string_view editor_text, FileForm form)
+Analysis::Analysis(std::string_view editor_text, FileForm form,
+                   const inspect::CheckOptions& options)
     : editor_text_(editor_text),
       saved_(editor_text, form),
       text(saved_.bytes()),
       index(text),
-      check(inspect::CheckDescription(text)) {
+      check(inspect::CheckDescription(text, options)) {
   Finish();
 }
 
@@ -291,9 +316,9 @@ std::vector<Problem> Problems(const Analysis& analysis) {
     std::size_t length =
         diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
     Span span{diagnostic.line, diagnostic.column, length};
-    std::vector<Related> related;
-    for (const inspect::TextAt& place : diagnostic.related) {
-      related.push_back({{place.line, place.column, place.length}, place.text});
+    std::optional<Related> related;
+    if (const std::optional<inspect::TextAt>& place = diagnostic.related) {
+      related = Related{{place->line, place->column, place->length}, place->text};
     }
     problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text,
                         std::move(related), problems.size()});
@@ -310,7 +335,7 @@ std::vector<Hint> Hints(const Analysis& analysis, std::uint64_t first, std::uint
     if (name && name->first == number) {
       hints.push_back({number, "name " + NameFacts(name->second)});
     } else if (line.kind == Kind::kRecord) {
-      hints.push_back({number, RecordLabel(line)});
+      hints.push_back({number, RecordLabel(line, analysis.check.plan)});
     } else if (line.kind == Kind::kNotReached) {
       hints.push_back({number, "not compiled: " + line.what});
     }
@@ -343,9 +368,14 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
     }
     text += ": " + std::string(FieldOf(value_class)) + ".\n" +
             "Why: " + std::string(RuleOf(value_class)) + ".\n";
+    if (value_class == description::ValueClass::kFrequency && analysis.check.plan != nullptr &&
+        token.value <= inspect::kCableBandHigh) {
+      text += PlanText(*analysis.check.plan, token.value) + "\n";
+    }
     switch (line->kind) {
       case Kind::kRecord:
-        text += "This line writes " + RecordLabel(*line) + " (a * marks what it sets).";
+        text += "This line writes " + RecordLabel(*line, analysis.check.plan) +
+                " (a * marks what it sets).";
         break;
       case Kind::kNotReached:
         text += "Not compiled: " + line->what + ".";
@@ -365,7 +395,8 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
     if (problem.diagnostic >= analysis.check.diagnostics.size()) {
       continue;
     }
-    const std::optional<inspect::Fix>& fix = analysis.check.diagnostics[problem.diagnostic].fix;
+    const std::shared_ptr<const inspect::Fix>& fix =
+        analysis.check.diagnostics[problem.diagnostic].fix;
     if (!fix) {
       continue;
     }

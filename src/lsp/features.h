@@ -40,10 +40,11 @@ struct Token {
 // so a name's length counts the bytes of that form. Offsets below are in
 // chantab's bytes.
 struct Analysis {
-  // `editor_text` must outlive the analysis.
-  Analysis(std::string_view editor_text, FileForm form);
+  // `editor_text` must outlive the analysis. `options` give the channel
+  // plan for a document that names none.
+  Analysis(std::string_view editor_text, FileForm form, const inspect::CheckOptions& options = {});
   // Of a document that the analysis keeps, read as it is.
-  explicit Analysis(std::string document);
+  explicit Analysis(std::string document, const inspect::CheckOptions& options = {});
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
@@ -92,7 +93,7 @@ struct Problem {
   inspect::Diagnostic::Severity severity;
   std::string code;  // what kind of problem, stable for scripts and quick fixes
   std::string message;
-  std::vector<Related> related;
+  std::optional<Related> related;
   std::size_t diagnostic = 0;  // its diagnostic in the analysis's check
 };
 std::vector<Problem> Problems(const Analysis& analysis);

@@ -279,5 +279,39 @@ TEST(FeaturesTest, SymbolsAreTheNameAndTheRecords) {
                    }));
 }
 
+// With a channel plan, hints and hover name each frequency's channel.
+TEST(FeaturesTest, ThePlanNamesTheChannels) {
+  const std::string document = "NAME = N\n474000, 6900\n306000\n490100\n114000\n";
+  inspect::CheckOptions europe{inspect::FindPlan("eu")};
+  Analysis analysis(document, europe);
+  std::vector<std::string> hints;
+  for (const Hint& hint : Hints(analysis, 2, 5)) {
+    hints.push_back(hint.label);
+  }
+  EXPECT_EQ(hints,
+            (std::vector<std::string>{
+                "#0000 474000 kHz* K21 6900 kS/s* 64-QAM", "#0001 306000 kHz* S21 6900 kS/s 64-QAM",
+                "#0002 490100 kHz* 6900 kS/s 64-QAM", "#0003 114000 kHz* 6900 kS/s 64-QAM"}));
+  struct Case {
+    std::uint64_t line;
+    std::string said;  // the hover's line about the plan
+  };
+  const Case cases[] = {
+      {2, "Channel K21 of plan eu."},
+      {4, "Off the raster of plan eu: the nearest channel is K23 at 490000 kHz."},
+      {5, "On the raster of plan eu."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::optional<HoverText> hover = HoverAt(analysis, c.line, 1);
+    ASSERT_TRUE(hover);
+    EXPECT_THAT(hover->text, ::testing::HasSubstr("\n" + c.said + "\n"));
+  }
+  // Without a plan, nothing of one.
+  Analysis plain{std::string(document)};
+  EXPECT_EQ(Hints(plain, 2, 2)[0].label, "#0000 474000 kHz* 6900 kS/s* 64-QAM");
+  EXPECT_THAT(HoverAt(plain, 2, 1)->text, ::testing::Not(::testing::HasSubstr("plan")));
+}
+
 }  // namespace
 }  // namespace chantab::lsp

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "inspect/json.h"
+#include "lsp/server_editor.h"
 
 #ifndef CHANTAB_VERSION
 #define CHANTAB_VERSION "unknown"
@@ -175,7 +176,8 @@ class Server::Handlers {
     Handler handler;
   };
 
-  static std::optional<Json> Initialize(Server& server, const Json& params, std::vector<Json>&) {
+  static std::optional<Json> Initialize(Server& server, const Json& params,
+                                        std::vector<Json>& sent) {
     Need(params, "params", {}, Type::kObject);
     server.encoding_ = Encoding::kUtf16;
     const Json* encodings = Find(params, {"capabilities", "general", "positionEncodings"});
@@ -183,12 +185,15 @@ class Server::Handlers {
         std::find(encodings->begin(), encodings->end(), Json("utf-8")) != encodings->end()) {
       server.encoding_ = Encoding::kUtf8;
     }
+    if (const Json* options = Find(params, {"initializationOptions"})) {
+      TakeSettings(server, *options, sent);
+    }
     const Json* process = Find(params, {"processId"});
     if (process != nullptr && process->is_number_unsigned() && *process != 0) {
       server.client_process_ = process->get<std::uint64_t>();
     }
     server.state_ = State::kRunning;
-    return Json{
+    Json reply{
         {"capabilities",
          {{"positionEncoding", server.encoding_ == Encoding::kUtf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync",
@@ -200,9 +205,20 @@ class Server::Handlers {
           {"documentFormattingProvider", true},
           {"documentRangeFormattingProvider", true}}},
         {"serverInfo", {{"name", "chantab-inspect"}, {"version", CHANTAB_VERSION}}}};
+    EditorHandlers::AddCapabilities(reply["capabilities"]);
+    return reply;
   }
 
   static std::optional<Json> Initialized(Server&, const Json&, std::vector<Json>&) {
+    return std::nullopt;
+  }
+
+  // The settings as a whole, or within "chantab", as clients send them.
+  static std::optional<Json> DidChangeConfiguration(Server& server, const Json& params,
+                                                    std::vector<Json>& sent) {
+    const Json& settings = Need(params, "params", {"settings"}, Type::kObject);
+    const Json* own = Find(settings, {"chantab"});
+    TakeSettings(server, own != nullptr ? *own : settings, sent);
     return std::nullopt;
   }
 
@@ -321,13 +337,15 @@ class Server::Handlers {
     std::uint64_t first = analysis.index.ChantabLineAt(analysis.ToOffset(start, server.encoding_));
     std::uint64_t last = analysis.index.ChantabLineAt(std::max(
         analysis.ToOffset(start, server.encoding_), analysis.ToOffset(end, server.encoding_)));
+    CarriedFrom carried(analysis);
     for (const Hint& hint : Hints(analysis, first, last)) {
       std::string_view stored = analysis.index.ChantabLine(hint.line);
       std::size_t line_end = stored.find_last_not_of('\r');
       std::size_t offset =
           analysis.index.OffsetOf(hint.line, line_end == std::string_view::npos ? 1 : line_end + 2);
       hints.push_back({{"position", PositionJson(analysis.ToClient(offset, server.encoding_))},
-                       {"label", hint.label},
+                       {"label", EditorHandlers::HintLabel(server, analysis, carried, hint,
+                                                           params["textDocument"]["uri"])},
                        {"paddingLeft", true}});
     }
     return hints;
@@ -427,12 +445,13 @@ class Server::Handlers {
     return FormatReply(server, analysis, first, last, sent);
   }
 
-  static constexpr std::array<Method, 15> kMethods{{
+  static constexpr std::array<Method, 16> kMethods{{
       {"initialize", Initialize},
       {"initialized", Initialized},
       {"shutdown", Shutdown},
       {"$/cancelRequest", Ignore},  // every request is answered before the next is read
       {"$/setTrace", Ignore},
+      {"workspace/didChangeConfiguration", DidChangeConfiguration},
       {"textDocument/didOpen", DidOpen},
       {"textDocument/didChange", DidChange},
       {"textDocument/didSave", DidSave},
@@ -475,7 +494,7 @@ class Server::Handlers {
       inspect::AppendJsonString(text, problem.code);
       text += R"(,"source":"chantab","message":)";
       inspect::AppendJsonString(text, problem.message);
-      if (!problem.related.empty()) {
+      if (problem.related) {
         text += R"(,"relatedInformation":)";
         text += Text(RelatedJson(server, analysis, uri, problem));
       }
@@ -486,6 +505,40 @@ class Server::Handlers {
   }
 
  private:
+  // Takes the settings the client gives (the channel plan: {"plan": "eu"},
+  // null or "" for none); an unknown plan is none, with a message to show.
+  // Every document is analysed anew when the plan changes.
+  static void TakeSettings(Server& server, const Json& settings, std::vector<Json>& sent) {
+    if (!settings.is_object() || !settings.contains("plan")) {
+      return;
+    }
+    const Json& plan = settings["plan"];
+    const inspect::ChannelPlan* chosen = nullptr;
+    std::string refused;  // what is wrong with the setting
+    if (plan.is_string() && !plan.get_ref<const std::string&>().empty()) {
+      chosen = inspect::FindPlan(plan.get_ref<const std::string&>());
+      if (chosen == nullptr) {
+        refused = "no channel plan is called \"" + plan.get_ref<const std::string&>() + "\"";
+      }
+    } else if (!plan.is_null() && !plan.is_string()) {
+      refused = "the setting \"plan\" takes a plan's name";
+    }
+    if (!refused.empty()) {
+      sent.push_back(Notification(
+          "window/showMessage",
+          {{"type", kMessageWarning},
+           {"message", "chantab: " + refused + "; the plans: " + inspect::PlanNames()}}));
+    }
+    if (chosen == server.options_.plan) {
+      return;
+    }
+    server.options_.plan = chosen;
+    for (auto& [uri, document] : server.documents_) {
+      document.analysis.reset();
+      document.changed = true;
+    }
+  }
+
   static std::pair<std::size_t, std::size_t> OffsetsOf(const Analysis& analysis, const Span& span) {
     std::size_t start = analysis.index.OffsetOf(span.line, span.column);
     return {start, std::max(start, analysis.index.OffsetOf(span.line, span.column + span.length))};
@@ -500,10 +553,11 @@ class Server::Handlers {
   static Json RelatedJson(const Server& server, const Analysis& analysis, const std::string& uri,
                           const Problem& problem) {
     Json related = Json::array();
-    for (const Related& place : problem.related) {
+    if (problem.related) {
       related.push_back(
-          {{"location", {{"uri", uri}, {"range", RangeJson(server, analysis, place.span)}}},
-           {"message", place.message}});
+          {{"location",
+            {{"uri", uri}, {"range", RangeJson(server, analysis, problem.related->span)}}},
+           {"message", problem.related->message}});
     }
     return related;
   }
@@ -517,7 +571,7 @@ class Server::Handlers {
         {"code", problem.code},
         {"source", "chantab"},
         {"message", problem.message}};
-    if (!problem.related.empty()) {
+    if (problem.related) {
       diagnostic["relatedInformation"] = RelatedJson(server, analysis, uri, problem);
     }
     return diagnostic;
@@ -582,7 +636,7 @@ class Server::Handlers {
 
 const Analysis& Server::AnalysisOf(Document& document) {
   if (!document.analysis) {
-    document.analysis = std::make_unique<Analysis>(document.text, document.form);
+    document.analysis = std::make_unique<Analysis>(document.text, document.form, options_);
   }
   return *document.analysis;
 }
@@ -719,18 +773,22 @@ std::vector<std::string> Server::Take(std::string_view body) {
     }
     const auto* found = std::find_if(Handlers::kMethods.begin(), Handlers::kMethods.end(),
                                      [&](const Handlers::Method& m) { return m.name == method; });
-    if (found == Handlers::kMethods.end()) {
+    Handlers::Handler handler =
+        found != Handlers::kMethods.end() ? found->handler : EditorHandlers::Find(method);
+    if (handler == nullptr) {
       return refuse(kMethodNotFound, "no method " + method);
     }
     std::optional<Json> result;
     try {
-      result = found->handler(*this, params, sent);
+      result = handler(*this, params, sent);
     } catch (const BadParams& failure) {
       return refuse(kInvalidParams, failure.what());
     } catch (const Json::exception&) {
       return refuse(kInvalidParams, "the params are not as " + method + " takes them");
     }
-    std::vector<std::string> texts;
+    // A client that sent its last change with shutdown right behind it gets
+    // the diagnostics that waited for a quiet input before the reply.
+    std::vector<std::string> texts = method == "shutdown" ? Publish() : std::vector<std::string>{};
     if (request) {
       texts.push_back(
           Text({{"jsonrpc", "2.0"}, {"id", id}, {"result", result ? *result : Json(nullptr)}}));

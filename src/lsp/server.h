@@ -48,8 +48,11 @@ class Server {
     FileForm form;                       // of the file on disk, read at the open and at each save
     std::unique_ptr<Analysis> analysis;  // of `text`; made when first needed
     bool changed = false;                // its diagnostics are to be published
+    std::vector<std::uint32_t> semantic_tokens;  // as last sent, for a delta
+    std::string semantic_tokens_id;
   };
-  class Handlers;  // the dispatch table and its handlers, in the .cc
+  class Handlers;        // the dispatch table and its handlers, in the .cc
+  class EditorHandlers;  // semantic tokens, navigation, completion: server_editor.h
 
   // The form of the file of `uri`, or nullopt when it is no file: URI of a
   // regular file that can be read.
@@ -60,9 +63,11 @@ class Server {
   platform::FileSystem* files_;
   State state_ = State::kNew;
   Encoding encoding_ = Encoding::kUtf16;
+  inspect::CheckOptions options_;  // the channel plan of documents that name none
   std::map<std::string, Document, std::less<>> documents_;  // by URI
   std::optional<int> exit_status_;
   std::optional<std::uint64_t> client_process_;
+  std::uint64_t semantic_tokens_count_ = 0;  // names each result of semantic tokens
 };
 
 // The path of a file: URI on this machine (no host, or localhost), or

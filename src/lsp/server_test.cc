@@ -34,7 +34,13 @@ std::string Capabilities(std::string_view encoding) {
          R"j(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)j"
          R"j("hoverProvider":true,"inlayHintProvider":true,)j"
          R"j("codeActionProvider":{"codeActionKinds":["quickfix"]},"documentSymbolProvider":true,)j"
-         R"j("documentFormattingProvider":true,"documentRangeFormattingProvider":true},)j"
+         R"j("documentFormattingProvider":true,"documentRangeFormattingProvider":true,)j"
+         R"j("semanticTokensProvider":{"legend":{"tokenTypes":["frequency","symbolRate",)j"
+         R"j("constellation","recordIndex","keyword","string","comment","ignored","invalid"],)j"
+         R"j("tokenModifiers":["hexadecimal","repeatsCarried","notApplied"]},"range":true,)j"
+         R"j("full":{"delta":true}},"definitionProvider":true,)j"
+         R"j("codeLensProvider":{"resolveProvider":false},"foldingRangeProvider":true,)j"
+         R"j("documentHighlightProvider":true,"completionProvider":{"resolveProvider":false}},)j"
          R"j("serverInfo":{"name":"chantab-inspect","version":"VERSION"}}})j";
 }
 
@@ -292,14 +298,26 @@ INSTANTIATE_TEST_SUITE_P(
                  R"j("message":"frequency 474000 repeats record 0 (line 2)",)j"
                  R"j("relatedInformation":[{"location":{"uri":"file:///l.txt",)j"
                  R"j("range":{"start":{"line":1,"character":0},"end":{"line":1,"character":6}}},)j"
-                 R"j("message":"record 0, the first on 474000 kHz"}]},)j"
+                 R"j("message":"record 0"}]},)j"
                  R"j({"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":4}},)j"
                  R"j("severity":2,"code":"second-name","source":"chantab",)j"
                  R"j("message":"second NAME line is ignored: the table name comes from line 1"}])j"),
              std::string(
                  R"j({"jsonrpc":"2.0","id":10,"result":[)j"
-                 R"j({"position":{"line":1,"character":17},"label":"#0000 474000 kHz* 6900 kS/s* 256-QAM*","paddingLeft":true},)j"
-                 R"j({"position":{"line":2,"character":2},"label":"#0065* 474000 kHz 6900 kS/s 256-QAM","paddingLeft":true}]})j"),
+                 R"j({"position":{"line":1,"character":17},"label":[{"value":"#0000"},)j"
+                 R"j({"value":" 474000 kHz*"},{"value":" 6900 kS/s*"},{"value":" 256-QAM*"}],)j"
+                 R"j("paddingLeft":true},)j"
+                 // Each field line 3 carries links to the number of line 2 that set it.
+                 R"j({"position":{"line":2,"character":2},"label":[{"value":"#0065*"},)j"
+                 R"j({"value":" 474000 kHz","tooltip":"carried over from line 2","location":)j"
+                 R"j({"uri":"file:///l.txt","range":{"start":{"line":1,"character":0},)j"
+                 R"j("end":{"line":1,"character":6}}}},)j"
+                 R"j({"value":" 6900 kS/s","tooltip":"carried over from line 2","location":)j"
+                 R"j({"uri":"file:///l.txt","range":{"start":{"line":1,"character":8},)j"
+                 R"j("end":{"line":1,"character":12}}}},)j"
+                 R"j({"value":" 256-QAM","tooltip":"carried over from line 2","location":)j"
+                 R"j({"uri":"file:///l.txt","range":{"start":{"line":1,"character":14},)j"
+                 R"j("end":{"line":1,"character":17}}}}],"paddingLeft":true}]})j"),
              std::string(
                  R"j({"jsonrpc":"2.0","id":11,"result":{"contents":{"kind":"plaintext","value":)j"
                  R"j("65: record index.\nWhy: below 1000 is a record index; the records after it count on from it.\n)j"
@@ -558,6 +576,22 @@ TEST(ServerBurstTest, ChangesWaitingArePublishedOnceAtTheNewestVersion) {
             "\"474051x\" is not an integer (conversion error)");
 }
 
+// The last change and shutdown sent together, as a script or a closing
+// editor does: the diagnostics still go out, before shutdown's reply.
+TEST(ServerBurstTest, WaitingDiagnosticsGoOutBeforeShutdownsReply) {
+  testing::FakeHost host;
+  host.read_chunk = std::size_t{1} << 20;
+  host.input = Frame(kInitialize) + Frame(Open("NAME = A\n474000\n")) +
+               Frame(Change(2, R"j([{"text":"NAME = A\n6900 6875\n"}])j")) +
+               Frame(Request(2, "shutdown", "null")) + Frame(kExit);
+  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+  std::vector<Json> replies = Replies(host.out.text);
+  ASSERT_EQ(replies.size(), 3u) << host.out.text;
+  EXPECT_EQ(replies[1]["method"], "textDocument/publishDiagnostics");
+  EXPECT_EQ(replies[1]["params"]["version"], 2);
+  EXPECT_EQ(replies[2]["id"], 2);
+}
+
 TEST(ServerBurstTest, WhenNothingWaitsEachChangeIsPublished) {
   testing::FakeHost host;
   host.input = Frame(kInitialize) + Frame(Open("NAME = A\n")) +
@@ -758,6 +792,81 @@ TEST(ServerFramingTest, ABadFrameEndsTheServerWithAMessage) {
   testing::FakeHost host;
   EXPECT_EQ(inspect::RunInspect({"lsp", "file.txt"}, host), 2);
   EXPECT_THAT(host.err.text, HasSubstr("lsp: no operand is taken"));
+}
+
+// The channel plan from the client's settings: at the start, then changed,
+// each change publishing every document anew.
+TEST(ServerSettingsTest, ThePlanComesFromTheSettings) {
+  auto initialize = [](std::string_view options) {
+    return R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)j"
+           R"j("initializationOptions":)j" +
+           std::string(options) + "}}";
+  };
+  auto configure = [](std::string_view settings) {
+    return R"j({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":)j"
+           R"j({"settings":)j" +
+           std::string(settings) + "}}";
+  };
+  // Per publish, the codes of its diagnostics; a message shown as "shown: TEXT".
+  auto said = [](const std::string& out) {
+    std::vector<std::string> lines;
+    for (const Json& reply : Replies(out)) {
+      std::string method = reply.value("method", "");
+      if (method == "textDocument/publishDiagnostics") {
+        std::string codes;
+        for (const Json& diagnostic : reply["params"]["diagnostics"]) {
+          codes += (codes.empty() ? "" : " ") + diagnostic["code"].get<std::string>();
+        }
+        lines.push_back("published: " + codes);
+      } else if (method == "window/showMessage") {
+        lines.push_back("shown: " + reply["params"]["message"].get<std::string>());
+      }
+    }
+    return lines;
+  };
+  const std::string kOffEurope = "NAME = N\n490100\n";
+  struct SettingsCase {
+    const char* name;
+    std::string document;
+    std::vector<std::string> sent;  // after the open
+    std::string options;
+    std::vector<std::string> said;
+  };
+  const SettingsCase cases[] = {
+      {"a plan at the start, then none",
+       kOffEurope,
+       {configure(R"j({"chantab":{"plan":null}})j")},
+       R"j({"plan":"eu"})j",
+       {"published: off-raster", "published: "}},
+      {"settings without their section, a plan that stays the same",
+       kOffEurope,
+       {configure(R"j({"plan":"EU"})j"), configure(R"j({"plan":"eu"})j")},
+       "{}",
+       {"published: ", "published: off-raster"}},
+      {"a plan that no table holds",
+       kOffEurope,
+       {configure(R"j({"chantab":{"plan":"mars"}})j"), configure(R"j({"chantab":{"plan":7}})j")},
+       R"j({"plan":"us"})j",
+       {"published: off-raster",
+        "shown: chantab: no channel plan is called \"mars\"; the plans: de, eu, us", "published: ",
+        "shown: chantab: the setting \"plan\" takes a plan's name; the plans: de, eu, us"}},
+      {"the document's own plan comes first",
+       "; chantab-plan: de\nNAME = N\n113000\n",
+       {configure(R"j({"plan":"us"})j")},
+       R"j({"plan":"eu"})j",
+       {"published: ", "published: "}},
+  };
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    host.input = Frame(initialize(c.options)) + Frame(Open(c.document));
+    for (const std::string& message : c.sent) {
+      host.input += Frame(message);
+    }
+    host.input += Frame(kShutdown) + Frame(kExit);
+    EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+    EXPECT_EQ(said(host.out.text), c.said);
+  }
 }
 
 }  // namespace

@@ -15,7 +15,14 @@
 //     Whether the companion's commands read `bytes` as a table file rather
 //     than as a description (the rule every TABLE operand goes by).
 //
-//   Module.analyse(description: Uint8Array) -> string, JSON of
+//   Module.plans() -> string, JSON of [{name: string, title: string}]
+//     The channel plans that analyse can check frequencies against.
+//
+//   Module.analyse(description: Uint8Array, plan?: string | null)
+//       -> string, JSON of
+//     `plan`, one of plans()'s names, is the channel plan for a description
+//     that names none in a comment ("; chantab-plan: NAME"); omitted, null
+//     or "": none. Another name throws a TypeError.
 //     {status: number,           chantab's exit status on this description
 //      message: string,          what chantab prints on stopping ("" if none)
 //      tableSize: number | null, bytes of the Tavro.dat chantab leaves;
@@ -28,6 +35,8 @@
 //      records: number,          records chantab writes
 //      stopLine: number | null,  the line chantab stops on (check's error
 //                                there); null when it compiles the file
+//      plan: string | null,      the channel plan frequencies were checked
+//                                against: the file's own or `plan`
 //      diagnostics: [{line, column, length, severity: "error" | "warning",
 //                     code: string,  check's stable kind ("repeated-index")
 //                     text,
@@ -50,8 +59,10 @@
 //               set: ["index" | "frequency" | "symbolRate" |
 //                     "constellation"],  the fields a record line set
 //               record?: {index, frequency_khz, symbol_rate_ksps,
-//                         constellation}}],  what a record line writes, as
+//                         constellation},  what a record line writes, as
 //                                dump --json gives a record
+//               channel?: string}],  the plan's name of its channel
+//                                ("K21"), where the plan names it
 //      plot: string | null,      plot's SVG of the table chantab writes;
 //                                null when it writes none, or when no
 //                                record has a frequency (plot draws none)
@@ -64,14 +75,20 @@
 // are drawn before the rest is made, and a long file's lines are read once
 // and then shown a screenful at a time:
 //
-//   Module.check(description) -> JSON {name, name_hex?, shownName, records,
-//                                      stopLine, diagnostics}, as analyse
-//                                      gives them
+//   Module.check(description, plan?) -> JSON {name, name_hex?, shownName,
+//       records, stopLine, plan, diagnostics}, as analyse gives them
+//   Module.checkApart(description, plan) -> JSON {name, name_hex?,
+//       shownName, records, stopLine, plan, errors: number, warnings:
+//       number}: check's answer with its problems counted and kept for:
+//   Module.problems(first: number, last: number, most: number) -> JSON
+//       [diagnostics]: the kept problems on lines first to last (from 1), at
+//       most `most`, as analyse gives them
 //   Module.compile(description, plot: boolean) -> JSON {status, message,
 //       tableSize, plot?, channels?}, as analyse gives them; plot only when
 //       asked
-//   Module.explain(description) -> number: explain's lines of the
-//       description, kept for the calls below until the next explain
+//   Module.explain(description, plan?) -> number: explain's lines of the
+//       description, kept for the calls below until the next explain; `plan`
+//       names the records' channels (check's answer says which plan applies)
 //   Module.explained(first: number, last: number) -> JSON [lines], the kept
 //       lines first to last (counted from 1), as analyse gives them
 //   Module.recordLines() -> JSON [number]: the line of each record of the
@@ -96,6 +113,7 @@
 #include "driver/checks.h"
 #include "driver/compile_in_memory.h"
 #include "driver/run.h"
+#include "inspect/cable.h"
 #include "inspect/check.h"
 #include "inspect/explain.h"
 #include "inspect/files.h"
@@ -218,6 +236,23 @@ Json SetFields(const inspect::ExplainedLine::SetFields& set) {
   return fields;
 }
 
+// The plan `plan` names for `function`: null for none (undefined, null or
+// ""); another name or value throws a TypeError.
+const inspect::ChannelPlan* PlanOf(const val& plan, const std::string& function) {
+  if (plan.isString() && !plan.as<std::string>().empty()) {
+    const inspect::ChannelPlan* found = inspect::FindPlan(plan.as<std::string>());
+    if (found == nullptr) {
+      ThrowError(function + ": no channel plan \"" + plan.as<std::string>() +
+                 "\"; the plans: " + inspect::PlanNames());
+    }
+    return found;
+  }
+  if (!plan.isNull() && !plan.isUndefined() && !plan.isString()) {
+    ThrowError(function + ": the plan is a plan's name, null or undefined");
+  }
+  return nullptr;
+}
+
 std::string Text(const Json& result) {
   return result.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -229,41 +264,61 @@ std::string Members(const Json& object) {
   return text.substr(1, text.size() - 2);
 }
 
-// `separator`, then "key":value.
-void AppendNumber(std::string& out, char separator, std::string_view key, std::uint64_t value) {
-  out += separator;
+// "key":value
+void AppendNumber(std::string& out, std::string_view key, std::uint64_t value) {
   out += '"';
   out += key;
   out += "\":";
   out += std::to_string(value);
 }
 
-// {"line", "column", "length", "text"}
-void AppendPlace(std::string& out, const inspect::TextAt& place) {
-  AppendNumber(out, '{', "line", place.line);
-  AppendNumber(out, ',', "column", place.column);
-  AppendNumber(out, ',', "length", place.length);
-  out += ",\"text\":";
-  inspect::AppendJsonString(out, place.text);
-  out += '}';
-}
-
+// [{"line", "column", "length", "text"}]
 void AppendPlaces(std::string& out, const std::vector<inspect::TextAt>& places) {
   out += '[';
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    if (i > 0) {
-      out += ',';
-    }
-    AppendPlace(out, places[i]);
+  for (const inspect::TextAt& place : places) {
+    out += out.back() == '[' ? "{" : ",{";
+    AppendNumber(out, "line", place.line);
+    out += ',';
+    AppendNumber(out, "column", place.column);
+    out += ',';
+    AppendNumber(out, "length", place.length);
+    out += ",\"text\":";
+    inspect::AppendJsonString(out, place.text);
+    out += '}';
   }
   out += ']';
 }
 
-// check's part of analyse's answer, as the members of an object: the name,
-// the records, the problems. The problems are written as text: a tree of
-// JSON values for thousands of them cost more than check itself.
-std::string CheckedMembers(std::string_view bytes) {
-  inspect::CheckResult checked = inspect::CheckDescription(bytes);
+void AppendDiagnostic(std::string& out, const inspect::Diagnostic& diagnostic) {
+  out += '{';
+  AppendNumber(out, "line", diagnostic.line);
+  out += ',';
+  AppendNumber(out, "column", diagnostic.column);
+  out += ',';
+  AppendNumber(out, "length", diagnostic.length);
+  out += diagnostic.severity == inspect::Diagnostic::Severity::kError
+             ? ",\"severity\":\"error\",\"code\":"
+             : ",\"severity\":\"warning\",\"code\":";
+  inspect::AppendJsonString(out, diagnostic.code);
+  out += ",\"text\":";
+  inspect::AppendJsonString(out, diagnostic.text);
+  if (diagnostic.fix) {
+    out += ",\"fix\":{\"title\":";
+    inspect::AppendJsonString(out, diagnostic.fix->title);
+    out += ",\"edits\":";
+    AppendPlaces(out, diagnostic.fix->edits);
+    out += '}';
+  }
+  if (diagnostic.related) {
+    out += ",\"related\":";
+    AppendPlaces(out, {*diagnostic.related});
+  }
+  out += '}';
+}
+
+// check's part of analyse's answer but its problems, as the members of an
+// object: the name, the records, the stop, the plan.
+std::string CheckedHead(const inspect::CheckResult& checked) {
   Json head = Json::object();
   if (checked.name) {
     PutName(head, "name", *checked.name);
@@ -274,34 +329,33 @@ std::string CheckedMembers(std::string_view bytes) {
   }
   head["records"] = checked.records;
   head["stopLine"] = checked.stop ? Json(checked.stop->line) : nullptr;
-  std::string out = Members(head);
+  head["plan"] = checked.plan != nullptr ? Json(checked.plan->name) : nullptr;
+  return Members(head);
+}
+
+inspect::CheckResult Checked(std::string_view bytes, const inspect::ChannelPlan* plan) {
+  inspect::CheckOptions options;
+  options.plan = plan;
+  return inspect::CheckDescription(bytes, options);
+}
+
+// check's part of analyse's answer, as the members of an object. The
+// problems are written as text: a tree of JSON values for thousands of them
+// cost more than check itself. `applied` gets the plan check went by: the
+// file's own or `plan`.
+std::string CheckedMembers(std::string_view bytes, const inspect::ChannelPlan* plan,
+                           const inspect::ChannelPlan** applied = nullptr) {
+  inspect::CheckResult checked = Checked(bytes, plan);
+  if (applied != nullptr) {
+    *applied = checked.plan;
+  }
+  std::string out = CheckedHead(checked);
   out += ",\"diagnostics\":[";
-  for (std::size_t i = 0; i < checked.diagnostics.size(); ++i) {
-    const inspect::Diagnostic& diagnostic = checked.diagnostics[i];
-    if (i > 0) {
+  for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
+    if (out.back() != '[') {
       out += ',';
     }
-    AppendNumber(out, '{', "line", diagnostic.line);
-    AppendNumber(out, ',', "column", diagnostic.column);
-    AppendNumber(out, ',', "length", diagnostic.length);
-    out += diagnostic.severity == inspect::Diagnostic::Severity::kError
-               ? ",\"severity\":\"error\",\"code\":"
-               : ",\"severity\":\"warning\",\"code\":";
-    inspect::AppendJsonString(out, diagnostic.code);
-    out += ",\"text\":";
-    inspect::AppendJsonString(out, diagnostic.text);
-    if (diagnostic.fix) {
-      out += ",\"fix\":{\"title\":";
-      inspect::AppendJsonString(out, diagnostic.fix->title);
-      out += ",\"edits\":";
-      AppendPlaces(out, diagnostic.fix->edits);
-      out += '}';
-    }
-    if (!diagnostic.related.empty()) {
-      out += ",\"related\":";
-      AppendPlaces(out, diagnostic.related);
-    }
-    out += '}';
+    AppendDiagnostic(out, diagnostic);
   }
   out += ']';
   return out;
@@ -337,7 +391,8 @@ void PutCompiled(Json& result, std::string_view bytes, bool plot) {
   }
 }
 
-Json LineJson(const inspect::ExplainedLine& line) {
+// A line as analyse gives it; with a plan, a record's channel by its name.
+Json LineJson(const inspect::ExplainedLine& line, const inspect::ChannelPlan* plan) {
   Json explained{{"number", line.number},
                  {"kind", KindName(line.kind)},
                  {"what", line.what},
@@ -345,23 +400,81 @@ Json LineJson(const inspect::ExplainedLine& line) {
                  {"set", SetFields(line.set)}};
   if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
     explained["record"] = inspect::RecordJson(line.record);
+    if (plan != nullptr) {
+      std::optional<inspect::PlanChannel> channel =
+          inspect::ChannelAt(*plan, line.record.frequency);
+      if (channel && !channel->name.empty()) {
+        explained["channel"] = channel->name;
+      }
+    }
   }
   return explained;
 }
 
-std::string Analyse(const val& description) {
+std::string Analyse(const val& description, const val& plan) {
+  const inspect::ChannelPlan* given = PlanOf(plan, "analyse");
   std::string bytes = BytesOf(description);
   Json compiled = Json::object();
   PutCompiled(compiled, bytes, true);
+  // The lines name channels by the plan check went by.
+  const inspect::ChannelPlan* applied = nullptr;
+  std::string checked = CheckedMembers(bytes, given, &applied);
   Json lines = Json::array();
   for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
-    lines.push_back(LineJson(line));
+    lines.push_back(LineJson(line, applied));
   }
-  return "{" + Members(compiled) + "," + CheckedMembers(bytes) + ",\"lines\":" + Text(lines) + "}";
+  return "{" + Members(compiled) + "," + checked + ",\"lines\":" + Text(lines) + "}";
 }
 
-std::string Check(const val& description) {
-  return "{" + CheckedMembers(BytesOf(description)) + "}";
+std::string AnalyseWithoutPlan(const val& description) {
+  return Analyse(description, val::undefined());
+}
+
+std::string Check(const val& description, const val& plan) {
+  return "{" + CheckedMembers(BytesOf(description), PlanOf(plan, "check")) + "}";
+}
+
+std::string CheckWithoutPlan(const val& description) {
+  return Check(description, val::undefined());
+}
+
+// The problems of the last checkApart, for the lines the page asks about:
+// a long file may have hundreds of thousands.
+inspect::CheckResult& KeptCheck() {
+  static inspect::CheckResult kept;
+  return kept;
+}
+
+std::string CheckApart(const val& description, const val& plan) {
+  inspect::CheckResult& kept = KeptCheck();
+  kept = inspect::CheckResult();  // the old problems go first, as explain's lines
+  kept = Checked(BytesOf(description), PlanOf(plan, "checkApart"));
+  std::size_t errors = 0;
+  for (const inspect::Diagnostic& diagnostic : kept.diagnostics) {
+    errors += diagnostic.severity == inspect::Diagnostic::Severity::kError ? 1 : 0;
+  }
+  std::string out = "{" + CheckedHead(kept) + ",";
+  AppendNumber(out, "errors", errors);
+  out += ',';
+  AppendNumber(out, "warnings", kept.diagnostics.size() - errors);
+  return out + "}";
+}
+
+std::string Problems(double first, double last, double most) {
+  const std::vector<inspect::Diagnostic>& all = KeptCheck().diagnostics;
+  // check gives them by line: the first on `first` or after.
+  auto at = std::partition_point(all.begin(), all.end(), [first](const inspect::Diagnostic& d) {
+    return static_cast<double>(d.line) < first;
+  });
+  std::string out = "[";
+  for (double count = 0; at != all.end() && static_cast<double>(at->line) <= last && count < most;
+       ++at, ++count) {
+    if (out.size() > 1) {
+      out += ',';
+    }
+    AppendDiagnostic(out, *at);
+  }
+  return out + "]";
 }
 
 std::string Compile(const val& description, bool plot) {
@@ -371,44 +484,62 @@ std::string Compile(const val& description, bool plot) {
 }
 
 // The lines of the last explain, without their text, which the page has:
-// a long file's lines are kept once rather than read at each screenful.
-std::vector<inspect::ExplainedLine>& KeptLines() {
-  static std::vector<inspect::ExplainedLine> kept;
+// a long file's lines are kept once rather than read at each screenful;
+// and the plan that names their channels.
+struct Kept {
+  std::vector<inspect::ExplainedLine> lines;
+  const inspect::ChannelPlan* plan = nullptr;
+};
+Kept& KeptLines() {
+  static Kept kept;
   return kept;
 }
 
-std::size_t Explain(const val& description) {
-  std::vector<inspect::ExplainedLine>& kept = KeptLines();
+std::size_t Explain(const val& description, const val& plan) {
+  Kept& kept = KeptLines();
+  kept.plan = PlanOf(plan, "explain");
   // The old lines go first: the module's memory never shrinks, so its peak
   // is what a long file costs the page.
-  std::vector<inspect::ExplainedLine>().swap(kept);
-  kept = inspect::ExplainDescription(BytesOf(description));
-  for (inspect::ExplainedLine& line : kept) {
+  std::vector<inspect::ExplainedLine>().swap(kept.lines);
+  kept.lines = inspect::ExplainDescription(BytesOf(description));
+  for (inspect::ExplainedLine& line : kept.lines) {
     std::string().swap(line.text);
   }
-  kept.shrink_to_fit();
-  return kept.size();
+  kept.lines.shrink_to_fit();
+  return kept.lines.size();
+}
+
+std::size_t ExplainWithoutPlan(const val& description) {
+  return Explain(description, val::undefined());
 }
 
 std::string Explained(double first, double last) {
-  const std::vector<inspect::ExplainedLine>& kept = KeptLines();
+  const Kept& kept = KeptLines();
   Json lines = Json::array();
   // Numbers come from JavaScript; any outside the kept lines are left out.
-  for (double number = std::max(first, 1.0); number <= last && number <= double(kept.size());
-       ++number) {
-    lines.push_back(LineJson(kept[static_cast<std::size_t>(number) - 1]));
+  for (double number = std::max(first, 1.0);
+       number <= last && number <= static_cast<double>(kept.lines.size()); ++number) {
+    lines.push_back(LineJson(kept.lines[static_cast<std::size_t>(number) - 1], kept.plan));
   }
   return Text(lines);
 }
 
 std::string RecordLines() {
   Json lines = Json::array();
-  for (const inspect::ExplainedLine& line : KeptLines()) {
+  for (const inspect::ExplainedLine& line : KeptLines().lines) {
     if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
       lines.push_back(line.number);
     }
   }
   return Text(lines);
+}
+
+std::string Plans() {
+  Json plans = Json::array();
+  for (const inspect::ChannelPlan& plan : inspect::ChannelPlans()) {
+    plans.push_back({{"name", plan.name}, {"title", plan.title}});
+  }
+  return plans.dump();
 }
 
 bool IsTableFile(const val& bytes) {
@@ -421,9 +552,16 @@ bool IsTableFile(const val& bytes) {
 EMSCRIPTEN_BINDINGS(chantab) {
   emscripten::function("invoke", &Invoke);
   emscripten::function("isTable", &IsTableFile);
+  // Overloads by the number of arguments: the plan may be left out.
+  emscripten::function("analyse", &AnalyseWithoutPlan);
   emscripten::function("analyse", &Analyse);
+  emscripten::function("plans", &Plans);
+  emscripten::function("check", &CheckWithoutPlan);
   emscripten::function("check", &Check);
+  emscripten::function("checkApart", &CheckApart);
+  emscripten::function("problems", &Problems);
   emscripten::function("compile", &Compile);
+  emscripten::function("explain", &ExplainWithoutPlan);
   emscripten::function("explain", &Explain);
   emscripten::function("explained", &Explained);
   emscripten::function("recordLines", &RecordLines);

@@ -285,10 +285,12 @@ test('initialize: the capabilities served, and the position encoding negotiated'
     await t.test(name, () => withSession(async (session, init) => {
       const caps = init.capabilities;
       assert.equal(caps.positionEncoding ?? 'utf-16', expected);
-      // Exactly what is served: no completion, definition, ...
+      // Exactly what is served: no rename, ...
       assert.deepEqual(Object.keys(caps).filter((key) => key !== 'positionEncoding').sort(), [
-        'codeActionProvider', 'documentFormattingProvider', 'documentRangeFormattingProvider',
-        'documentSymbolProvider', 'hoverProvider', 'inlayHintProvider', 'textDocumentSync',
+        'codeActionProvider', 'codeLensProvider', 'completionProvider', 'definitionProvider',
+        'documentFormattingProvider', 'documentHighlightProvider', 'documentRangeFormattingProvider',
+        'documentSymbolProvider', 'foldingRangeProvider',
+        'hoverProvider', 'inlayHintProvider', 'semanticTokensProvider', 'textDocumentSync',
       ]);
       const sync = caps.textDocumentSync;
       assert.equal(typeof sync, 'object', 'sync options, so that save can be asked for');
@@ -548,8 +550,10 @@ test('a 100,000-line document is checked and answered', { timeout: 240000 }, asy
   const lines = ['NAME = Long'];
   for (let i = 0; i < 100000; ++i) lines.push(String(50000 + i));
   const text = lines.join('\n') + '\n';
+  // A channel every kHz: each overlaps the one before it, and nothing else is wrong.
+  const besidesOverlaps = (diagnostics) => diagnostics.filter((d) => d.code !== 'channel-overlap');
   await withSession(async (session) => {
-    assert.deepEqual(await session.open(text), []);
+    assert.deepEqual(besidesOverlaps(await session.open(text)), []);
     const hints = await session.request(lsp.InlayHintRequest.type, {
       textDocument: { uri: exampleUri },
       range: { start: { line: 99990, character: 0 }, end: { line: 100001, character: 0 } },
@@ -557,7 +561,7 @@ test('a 100,000-line document is checked and answered', { timeout: 240000 }, asy
     assert.match(labelText(hints.find((h) => h.position.line === 100000)), /99999.*149999/);
     assert.match(hoverText(await session.hover(50001, 2)), /100000/);
     // An edit at the end: the error is found on the new version.
-    const diagnostics = await session.change(text + '7x\n');
+    const diagnostics = besidesOverlaps(await session.change(text + '7x\n'));
     assert.equal(diagnostics.length, 1);
     assert.equal(diagnostics[0].range.start.line, 100001);
     assert.equal(await session.shutdownAndExit(), 0);
@@ -741,8 +745,14 @@ test('incremental sync: 800 random range edits land where a reference puts them'
         const expected = (await session.publicationAfter(mark, reference)).diagnostics;
         assert.deepEqual(diagnostics, expected, `diagnostics after ${edit} edits`);
         const lines = lineStarts(text).length;
-        assert.deepEqual(await session.hints(exampleUri, lines), await session.hints(reference, lines),
-          `hints after ${edit} edits`);
+        // A hint's links name its own document: left out of the comparison.
+        const unlinked = (hints) => hints.map((h) => ({
+          ...h,
+          label: typeof h.label === 'string' ? h.label
+            : h.label.map(({ location, ...part }) => ({ ...part, range: location?.range })),
+        }));
+        assert.deepEqual(unlinked(await session.hints(exampleUri, lines)),
+          unlinked(await session.hints(reference, lines)), `hints after ${edit} edits`);
         const symbols = (uri) => session.request(lsp.DocumentSymbolRequest.type, { textDocument: { uri } });
         assert.deepEqual(await symbols(exampleUri), await symbols(reference), `symbols after ${edit} edits`);
       }

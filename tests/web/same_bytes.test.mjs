@@ -317,6 +317,93 @@ test('analyse: what chantab, check, explain and plot print', async () => {
   }
 });
 
+// A fix's edits made on the bytes, as an editor makes them: each replaces
+// [column, column + length) of its line, the last first.
+function applyEdits(array, edits) {
+  const starts = [0];
+  array.forEach((byte, i) => byte === 10 && starts.push(i + 1));
+  let edited = Buffer.from(array);
+  const placed = edits.map((edit) => ({ ...edit, at: starts[edit.line - 1] + edit.column - 1 }))
+    .sort((a, b) => b.at - a.at);
+  for (const edit of placed) {
+    edited = Buffer.concat([edited.subarray(0, edit.at), Buffer.from(edit.text, 'latin1'),
+      edited.subarray(Math.min(edited.length, edit.at + edit.length))]);
+  }
+  return new Uint8Array(edited);
+}
+
+test('analyse with a plan: what check --plan prints, and fixes that give the meant table', async () => {
+  const plans = JSON.parse(module.plans());
+  assert.deepEqual(plans.map((plan) => plan.name), ['de', 'eu', 'us']);
+  const slips = [
+    ['NAME = N\n474000000, 6900, 256\n482000\n', 'NAME = N\n474000, 6900, 256\n482000\n'],
+    ['NAME = N\r\n474000, 6900000, 256\r\n', 'NAME = N\r\n474000, 6900, 256\r\n'],
+    ['NAME = N\n474000, 6900, 256\n482, 6900, 256\n', 'NAME = N\n474000, 6900, 256\n482000, 6900, 256\n'],
+    ['NAME = N\n474000, 6900, 256\n474000, 6900, 256\n490100\n', 'NAME = N\n474000, 6900, 256\n490100\n'],
+    ['; chantab-plan: de\nNAME = N\n113000\n121000\n121000\n', '; chantab-plan: de\nNAME = N\n113000\n121000\n'],
+  ];
+  for (const [slipped, meant] of slips) {
+    const files = { 'd.txt': bytes(slipped) };
+    for (const plan of [null, ...plans.map((p) => p.name)]) {
+      const checked = await runNative(run('chantab-inspect', ['check', ...(plan ? ['--plan', plan] : []), 'd.txt'], files));
+      const got = JSON.parse(module.analyse(bytes(slipped), plan));
+      const lines = text(checked.stdout).split('\n').filter((line) => line);
+      lines.pop();
+      assert.deepEqual(got.diagnostics.map((d) => `d.txt:${d.line}:${d.column}: ${d.severity}: ${d.text}`), lines);
+    }
+    const fixed = JSON.parse(module.analyse(bytes(slipped))).diagnostics.filter((d) => d.fix);
+    assert.equal(fixed.length, 1, slipped);
+    const [mine, theirs] = await Promise.all([
+      runNative(run('chantab', ['d.txt'], { 'd.txt': applyEdits(bytes(slipped), fixed[0].fix.edits) })),
+      runNative(run('chantab', ['d.txt'], { 'd.txt': bytes(meant) })),
+    ]);
+    assert.deepEqual(mine.files['Tavro.dat'], theirs.files['Tavro.dat'], fixed[0].fix.title);
+  }
+  assert.throws(() => module.analyse(bytes('NAME = N\n'), 'mars'), /no channel plan "mars"/);
+  const named = JSON.parse(module.analyse(bytes('NAME = N\n474000\n'), 'eu'));
+  assert.equal(named.lines[1].channel, 'K21');
+  assert.equal(JSON.parse(module.analyse(bytes('NAME = N\n474000\n'))).lines[1].channel, undefined);
+});
+
+// The page's worker asks for analyse's parts one at a time: together they
+// must be analyse's answer, and each block of the plan must lead to the line
+// of its record.
+test('check, compile and explain, asked apart, give what analyse gives', () => {
+  const random = makeRandom(22);
+  const descriptions = [...caseFiles().filter((_, i) => i % 10 === 0),
+    ...Array.from({ length: 60 }, () => generateDescription(random)),
+    bytes('; chantab-plan: eu\nNAME = N\n474000\n482000, 6900, 256\n474000\n'),
+    bytes('NAME = Sorted\n610000\n113000, 6900, 64\n121000\n')];
+  const pick = (object, keys) => Object.fromEntries(keys.filter((key) => key in object).map((key) => [key, object[key]]));
+  for (const description of descriptions) {
+    for (const plan of [null, 'eu']) {
+      const whole = JSON.parse(module.analyse(description, plan));
+      const checked = JSON.parse(module.check(description, plan));
+      assert.deepEqual(checked, pick(whole, Object.keys(checked)));
+      const compiled = JSON.parse(module.compile(description, true));
+      assert.deepEqual(compiled, pick(whole, ['status', 'message', 'tableSize', 'plot', 'channels']));
+      assert.deepEqual(JSON.parse(module.compile(description, false)), pick(whole, ['status', 'message', 'tableSize']));
+      const count = module.explain(description, checked.plan);
+      assert.equal(count, whole.lines.length);
+      assert.deepEqual(JSON.parse(module.explained(1, count)), whole.lines);
+      assert.deepEqual(JSON.parse(module.explained(2, 3)), whole.lines.slice(1, 3));
+      if (!compiled.plot) continue;
+      const recordLines = JSON.parse(module.recordLines());
+      // A channel block wide enough has its record's index as its label.
+      const svg = compiled.plot.split('\n');
+      const blocks = svg.flatMap((element, i) => (/class="channel"/.test(element) ?
+        [/rotate\(-90\)[^>]*>([^<]*)<\/text>/.exec(svg[i + 1])?.[1]] : []));
+      assert.equal(blocks.length, compiled.channels.length);
+      compiled.channels.forEach((place, k) => {
+        const line = whole.lines[recordLines[place] - 1];
+        assert.equal(line.kind, 'record');
+        if (blocks[k] !== undefined) assert.equal(blocks[k], String(line.record.index));
+      });
+      assert.ok(blocks.some((label) => label !== undefined) || compiled.channels.length === 0);
+    }
+  }
+});
+
 test('the old table: kept when chantab stops before writing, replaced otherwise', async () => {
   const old = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/old_table.dat')));
   const lf = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/lf.txt')));

@@ -1,0 +1,34 @@
+# zsh's completions of command lines, through a pseudo-terminal, after
+# compinit with COMPLETIONS_DIR on fpath: for each line, "== LINE" and then
+# each word the completion functions offer, one a line.
+# Usage: zsh -f zsh_complete.zsh COMPLETIONS_DIR WORK_FILE 'COMMAND LINE'...
+zmodload zsh/zpty
+dir=$1 out=$2
+shift 2
+: >$out
+zpty z zsh -f -i
+zpty -w z "fpath=($dir \$fpath); autoload -Uz compinit; compinit -D -u"
+# Every word a completion function adds goes to the file as well.
+zpty -w z "compadd() { if (( \${@[(I)-[OAD]]} )); then builtin compadd \"\$@\"; return; fi;
+  local -a words; builtin compadd -O words \"\$@\"; print -rl -- \$words >>$out;
+  builtin compadd \"\$@\"; }"
+# Ready once the lines above have run; then zle reads the keys in order, and
+# each marker is written once its completion ended.
+zpty -w z "print -r -- '-- end --' >>$out"
+integer done=1
+for i in {1..200}; do
+  grep -q -- '-- end --' $out && break
+  sleep 0.05
+done
+for line in "$@"; do
+  print -r -- "== $line" >>$out
+  zpty -w -n z "$line"$'\t\C-u'
+  zpty -w z "print -r -- '-- end --' >>$out"
+  (( done++ ))
+  for i in {1..200}; do
+    (( $(grep -c -- '-- end --' $out) >= done )) && break
+    sleep 0.05
+  done
+done
+zpty -d z
+grep -v -- '-- end --' $out
