@@ -1085,13 +1085,30 @@ try {
 
   // ---- The screenshot for README -----------------------------------------
   if (screenshotPath) {
-    await replaceText(example.toString('utf8').replace('121000                  ; S3 sports', '121000, 65              ; S3 sports'));
-    await page.evaluate(() => document.getElementById('notes').replaceChildren());
-    await page.setViewportSize({width: 1280, height: 1100});
+    // The example as opened, with one slip on line 10 and its mark hovered:
+    // the message and its quick fix.
+    await openByKeyboard(examplePath);
     await page.focus('#source');
     await page.keyboard.press('Control+Home');
-    await page.evaluate(() => { window.chantabPage.view.scrollDOM.scrollTop = 0; });
+    for (let i = 0; i < 9; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    for (let i = 0; i < '                  ; S3 sports'.length; i++) await page.keyboard.press('ArrowLeft');
+    await page.keyboard.type(', 65');
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('Delete');
     await settle();
+    await page.evaluate(() => document.getElementById('notes').replaceChildren());
+    await page.setViewportSize({width: 1280, height: 1100});
+    await page.evaluate(() => { window.scrollTo(0, 0); window.chantabPage.view.scrollDOM.scrollTop = 0; });
+    const mark = await page.$eval('.cm-lintRange-warning', (m) => {
+      const r = m.getBoundingClientRect();
+      return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+    });
+    await page.mouse.move(mark.x - 3, mark.y);
+    await page.mouse.move(mark.x, mark.y, {steps: 3});
+    await page.waitForSelector('.cm-tooltip-lint', {timeout: 5000});
     const bottom = await page.$eval('.plan', (e) => e.getBoundingClientRect().bottom + window.scrollY + 8);
     await page.screenshot({path: screenshotPath, fullPage: true, clip: {x: 0, y: 0, width: 1280, height: bottom}});
     console.log(`     screenshot: ${screenshotPath}`);

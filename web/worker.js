@@ -43,7 +43,15 @@ let file = new Uint8Array(0);  // the file the page gave last
 const post = (message, transfer) => self.postMessage(message, transfer || []);
 const noBytes = new Uint8Array(0);
 const docBytes = () => bytesOfLines(doc.iterLines(), coding);
-const pause = () => new Promise((resume) => setTimeout(resume, 0));
+// A turn of the event loop, so that an edit that came meanwhile is taken
+// (a port's message: a timer's would wait 4 ms once they nest).
+const turns = new MessageChannel();
+const waiting = [];
+turns.port1.onmessage = () => waiting.shift()();
+const pause = () => new Promise((resume) => {
+  waiting.push(resume);
+  turns.port2.postMessage(0);
+});
 
 // The module's memory only grows: after a run on a large file (import's
 // attempt on a long description takes 150 MB) a new instance of the
