@@ -7,7 +7,7 @@
 // replaces the rest.
 /* global createChantab */
 import {ChangeSet, Text} from '@codemirror/state';
-import {byteLength, bytesOf, bytesOfLines, charIndexAtByte, codingFor, latin1String, textOf} from './bytes.js';
+import {byteLength, bytesOfLines, charIndexAtByte, codingFor, latin1String, textOf} from './bytes.js';
 
 // Above this many records the plan is not drawn: thousands of blocks on
 // 1200 pixels show nothing more, and cost the page time to draw.
@@ -186,6 +186,8 @@ async function analyse() {
   } finally {
     analysing = false;
   }
+  // The page may have scrolled while the steps ran.
+  if (checkedVersion === version) post({type: 'problems', version, diagnostics: problemsAround()});
 }
 
 // A run of a program for the page. `docAs` names the file (or "-" for
@@ -274,16 +276,10 @@ self.onmessage = (event) => {
       post({type: 'reply', id: m.id, size: bytes.length, bytes: bytes.length <= draftLimit ? latin1String(bytes) : null});
       break;
     }
-    case 'isTable':
-      post({type: 'reply', id: m.id, table: chantab.isTable(m.bytes)});
-      break;
     case 'invoke':
       post({type: 'reply', id: m.id, ...invoke(m)});
       // A new instance keeps no lines: the newest text is read again.
       if (!analysing) renewIfLarge().then((renewed) => renewed && analyse());
-      break;
-    case 'encode':
-      post({type: 'reply', id: m.id, bytes: bytesOf(m.text, m.coding)});
       break;
     default:
       break;

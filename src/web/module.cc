@@ -380,13 +380,13 @@ void PutCompiled(Json& result, std::string_view bytes, bool plot) {
     return;
   }
   table::DecodedTable table = table::DecodeTable(*compiled.table);
-  inspect::PlotPlan plan = inspect::PlanPlot(table);
-  if (inspect::ShowsNoChannel(plan, table)) {
+  inspect::PlotPlan layout = inspect::PlanPlot(table);
+  if (inspect::ShowsNoChannel(layout, table)) {
     return;
   }
-  result["plot"] = inspect::DrawPlot(plan, table.name);
+  result["plot"] = inspect::DrawPlot(layout, table.name);
   Json& channels = result["channels"] = Json::array();
-  for (const inspect::PlotBlock& block : plan.blocks) {
+  for (const inspect::PlotBlock& block : layout.blocks) {
     channels.push_back(block.position);
   }
 }
