@@ -1,13 +1,16 @@
 // Puts the page together as one file that opens from disk:
 //   node web/assemble.mjs MODULE.js MODULE.wasm EXAMPLE OUT
-// The module's script, its WebAssembly (gzip, then base64: a third of the
-// bytes to read and nothing for the script engine to parse), the style, the
-// page's script and the example's bytes (as hexadecimal, so that no byte
-// changes) go into web/chantab.html.
-import { readFileSync, statSync, writeFileSync } from 'node:fs';
-import { basename, dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { constants, gzipSync } from 'node:zlib';
+// The page's script (web/chantab.js, with the editor from the npm registry)
+// and the worker's (web/worker.js after the module's script and its
+// WebAssembly, gzip then base64: a third of the bytes, and one string for
+// the script engine) are bundled by esbuild; they, the style and the
+// example's bytes (as hexadecimal, so that no byte changes) go into
+// web/chantab.html. esbuild and the editor come from `npm ci`.
+import {readFileSync, statSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {basename, dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {constants, gzipSync} from 'node:zlib';
 
 const fail = (why) => {
   console.error(`assemble.mjs: ${why}`);
@@ -16,6 +19,23 @@ const fail = (why) => {
 if (process.argv.length !== 6) fail('usage: node web/assemble.mjs MODULE.js MODULE.wasm EXAMPLE OUT');
 const [moduleScript, wasm, example, out] = process.argv.slice(2);
 const web = dirname(fileURLToPath(import.meta.url));
+
+let esbuild;
+try {
+  esbuild = createRequire(join(web, '..', 'package.json'))('esbuild');
+} catch (e) {
+  fail(`esbuild is not installed: run npm ci in ${join(web, '..')} (${e.message})`);
+}
+const bundle = (entry) => esbuild.buildSync({
+  entryPoints: [join(web, entry)],
+  bundle: true,
+  format: 'iife',
+  minify: true,
+  target: 'es2022',
+  legalComments: 'none',
+  write: false,
+  logLevel: 'error',
+}).outputFiles[0].text;
 
 // Inside a script element only "</script" (any case) and "<!--" mean
 // something to the HTML parser; "<\/" and "<\!--" mean the same to JavaScript
@@ -26,9 +46,9 @@ const parts = {
   STYLE: readFileSync(join(web, 'chantab.css'), 'utf8'),
   EXAMPLE_NAME: basename(example),
   EXAMPLE_HEX: readFileSync(example).toString('hex'),
-  WASM: gzipSync(readFileSync(wasm), { level: constants.Z_BEST_COMPRESSION }).toString('base64'),
-  MODULE: inScript(readFileSync(moduleScript, 'utf8')),
-  PAGE: inScript(readFileSync(join(web, 'chantab.js'), 'utf8')),
+  WASM: gzipSync(readFileSync(wasm), {level: constants.Z_BEST_COMPRESSION}).toString('base64'),
+  WORKER: inScript(`${readFileSync(moduleScript, 'utf8')}\n${bundle('worker.js')}`),
+  PAGE: inScript(bundle('chantab.js')),
 };
 // Each placeholder is replaced once, in one pass, so that nothing put in is
 // read as a placeholder.

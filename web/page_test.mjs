@@ -44,6 +44,19 @@ function check(what, ok, detail) {
 }
 const sameBytes = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
 const showBytes = (b) => JSON.stringify(Buffer.from(b).toString('latin1'));
+// From each edit of the page's log to the first results of `type` drawn for
+// its text or a later one, in ms.
+function delays(log, type) {
+  const shown = log.filter((e) => e.type === type);
+  return log.filter((e) => e.type === 'edit').map((edit) => {
+    const first = shown.find((e) => e.version >= edit.version && e.at >= edit.at);
+    return first ? first.at - edit.at : null;
+  }).filter((d) => d !== null);
+}
+const quantile = (list, q) => [...list].sort((a, b) => a - b)[Math.min(list.length - 1, Math.floor(q * list.length))];
+const spread = (list) => (list.length === 0 ? 'nothing measured' :
+  `median ${quantile(list, 0.5).toFixed(1)} ms, 95% ${quantile(list, 0.95).toFixed(1)} ms, ` +
+  `max ${quantile(list, 1).toFixed(1)} ms (${list.length} keys)`);
 
 // One run of a Linux program in a fresh folder holding `files`.
 let runs = 0;
@@ -65,6 +78,80 @@ function fileUrl(path) {
 const utf8 = (s) => Buffer.from(s, 'utf8');
 const example = readFileSync(join(sourceDir, 'examples', 'lineup.txt'));
 
+// A line-up as long as asked, of the kind people keep: comments, the name,
+// frequencies 8 MHz apart (1 MHz after the first 5,000, to stay below
+// chantab's largest), a symbol rate and constellation on every seventh line,
+// some in hexadecimal. No line has a problem; about 23 bytes a line.
+function lineup(lines) {
+  const out = ['; generated line-up', 'NAME = Big Cable'];
+  let frequency = 50000;
+  for (let i = 0; out.length < lines; i++) {
+    frequency += i < 5000 ? 8000 : 1000;
+    if (i % 50 === 0) out.push(`; --- block ${i / 50}`);
+    else if (i % 7 === 0) out.push(`${frequency}, 6900, 256 ; ch ${i}`);
+    else if (i % 11 === 0) out.push(`$${frequency.toString(16).toUpperCase()}`);
+    else out.push(`${frequency}      ; ch ${i}`);
+  }
+  return `${out.join('\n')}\n`;
+}
+
+// The memory of the browser's renderer processes (the tabs) in bytes, by
+// process id: the browser is the one started with our profile.
+function renderers() {
+  const processes = new Map();
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      // Chromium's children rewrite their command line as one string.
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'latin1').split(/[\0 ]/);
+      const parent = Number(readFileSync(`/proc/${pid}/stat`, 'latin1').replace(/^.*\) /, '').split(' ')[1]);
+      processes.set(Number(pid), {command, parent});
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  const browser = [...processes].find(([, p]) => p.command.includes(`--user-data-dir=${userData}`) &&
+      !p.command.some((a) => a.startsWith('--type=')));
+  const found = new Map();
+  for (const [pid, p] of processes) {
+    if (!p.command.includes('--type=renderer')) continue;
+    for (let up = p.parent; up > 1 && processes.has(up); up = processes.get(up).parent) {
+      if (browser && up === browser[0]) {
+        // What the process holds alone: its private pages, not the
+        // browser's code it shares with the others.
+        const pages = readFileSync(`/proc/${pid}/smaps_rollup`, 'latin1');
+        const kB = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(pages)?.[1] || 0);
+        found.set(pid, (kB('Private_Clean') + kB('Private_Dirty')) * 1024);
+        break;
+      }
+    }
+  }
+  return found;
+}
+// The longest tasks of the page's main thread from now on (at least 50 ms:
+// what the browser reports), and how late a timer ran at worst, which also
+// sees shorter ones.
+const watchTasks = (p) => p.evaluate(() => {
+  const watch = {longest: 0, late: 0, stop: false};
+  window.taskWatch = watch;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) watch.longest = Math.max(watch.longest, entry.duration);
+  }).observe({type: 'longtask'});
+  let last = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    watch.late = Math.max(watch.late, now - last - 10);
+    last = now;
+    if (!watch.stop) setTimeout(tick, 10);
+  };
+  setTimeout(tick, 10);
+});
+const tasksSeen = (p) => p.evaluate(() => {
+  window.taskWatch.stop = true;
+  return {longest: window.taskWatch.longest, late: window.taskWatch.late};
+});
+const taskWords = (t) => `longest task ${t.longest ? `${t.longest.toFixed(0)} ms` : 'under 50 ms (none reported)'}, ` +
+    `a 10 ms timer at worst ${t.late.toFixed(0)} ms late`;
+
 // ---- Browser ----------------------------------------------------------
 const userData = join(scratch, 'profile');
 const context = await playwright.chromium.launchPersistentContext(userData, {
@@ -83,6 +170,10 @@ const pageErrors = [];
 let page;
 async function openPage(p) {
   p.on('pageerror', (e) => pageErrors.push(String(e)));
+  // File choosers are caught from the start: caught only while a test waits
+  // for one, a chooser opened before the catching began stays open in the
+  // headless browser and the next is refused.
+  p.on('filechooser', () => {});
   p.on('dialog', (d) => (d.type() === 'beforeunload' && stayOnLeave ? undefined : d.accept()));
   await p.goto(fileUrl(pagePath));
   await p.waitForSelector('body[data-ready]', {timeout: 20000});
@@ -93,15 +184,11 @@ async function reload() {
   await page.waitForSelector('body[data-ready]', {timeout: 20000});
 }
 
-const text = () => page.$eval('#source', (t) => t.value);
-const revision = () => page.evaluate(() => window.chantabPage.revision);
-async function waitRevision(after) {
-  await page.waitForFunction((r) => window.chantabPage.revision > r, after);
-}
-// Until the results shown are those of the text (on a slow machine the page
-// may wait for typing to pause).
-async function settle() {
-  await page.waitForFunction(() => window.chantabPage.settled());
+const text = (p = page) => p.evaluate(() => window.chantabPage.text());
+// Until the results shown are those of the text, and the text is kept (the
+// programs run in a worker: results come after the keys).
+async function settle(p = page) {
+  await p.waitForFunction(() => window.chantabPage.settled());
 }
 async function replaceText(typed) {
   await page.focus('#source');
@@ -117,10 +204,11 @@ async function downloadBy(action) {
   return {name: download.suggestedFilename(), bytes: readFileSync(path)};
 }
 async function openByKeyboard(path) {
-  const before = await revision();
+  const before = await page.evaluate(() => window.chantabPage.loads);
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+o')]);
   await chooser.setFiles(path);
-  await waitRevision(before);
+  await page.waitForFunction((n) => window.chantabPage.loads > n, before);
+  await settle();
 }
 // The lowest contrast of any text shown against what it stands on (WCAG's
 // formula; large text needs 3:1 instead of 4.5:1), and the worst ones.
@@ -172,10 +260,12 @@ const unreachableScrolling = () => page.evaluate(() => [...document.querySelecto
   const style = getComputedStyle(e);
   const scrolls = (/(auto|scroll)/.test(style.overflowY) && e.scrollHeight > e.clientHeight + 1) ||
       (/(auto|scroll)/.test(style.overflowX) && e.scrollWidth > e.clientWidth + 1);
-  return scrolls && e.getClientRects().length > 0 && e.tabIndex < 0 && !e.querySelector('a[href], button, textarea, [tabindex="0"]');
+  return scrolls && e.getClientRects().length > 0 && e.tabIndex < 0 &&
+      !e.querySelector('a[href], button, textarea, [tabindex="0"], [contenteditable="true"]');
 }).map((e) => e.id || e.className));
-const problemLines = () => page.$$eval('#problems button', (bs) => bs.map((b) => b.textContent));
-const factsOf = () => page.$$eval('#facts > div', (ds) => ds.map((d) => d.textContent));
+const problemLines = () => page.$$eval('#problems > li > button:first-child', (bs) => bs.map((b) => b.textContent));
+// explain's facts beside the lines on the screen, one a line.
+const factsOf = () => page.$$eval('.cm-facts .cm-gutterElement', (ds) => ds.map((d) => d.textContent));
 
 try {
   page = context.pages()[0] || await context.newPage();
@@ -187,6 +277,9 @@ try {
   const loadTimes = (p) => p.evaluate(() => ({
     ready: window.chantabPage.timings.ready,
     head: performance.getEntriesByName('chantab-head')[0].startTime,
+    editor: window.chantabPage.timings.editor,
+    results: window.chantabPage.timings.results,
+    worker: window.chantabPage.timings.worker,
   }));
   await openPage(page);
   const first = await loadTimes(page);
@@ -209,7 +302,10 @@ try {
   };
   console.log(`     ready to compile, ms after the page began to load (its first script ran at): ` +
       `first opening ${first.ready.toFixed(0)} (${first.head.toFixed(0)}); new tabs ${shown(tabs)}; ` +
-      `reloads ${shown(reloads)} (budget 300 ms)`);
+      `reloads ${shown(reloads)}`);
+  const at = (t) => `the editor ${t.editor.toFixed(0)}, the worker made ${t.worker.made.toFixed(0)}, given the ` +
+      `compiled programs ${t.worker.given.toFixed(0)}, ready ${t.worker.ready.toFixed(0)}, the first results drawn ${t.results.toFixed(0)}`;
+  console.log(`     on the first opening: ${at(first)}; in the last new tab: ${at(tabs[tabs.length - 1])}`);
 
   // ---- The bundled example ----------------------------------------------
   check('the editor starts with the bundled example, byte for byte', sameBytes(utf8(await text()), example));
@@ -236,7 +332,7 @@ try {
     '498000',
   ].join('\n') + '\n';
   await replaceText(typed);
-  await page.waitForFunction((t) => document.getElementById('source').value === t, typed);
+  await page.waitForFunction((t) => window.chantabPage.text() === t, typed);
   {
     const bytes = utf8(typed);
     const ref = native(inspectPath, ['check', 'typed.txt'], {'typed.txt': bytes});
@@ -245,11 +341,28 @@ try {
     const got = await problemLines();
     check('the problems listed are check\'s, each at its line and column', JSON.stringify(got) === JSON.stringify(want),
         `page: ${JSON.stringify(got)}\ncheck: ${JSON.stringify(want)}`);
-    const gutter = await page.$$eval('#gutter > div', (ds) => ds.map((d) => d.className));
-    check('the error is marked on line 5 and the warning on line 3, nothing else',
-        gutter[4] === 'error' && gutter[2] === 'warning' && gutter.filter((c) => c).length === 2, JSON.stringify(gutter));
-    const mark = await page.$eval('#backdrop > div:nth-child(5) mark',
-        (m) => `${m.className}|${m.previousSibling ? m.previousSibling.textContent : ''}|${m.textContent}`);
+    // The marks in the text and in the gutter, by line.
+    const marks = await page.evaluate(() => {
+      const {lineOf, view} = window.chantabPage;
+      const kind = (m, prefix) => (m.classList.contains(`${prefix}-error`) ? 'error' : 'warning');
+      const inText = [...document.querySelectorAll('.cm-lintRange')].map((m) => `${lineOf(m)}:${kind(m, 'cm-lintRange')}`);
+      const inGutter = [...document.querySelectorAll('.cm-lint-marker')].map((m) => {
+        const box = m.getBoundingClientRect();
+        const block = view.lineBlockAtHeight(box.top + box.height / 2 - view.documentTop);
+        return `${view.state.doc.lineAt(block.from).number}:${kind(m, 'cm-lint-marker')}`;
+      });
+      return {inText: [...new Set(inText)].sort(), inGutter: inGutter.sort()};
+    });
+    check('the error is marked on line 5 and the warning on line 3, nothing else, in the text and beside it',
+        JSON.stringify(marks) === JSON.stringify({inText: ['3:warning', '5:error'], inGutter: ['3:warning', '5:error']}),
+        JSON.stringify(marks));
+    const mark = await page.evaluate(() => {
+      const m = document.querySelector('.cm-lintRange-error');
+      const view = window.chantabPage.view;
+      const at = view.posAtDOM(m);
+      const line = view.state.doc.lineAt(at);
+      return `error|${line.text.slice(0, at - line.from)}|${m.textContent}`;
+    });
     check('the rejected token is marked on its line, from its column', /^error\|490000, \|6/.test(mark), mark);
 
     const explain = native(inspectPath, ['explain', 'typed.txt'], {'typed.txt': bytes}).stdout.toString().split('\n').filter((l) => l);
@@ -289,31 +402,15 @@ try {
 
   // ---- Keystroke timings on the bundled example --------------------------
   {
-    await page.evaluate(() => {
-      window.keyTimes = [];
-      const source = document.getElementById('source');
-      source.addEventListener('keydown', () => { window.keyStart = performance.now(); }, true);
-      new MutationObserver(() => window.keyTimes.push(performance.now() - window.keyStart))
-          .observe(document.body, {attributes: true, attributeFilter: ['data-revision']});
-    });
     await replaceText(example.toString('utf8').split('\n').slice(0, 20).join('\n'));
-    await page.evaluate(() => {
-      window.keyTimes = [];
-      window.chantabPage.timings.updates = [];
-    });
+    await page.evaluate(() => { window.chantabPage.timings.log = []; });
     const rest = example.toString('utf8').split('\n').slice(20).join('\n').replace(/^/, '\n');
-    await page.keyboard.type(rest);
+    await page.keyboard.type(rest, {delay: 50});
     await settle();
-    const spread = (list) => {
-      const times = [...list].sort((a, b) => a - b);
-      const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(1);
-      return `median ${at(0.5)} ms, 90% ${at(0.9)} ms, max ${at(1)} ms`;
-    };
-    const keys = await page.evaluate(() => window.keyTimes);
-    const updates = await page.evaluate(() => window.chantabPage.timings.updates);
-    console.log(`     on the example, ${rest.length} keys typed: from a key to its results shown ` +
-        `(${keys.length} keys shown at once) ${spread(keys)}; each update (module and drawing, ` +
-        `${updates.length} updates) ${spread(updates)} (budget 50 ms)`);
+    const log = await page.evaluate(() => window.chantabPage.timings.log);
+    console.log(`     on the example, ${rest.length} keys typed 50 ms apart: from a key to check's problems shown ` +
+        `${spread(delays(log, 'checked'))}; to all its results shown (problems, status, facts, plan) ` +
+        `${spread(delays(log, 'all'))}`);
     check('typing the example back gives its bytes', sameBytes(utf8(await text()), example));
   }
 
@@ -414,6 +511,7 @@ try {
   {
     await openByKeyboard(examplePath);
     await page.click('#export-dvbv5');
+    await page.waitForSelector('#output:not([hidden])');
     const table = native(chantabPath, ['lineup.txt'], {'lineup.txt': example}).files['Tavro.dat'];
     const dvbv5 = native(inspectPath, ['export', '--format', 'dvbv5', 'Tavro.dat'], {'Tavro.dat': table}).stdout.toString();
     check('export to DVBv5 shows export\'s text', (await page.textContent('#output-text')) === dvbv5);
@@ -421,6 +519,7 @@ try {
     check('and downloads it', sameBytes(file.bytes, utf8(dvbv5)), file.name);
     await page.keyboard.press('Escape');
     await page.click('#export-channel');
+    await page.waitForSelector('#output:not([hidden])');
     const channel = native(inspectPath, ['export', '--format', 'channel', 'Tavro.dat'], {'Tavro.dat': table}).stdout.toString();
     check('export to the one-line format shows export\'s text', (await page.textContent('#output-text')) === channel);
     await page.keyboard.press('Escape');
@@ -453,6 +552,7 @@ try {
     // A long output scrolls, and Tab reaches it so that the keys can.
     await page.setViewportSize({width: 1280, height: 500});
     await page.click('#export-dvbv5');
+    await page.waitForSelector('#output:not([hidden])');
     const outputBox = await page.$eval('#output-text', (e) => [e.scrollHeight > e.clientHeight, e.tabIndex]);
     const unreachable = await unreachableScrolling();
     check('a long output scrolls and is a stop for Tab, as is every box that scrolls',
@@ -504,15 +604,15 @@ try {
     await replaceText('NAME = Two Tabs\n113000\n');
     const second = await context.newPage();
     await openPage(second);
-    check('a second tab starts from the kept text', (await second.$eval('#source', (t) => t.value)) === 'NAME = Two Tabs\n113000\n');
+    check('a second tab starts from the kept text', (await text(second)) === 'NAME = Two Tabs\n113000\n');
     await page.keyboard.type('121000\n');
-    await second.waitForFunction(() => document.getElementById('source').value.includes('121000'));
+    await second.waitForFunction(() => window.chantabPage.text().includes('121000'));
     const told = await second.textContent('#notes');
     check('a tab with nothing unkept takes another tab\'s later text and says so', /Another tab/.test(told), told);
     await second.focus('#source');
     await second.keyboard.press('Control+End');
     await second.keyboard.type('130000\n');
-    await page.waitForFunction(() => document.getElementById('source').value.includes('130000'));
+    await page.waitForFunction(() => window.chantabPage.text().includes('130000'));
     check('the first tab says the second changed the text', /Another tab/.test(await page.textContent('#notes')));
     await second.close();
     await reload();
@@ -529,9 +629,11 @@ try {
       await other.focus('#source');
       await other.keyboard.press('Control+End');
       await other.keyboard.type(`${theirs}\n`);
+      await settle(other);
       await page.focus('#source');
       await page.keyboard.press('Control+End');
       await page.keyboard.type(`${mine}\n`);
+      await settle();
       await page.evaluate(() => { window.holdStorage = false; });
       const kept = await keptText(page);
       const said = await page.textContent('#notes');
@@ -556,7 +658,7 @@ try {
     await copy.goto(fileUrl(join(copyDir, 'chantab.html')));
     await copy.waitForSelector('body[data-ready]', {timeout: 20000});
     check('a copy of the page in another place starts from the example, not this copy\'s text',
-        sameBytes(utf8(await copy.$eval('#source', (t) => t.value)), example));
+        sameBytes(utf8(await text(copy)), example));
     await copy.close();
   }
 
@@ -578,6 +680,7 @@ try {
         notes.some((n) => /does not keep the text/.test(n)) && notes.some((n) => /^×Saved/.test(n)), JSON.stringify(notes));
     await page.evaluate(() => { Storage.prototype.setItem = window.keepSetItem; });
     await page.keyboard.type('410000\n');
+    await settle();
     const afterKept = await page.$$eval('#notes .note', (ns) => ns.map((n) => n.textContent));
     check('once the text is kept again, that note goes', !afterKept.some((n) => /does not keep/.test(n)), JSON.stringify(afterKept));
     for (let i = 0; i < 3; i++) await downloadBy(() => page.keyboard.press('Control+s'));
@@ -603,35 +706,25 @@ try {
     check('Ctrl+Z right after opening leaves the file as opened, not edited',
         state === 'saved' && sameBytes(utf8(await text()), example), `${state}: ${JSON.stringify((await text()).slice(0, 80))}`);
 
-    // Control bytes: a box with the byte over each sign, at its place.
+    // Control bytes: a box with the byte in place of each sign, as wide as a
+    // character, whatever the fonts.
     await replaceText('NAME = Signs\u241a\n113000\u2400\u241f\u2421\n');
     const signs = await page.evaluate(() => {
-      const backdrop = document.querySelectorAll('#backdrop > div');
-      return [...document.querySelectorAll('#signs .sign')].map((sign) => {
-        const line = [...sign.parentElement.parentElement.children].indexOf(sign.parentElement);
-        const before = [...sign.parentElement.childNodes].slice(0, [...sign.parentElement.childNodes].indexOf(sign))
-            .map((n) => n.textContent).join('').length;
-        // The same character in the backdrop, which holds the editor's text.
-        const walker = document.createTreeWalker(backdrop[line], NodeFilter.SHOW_TEXT);
-        let node = walker.nextNode();
-        let at = before;
-        while (node && at >= node.length) {
-          at -= node.length;
-          node = walker.nextNode();
-        }
-        const range = document.createRange();
-        range.setStart(node, at);
-        range.setEnd(node, at + 1);
-        const want = range.getBoundingClientRect();
-        const got = sign.getBoundingClientRect();
-        const after = getComputedStyle(sign, '::after');
-        return {byte: sign.dataset.byte, dx: Math.abs(got.left - want.left), dw: Math.abs(got.width - want.width),
-          width: got.width, content: after.content, background: after.backgroundColor};
+      const view = window.chantabPage.view;
+      const text = view.state.doc.toString();
+      const places = [...text.matchAll(/[\u2400-\u241f\u2421]/g)].map((m) => m.index);
+      const boxes = [...document.querySelectorAll('.cm-sign')];
+      const digit = view.defaultCharacterWidth;
+      return boxes.map((box, k) => {
+        const got = box.getBoundingClientRect();
+        const want = view.coordsAtPos(places[k], 1);
+        return {byte: box.textContent, dx: Math.abs(got.left - want.left), width: got.width, digit,
+          background: getComputedStyle(box).backgroundColor};
       });
     });
-    check('each control byte shows as a box with its byte over its sign, at the sign\'s place',
+    check('each control byte shows as a box with its byte in place of its sign, a character wide',
         JSON.stringify(signs.map((x) => x.byte)) === '["1A","00","1F","7F"]' &&
-        signs.every((x) => x.dx < 0.5 && x.dw < 0.5 && x.width > 4 && x.content !== 'none' && x.background === 'rgb(61, 70, 80)'),
+        signs.every((x) => x.dx < 0.5 && Math.abs(x.width - x.digit) < 1 && x.background === 'rgb(61, 70, 80)'),
         JSON.stringify(signs));
     const box = await page.$eval('#editor', (e) => {
       const r = e.getBoundingClientRect();
@@ -643,10 +736,292 @@ try {
     // Contrast, with explain's greyed facts on the screen: lines chantab
     // never reaches and text after a Ctrl-Z.
     await replaceText('NAME = Grey\n113000, 6900 6875\n121000\n\u241a306000\n');
-    const greyed = await page.$$eval('#facts .not-reached, #facts .outside', (ds) => ds.length);
+    const greyed = await page.$$eval('.cm-fact.not-reached, .cm-fact.outside', (ds) => ds.length);
     const seen = await contrasts();
     check(`every text has enough contrast, greyed facts too (${greyed} shown; lowest ${seen.lowest.toFixed(2)}:1 of ${seen.count})`,
         greyed > 0 && seen.failing.length === 0, JSON.stringify(seen.failing.slice(0, 5)));
+    await page.emulateMedia({colorScheme: 'dark'});
+    const dark = await contrasts();
+    const background = await page.evaluate(() => getComputedStyle(document.querySelector('.cm-editor')).backgroundColor);
+    await page.emulateMedia({colorScheme: 'light'});
+    check(`with the system's dark theme the page is dark, and every text has enough contrast (lowest ${dark.lowest.toFixed(2)}:1)`,
+        background === 'rgb(13, 17, 23)' && dark.failing.length === 0, `${background} ${JSON.stringify(dark.failing.slice(0, 5))}`);
+  }
+
+  // ---- axe-core: no serious or critical violation ------------------------
+  {
+    const axeSource = readFileSync(createRequire(join(sourceDir, 'package.json')).resolve('axe-core/axe.min.js'), 'utf8');
+    const audit = async (what) => {
+      if (!(await page.evaluate(() => !!window.axe))) await page.evaluate(axeSource);
+      const found = await page.evaluate(async () => (await window.axe.run(document, {resultTypes: ['violations']})).violations
+          .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join('; ')}`));
+      check(`axe-core finds no serious or critical violation ${what}`, found.length === 0, found.join('\n'));
+    };
+    await replaceText(example.toString('utf8'));
+    await audit('on the example');
+    await replaceText('NAME = Axe\n113000, 6900, 64\n121000, 17\n306000, 6900 6875\n');
+    await audit('with problems shown');
+    await replaceText(example.toString('utf8'));
+    await page.click('#export-dvbv5');
+    await page.waitForSelector('#output:not([hidden])');
+    await audit('with the output open');
+    await page.keyboard.press('Escape');
+  }
+
+  // ---- The plan links to the lines; a number's kind, colour and hover --------
+  {
+    await replaceText(example.toString('utf8'));
+    // The first channel is 113000 kHz (line 9), the one at 602000 line 28.
+    for (const [label, line] of [['0', 9], ['20', 28]]) {
+      const rect = await page.evaluateHandle((l) => [...document.querySelectorAll('#plan rect.channel')]
+          .find((r) => r.nextElementSibling && r.nextElementSibling.textContent === l), label);
+      await rect.hover();
+      const said = await page.textContent('#plan-here');
+      await rect.click();
+      const at = await page.evaluate(() => [document.activeElement.id, window.chantabPage.selection().line]);
+      const facts = native(inspectPath, ['explain', 'lineup.txt'], {'lineup.txt': example}).stdout.toString()
+          .split('\n')[line - 1].split(/ {2,}/).pop();
+      check(`hovering the channel labelled ${label} names line ${line} and its record; a click puts the cursor there`,
+          said === `Line ${line}: ${facts}` && at[0] === 'source' && at[1] === line, `${said}\n${facts}\n${JSON.stringify(at)}`);
+    }
+    const kinds = await page.evaluate(() => {
+      const line = [...document.querySelectorAll('.cm-line')].find((l) => l.textContent.startsWith('113000'));
+      return [...line.querySelectorAll('[class*="cm-k-"]')].map((t) => `${t.className.replace(/.*cm-k-/, '')}:${t.textContent}`);
+    });
+    check('the numbers of a line take the colour of their kind, as explain\'s facts give it',
+        JSON.stringify(kinds) === '["frequency:113000","symbolRate:6900","constellation:64","comment:; S2 news"]', JSON.stringify(kinds));
+    const token = await page.evaluate(() => {
+      const t = [...document.querySelectorAll('.cm-k-symbolRate')].find((e) => e.textContent === '6900');
+      t.scrollIntoView({block: 'center'});
+      const r = t.getBoundingClientRect();
+      return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+    });
+    await page.mouse.move(token.x - 4, token.y);
+    await page.mouse.move(token.x, token.y, {steps: 3});
+    await page.waitForSelector('.cm-number-tip', {timeout: 5000});
+    const tip = await page.textContent('.cm-number-tip');
+    check('hovering a number says its kind and its line\'s facts', tip === '6900: symbol rate in kS/s' +
+        'Line 9: Record: 0000, 113000*, 06900*, 64*', tip);
+    await page.mouse.move(0, 0);
+  }
+
+  // ---- Quick fixes, related places, format ----------------------------------
+  {
+    // A second NAME line: its fix removes the line, line end and all.
+    for (const crlf of [false, true]) {
+      const lines = ['NAME = First', '113000', 'NAME = Second', '121000', ''];
+      const path = join(scratch, `fix${crlf ? '-crlf' : ''}.txt`);
+      writeFileSync(path, lines.join(crlf ? '\r\n' : '\n'));
+      await openByKeyboard(path);
+      const box = await page.evaluate(() => {
+        const mark = document.querySelector('.cm-lintRange-warning');
+        mark.scrollIntoView({block: 'center'});
+        const r = mark.getBoundingClientRect();
+        return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+      });
+      await page.mouse.move(box.x - 3, box.y);
+      await page.mouse.move(box.x, box.y, {steps: 3});
+      const action = await page.waitForSelector('.cm-tooltip-lint .cm-diagnosticAction', {timeout: 5000});
+      const title = await action.textContent();
+      await action.click();
+      await settle();
+      const saved = await downloadBy(() => page.keyboard.press('Control+s'));
+      const want = Buffer.from(['NAME = First', '113000', '121000', ''].join(crlf ? '\r\n' : '\n'));
+      check(`a quick fix on the mark of a second NAME line (${crlf ? 'CR LF' : 'LF'}) removes that line: "${title}"`,
+          /^Remove line 3/.test(title) && sameBytes(saved.bytes, want) && (await problemLines()).length === 0,
+          `${title}\n${showBytes(saved.bytes)}`);
+      await page.mouse.move(0, 0);
+    }
+    // An index one off a constellation size: fixed from the list of problems.
+    await replaceText('NAME = Fix\n113000, 6900, 65\n121000\n');
+    await page.click('#problems button.fix');
+    await settle();
+    check('the list\'s Fix button changes 65 to 64', (await text()) === 'NAME = Fix\n113000, 6900, 64\n121000\n' &&
+        (await problemLines()).length === 0, JSON.stringify(await text()));
+    // A repeated frequency names the first record on it; the link goes there.
+    await replaceText('NAME = Twice\n113000\n121000\n113000\n');
+    const related = await page.$$eval('#problems .related button', (bs) => bs.map((b) => b.textContent));
+    await page.click('#problems .related button');
+    const where = await page.evaluate(() => window.chantabPage.selection().line);
+    check('a problem lists the places it is about, and each link puts the cursor there',
+        related.length === 1 && /^line 2: /.test(related[0]) && where === 2, `${JSON.stringify(related)} ${where}`);
+
+    // A channel plan: check's problems by it, each record's channel, the
+    // choice kept.
+    const planned = 'NAME = Planned\n474000, 6900, 256\n475000\n';
+    await replaceText(planned);
+    const plain = await problemLines();
+    await page.selectOption('#plan-name', 'eu');
+    await settle();
+    const byPlan = await problemLines();
+    const wantByPlan = native(inspectPath, ['check', '--plan', 'eu', 'p.txt'], {'p.txt': utf8(planned)}).stdout.toString()
+        .split('\n').filter((l) => /^p\.txt:\d+:\d+: (error|warning): /.test(l)).map((l) => l.slice('p.txt:'.length));
+    await page.evaluate(() => {
+      const view = window.chantabPage.view;
+      view.dispatch({selection: {anchor: view.state.doc.line(2).from}});
+    });
+    const here = await page.textContent('#here');
+    await reload();
+    const kept = await page.$eval('#plan-name', (s) => s.value);
+    check('a channel plan chosen gives check --plan\'s problems and each record\'s channel, and stays chosen',
+        byPlan.length > plain.length && JSON.stringify(byPlan) === JSON.stringify(wantByPlan) &&
+        /\(channel K21\)/.test(here) && kept === 'eu', `${JSON.stringify(byPlan)}\n${JSON.stringify(wantByPlan)}\n${here}\n${kept}`);
+    await page.selectOption('#plan-name', '');
+    await settle();
+
+    if (await page.isVisible('#format')) {
+      const messy = 'name=Tidy\n 113000 ,6900,64 ;a\n121000\n';
+      await replaceText(messy);
+      await page.click('#format');
+      await settle();
+      const want = spawnSync(inspectPath, ['format', '-'], {input: Buffer.from(messy)}).stdout;
+      check('Format replaces the text by what chantab-inspect format makes of it', sameBytes(utf8(await text()), want), `${JSON.stringify(await text())}\n${JSON.stringify(want.toString())}`);
+      await page.focus('#source');
+      await page.keyboard.press('Control+z');
+      await settle();
+      check('and Ctrl+Z takes the formatting back', (await text()) === messy, JSON.stringify(await text()));
+    } else {
+      console.log("skip Format: this build's chantab-inspect has no format command");
+    }
+  }
+
+  // ---- New, and the cursor and scroll kept with the draft --------------------
+  {
+    await page.focus('#source');
+    await page.keyboard.type('x');
+    const dialog = new Promise((done) => page.once('dialog', (d) => done(`${d.type()}: ${d.message()}`)));
+    await page.click('#new');
+    const asked = await dialog;
+    await settle();
+    check('New asks first when edits are not saved, then starts an empty description',
+        /^confirm: .*not saved/.test(asked) && (await text()) === '' && (await page.textContent('#doc-state')) === 'saved', asked);
+
+    const long = join(scratch, 'lines5000.txt');
+    writeFileSync(long, lineup(5000));
+    await openByKeyboard(long);
+    await page.evaluate(() => {
+      const view = window.chantabPage.view;
+      view.dispatch({selection: {anchor: view.state.doc.line(2500).from + 3}, scrollIntoView: true});
+    });
+    await page.waitForTimeout(500);  // the place is kept once the cursor rests
+    await reload();
+    const place = await page.evaluate(() => {
+      const view = window.chantabPage.view;
+      const {from, to} = view.viewport;
+      return {line: window.chantabPage.selection().line, shownFrom: view.state.doc.lineAt(from).number,
+        shownTo: view.state.doc.lineAt(to).number, column: view.state.selection.main.head - view.state.doc.line(2500).from};
+    });
+    check('after a reload the cursor and the scroll are where they were', place.line === 2500 && place.column === 3 &&
+        place.shownFrom <= 2500 && place.shownTo >= 2500, JSON.stringify(place));
+  }
+
+  // ---- 5,000 lines: typing, with the results drawn for the edited line -------
+  {
+    const bytes = readFileSync(join(scratch, 'lines5000.txt'));
+    // A line of one hexadecimal number, near the middle.
+    const lines = bytes.toString('latin1').split('\n');
+    const number = lines.findIndex((l, i) => i > 2400 && /^\$[0-9A-F]+$/.test(l)) + 1;
+    await page.evaluate((n) => {
+      const view = window.chantabPage.view;
+      view.dispatch({selection: {anchor: view.state.doc.line(n).to}, scrollIntoView: true});
+      view.focus();
+      window.chantabPage.timings.log = [];
+    }, number);
+    await settle();
+    await watchTasks(page);
+    // A symbol rate, then an index (17, which check warns is near 16): on
+    // the way, "6" and "68" are indexes that the records after repeat.
+    const typed = ', 6875, 17';
+    await page.keyboard.type(typed, {delay: 100});
+    for (let i = 0; i < typed.length; i++) await page.keyboard.press('Backspace', {delay: 100});
+    await page.keyboard.type(typed, {delay: 100});
+    await settle();
+    const tasks = await tasksSeen(page);
+    const log = await page.evaluate(() => window.chantabPage.timings.log);
+    const took = log.filter((e) => e.type === 'checked' && !e.near).map((e) => e.took);
+    console.log(`     5,000 lines (${bytes.length} bytes), ${3 * typed.length} keys 100 ms apart: from a key to check's ` +
+        `problems drawn ${spread(delays(log, 'checked'))}; to all results ${spread(delays(log, 'all'))}; ` +
+        `${taskWords(tasks)}; check in the worker ${spread(took)}`);
+    const final = lines.map((l, i) => (i === number - 1 ? l + typed : l)).join('\n');
+    check('the 5,000-line text is what was typed', (await text()) === final);
+    const explained = native(inspectPath, ['explain', 'l.txt'], {'l.txt': Buffer.from(final)}).stdout.toString().split('\n');
+    const checked = native(inspectPath, ['check', 'l.txt'], {'l.txt': Buffer.from(final)}).stdout.toString().split('\n')
+        .filter((l) => l.startsWith(`l.txt:${number}:`)).map((l) => l.slice('l.txt:'.length));
+    const shownFacts = await page.evaluate((n) => {
+      const view = window.chantabPage.view;
+      const line = view.state.doc.line(n);
+      const gutter = document.querySelector('.cm-gutters-after');
+      const block = view.lineBlockAt(line.from);
+      const element = [...gutter.querySelectorAll('.cm-gutterElement')].find((e) =>
+        Math.abs(e.getBoundingClientRect().top - (block.top + view.documentTop)) < 1);
+      return element ? element.textContent : null;
+    }, number);
+    const shownProblems = await page.evaluate((n) => window.chantabPage.marksOn(n), number);
+    check(`the edited line ${number} shows explain's facts and check's problems of the text typed`,
+        explained[number - 1].endsWith(`  ${shownFacts}`) && checked.length > 0 &&
+        JSON.stringify(shownProblems) === JSON.stringify(checked),
+        `${shownFacts}\n${explained[number - 1]}\n${JSON.stringify(shownProblems)}\n${JSON.stringify(checked)}`);
+  }
+
+  // ---- 10 MB: opened and editable; above 16 MB, read-only ---------------------
+  {
+    const big = join(scratch, 'big.txt');
+    let lines = 400000;
+    writeFileSync(big, lineup(lines));
+    const size = statSync(big).size;
+    // Tabs of file: pages may share a renderer: all of them are counted,
+    // before and after.
+    const tab = await context.newPage();
+    await openPage(tab);
+    const memory = () => [...renderers().values()].reduce((sum, rss) => sum + rss, 0);
+    const empty = memory();
+    await watchTasks(tab);
+    const loads = await tab.evaluate(() => window.chantabPage.loads);
+    const [chooser] = await Promise.all([tab.waitForEvent('filechooser'), tab.click('#open')]);
+    await chooser.setFiles(big);
+    await tab.waitForFunction((n) => window.chantabPage.loads > n, loads, {timeout: 60000});
+    await tab.focus('#source');
+    await tab.keyboard.press('Control+Home');
+    await tab.keyboard.type('; typed\n');
+    const typedIn = (await text(tab)).startsWith('; typed\n; generated line-up');
+    await tab.waitForFunction(() => window.chantabPage.settled(), null, {timeout: 120000});
+    const tasks = await tasksSeen(tab);
+    const log = await tab.evaluate(() => window.chantabPage.timings.log);
+    const opened = log.find((e) => e.type === 'open').at;
+    const at = (type) => log.find((e) => e.type === type && e.at >= opened).at;
+    const checkedAt = log.filter((e) => e.type === 'checked');
+    const used = memory();
+    console.log(`     ${(size / 1e6).toFixed(1)} MB (${lines} lines): from the file chosen to the text in the editor ` +
+        `${(at('load') - opened).toFixed(0)} ms, to check's problems of the typed text ` +
+        `${(checkedAt[checkedAt.length - 1].at - opened).toFixed(0)} ms; ${taskWords(tasks)}; ` +
+        `the renderers ${(used / 1e6).toFixed(0)} MB of their own, ${(empty / 1e6).toFixed(0)} MB with the example: ` +
+        `${((used - empty) / 1e6).toFixed(0)} MB more, ${((used - empty) / size).toFixed(1)} times the file`);
+    // check's summary: its last line, after one of a problem a line.
+    const summary = spawnSync(inspectPath, ['check', '-'], {input: Buffer.from(await text(tab), 'latin1'), maxBuffer: 1 << 28})
+        .stdout.toString().trim().split('\n').pop().replace(/^-: .*records, /, '');
+    const counted = await tab.textContent('#problems-summary');
+    check(`a ${(size / 1e6).toFixed(1)} MB description opens, takes typing and is checked as check does (${summary})`,
+        typedIn && counted.startsWith(`check finds ${summary.replace(/, /, ' and ')}.`) &&
+        /compiles this description/.test(await tab.textContent('#status')), counted);
+    await tab.close();
+
+    lines = 720000;
+    writeFileSync(big, lineup(lines));
+    const huge = await context.newPage();
+    await openPage(huge);
+    const [hugeChooser] = await Promise.all([huge.waitForEvent('filechooser'), huge.click('#open')]);
+    await hugeChooser.setFiles(big);
+    await huge.waitForFunction(() => window.chantabPage.loads > 1, null, {timeout: 60000});
+    await huge.focus('#source');
+    await huge.keyboard.type('x');
+    const said = await huge.textContent('#notes');
+    const state = await huge.textContent('#doc-state');
+    check(`a description of ${(statSync(big).size / 1e6).toFixed(1)} MB opens read-only, and the page says why`,
+        /read-only and does not check it/.test(said) && state === 'read-only' && !(await text(huge)).startsWith('x'),
+        `${said}\n${state}`);
+    await huge.close();
+    rmSync(big);
   }
 
   // ---- Keyboard alone ----------------------------------------------------
@@ -664,7 +1039,9 @@ try {
     }
     const first = order.indexOf('open');
     const round = order.slice(first, order.indexOf('open', first + 1));
-    const want = ['open', 'save', 'table', 'export-dvbv5', 'export-channel', 'compare', 'help-link', 'source', 'button:3:9: warning'];
+    const format = await page.isVisible('#format');
+    const want = ['open', 'save', ...(format ? ['format'] : []), 'table', 'export-dvbv5', 'export-channel', 'compare',
+      'help-link', 'source', 'button:3:9: warning', 'new'];
     check('Tab moves through the commands, then the editor, then the problems',
         JSON.stringify(round.filter((id) => want.includes(id))) === JSON.stringify(want), JSON.stringify(order));
     while ((await page.evaluate(() => document.activeElement.id)) !== 'source') await page.keyboard.press('Tab');
@@ -672,20 +1049,14 @@ try {
     const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
     check('the focused control shows its focus', outline !== 'none', outline);
     await page.keyboard.press('Enter');
-    const where = await page.evaluate(() => {
-      const t = document.getElementById('source');
-      return [document.activeElement.id, t.value.slice(t.selectionStart, t.selectionEnd)];
-    });
+    const where = await page.evaluate(() => [document.activeElement.id, window.chantabPage.selection().text]);
     check('Enter on a problem puts the cursor on its token in the editor',
         where[0] === 'source' && where[1].length > 0 && '17'.startsWith(where[1]), JSON.stringify(where));
     const here = await page.textContent('#here');
     check('the line under the cursor is described in words', /^Line 3, column \d+ · Record: .* · warning: /.test(here), here);
     await page.keyboard.press('Control+Home');
     await page.keyboard.press('F8');
-    const line = await page.evaluate(() => {
-      const t = document.getElementById('source');
-      return t.value.slice(0, t.selectionStart).split('\n').length;
-    });
+    const line = await page.evaluate(() => window.chantabPage.selection().line);
     check('F8 goes to the next problem', line === 3, line);
   }
 
@@ -693,7 +1064,7 @@ try {
   {
     await page.setViewportSize({width: 380, height: 800});
     const layout = await page.evaluate(() => ({
-      facts: getComputedStyle(document.querySelector('.facts')).display,
+      facts: getComputedStyle(document.querySelector('.cm-gutters-after')).display,
       width: document.documentElement.scrollWidth,
     }));
     check('on a narrow window nothing sticks out and the cursor\'s line takes the facts\' place',
@@ -714,15 +1085,30 @@ try {
 
   // ---- The screenshot for README -----------------------------------------
   if (screenshotPath) {
-    await replaceText(example.toString('utf8').replace('121000                  ; S3 sports', '121000, 65              ; S3 sports'));
-    await page.evaluate(() => document.getElementById('notes').replaceChildren());
-    await page.setViewportSize({width: 1280, height: 1100});
+    // The example as opened, with one slip on line 10 and its mark hovered:
+    // the message and its quick fix.
+    await openByKeyboard(examplePath);
     await page.focus('#source');
     await page.keyboard.press('Control+Home');
-    await page.$eval('#source', (t) => {
-      t.scrollTop = 0;
-      t.dispatchEvent(new Event('scroll'));
+    for (let i = 0; i < 9; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    for (let i = 0; i < '                  ; S3 sports'.length; i++) await page.keyboard.press('ArrowLeft');
+    await page.keyboard.type(', 65');
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('Delete');
+    await settle();
+    await page.evaluate(() => document.getElementById('notes').replaceChildren());
+    await page.setViewportSize({width: 1280, height: 1100});
+    await page.evaluate(() => { window.scrollTo(0, 0); window.chantabPage.view.scrollDOM.scrollTop = 0; });
+    const mark = await page.$eval('.cm-lintRange-warning', (m) => {
+      const r = m.getBoundingClientRect();
+      return {x: r.x + r.width / 2, y: r.y + r.height / 2};
     });
+    await page.mouse.move(mark.x - 3, mark.y);
+    await page.mouse.move(mark.x, mark.y, {steps: 3});
+    await page.waitForSelector('.cm-tooltip-lint', {timeout: 5000});
     const bottom = await page.$eval('.plan', (e) => e.getBoundingClientRect().bottom + window.scrollY + 8);
     await page.screenshot({path: screenshotPath, fullPage: true, clip: {x: 0, y: 0, width: 1280, height: bottom}});
     console.log(`     screenshot: ${screenshotPath}`);

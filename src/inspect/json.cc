@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "inspect/text.h"
+#include "lsp/positions.h"
 #include "table/constellation.h"
 
 namespace chantab::inspect {
@@ -49,6 +50,55 @@ Json RecordJson(const table::ChannelRecord& record) {
     json["constellation"] = size;
   }
   return json;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    // A run of bytes that stand as they are, in one append.
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+           static_cast<unsigned char>(text[run]) < 0x80 && text[run] != '"' && text[run] != '\\') {
+      ++run;
+    }
+    out.append(text.substr(i, run - i));
+    i = run;
+    if (i == text.size()) {
+      break;
+    }
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      std::size_t length = lsp::Utf8Length(text, i);
+      if (length == std::string_view::npos) {
+        out += "\xEF\xBF\xBD";  // one for a sequence the text cuts short, as the library
+        break;
+      }
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20) {
+      out += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : "";
+      if (byte != '\n' && byte != '\r' && byte != '\t') {
+        out += "\\u00";
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+      }
+    } else {
+      out += static_cast<char>(byte);
+    }
+    ++i;
+  }
+  out += '"';
 }
 
 void PutName(Json& object, const std::string& key, std::string_view name) {

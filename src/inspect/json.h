@@ -26,6 +26,11 @@ Json RecordJson(const table::ChannelRecord& record);
 // hexadecimal.
 void PutName(Json& object, const std::string& key, std::string_view name);
 
+// Appends `text` to `out` as a JSON string, as Json's dump with the replace
+// handler writes it: bytes that are no UTF-8 become U+FFFD. For writers that
+// make long JSON as text rather than as a tree of values.
+void AppendJsonString(std::string& out, std::string_view text);
+
 // `value` as the companion prints it, ending in a line end: the members of
 // the outer object one a line, the elements of its arrays one a line, the
 // rest on that line, with a blank after each ":" and ",".

@@ -412,7 +412,8 @@ void DrawLegend(Svg& svg) {
 
 PlotPlan PlanPlot(const table::DecodedTable& table) {
   PlotPlan plan;
-  for (const table::ChannelRecord& record : table.records) {
+  for (std::size_t position = 0; position < table.records.size(); ++position) {
+    const table::ChannelRecord& record = table.records[position];
     if (record.frequency == 0) {
       ++plan.without_frequency;
     } else if (!Drawn(record.frequency)) {
@@ -420,7 +421,7 @@ PlotPlan PlanPlot(const table::DecodedTable& table) {
     } else {
       std::int64_t width = OccupiedWidth(record);
       std::int64_t low = record.frequency - width / 2;
-      plan.blocks.push_back({low, low + width, 0, record, false});
+      plan.blocks.push_back({low, low + width, 0, record, false, position});
     }
   }
   std::stable_sort(plan.blocks.begin(), plan.blocks.end(),

@@ -41,6 +41,7 @@ struct PlotBlock {
   // It overlaps another channel more than a receiver copes with, as check's
   // channel-overlap warning says: outlined in red.
   bool clashing;
+  std::size_t position = 0;  // the record's place in the table, from 0
 };
 
 // What PlotTable draws, as plain numbers (kHz): the layout without the drawing.

@@ -295,6 +295,8 @@ TEST(PlotPlanTest, LanesOverlapsAndAxisInKilohertz) {
       EXPECT_EQ(plan.blocks[k].high, c.blocks[k].high);
       EXPECT_EQ(plan.blocks[k].lane, c.blocks[k].lane);
       EXPECT_EQ(plan.blocks[k].record.index, c.blocks[k].index);
+      // Each case numbers its records by their place in the table.
+      EXPECT_EQ(plan.blocks[k].position, static_cast<std::size_t>(c.blocks[k].index));
     }
     EXPECT_EQ(plan.lanes, c.lanes);
     EXPECT_EQ(plan.overlaps, c.overlaps);

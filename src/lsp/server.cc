@@ -46,53 +46,6 @@ std::string Text(const Json& message) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// `text` as a JSON string, as Text writes it: bytes that are no UTF-8
-// become U+FFFD.
-void AppendString(std::string& out, std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    // A run of bytes that stand as they are, in one append.
-    std::size_t run = i;
-    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
-           static_cast<unsigned char>(text[run]) < 0x80 && text[run] != '"' && text[run] != '\\') {
-      ++run;
-    }
-    out.append(text.substr(i, run - i));
-    i = run;
-    if (i == text.size()) {
-      break;
-    }
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80) {
-      std::size_t length = Utf8Length(text, i);
-      if (length == 0 || length == std::string_view::npos) {
-        out += "\xEF\xBF\xBD";
-        ++i;
-      } else {
-        out.append(text.substr(i, length));
-        i += length;
-      }
-      continue;
-    }
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else if (byte < 0x20) {
-      out += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : "";
-      if (byte != '\n' && byte != '\r' && byte != '\t') {
-        out += "\\u00";
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-      }
-    } else {
-      out += static_cast<char>(byte);
-    }
-    ++i;
-  }
-  out += '"';
-}
-
 Json PositionJson(const Position& position) {
   return {{"line", position.line}, {"character", position.character}};
 }
@@ -517,7 +470,7 @@ class Server::Handlers {
     const Analysis& analysis = server.AnalysisOf(document);
     std::string text =
         R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
-    AppendString(text, uri);
+    inspect::AppendJsonString(text, uri);
     if (document.version) {
       text += ",\"version\":" + std::to_string(*document.version);
     }
@@ -538,9 +491,9 @@ class Server::Handlers {
                                  ? kSeverityError
                                  : kSeverityWarning) +
               R"(,"code":)";
-      AppendString(text, problem.code);
+      inspect::AppendJsonString(text, problem.code);
       text += R"(,"source":"chantab","message":)";
-      AppendString(text, problem.message);
+      inspect::AppendJsonString(text, problem.message);
       if (problem.related) {
         text += R"(,"relatedInformation":)";
         text += Text(RelatedJson(server, analysis, uri, problem));

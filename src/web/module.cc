@@ -33,6 +33,10 @@
 //      shownName: string | null, the name in quotes as check's messages
 //                                show it (\xNN for a control or stray byte)
 //      records: number,          records chantab writes
+//      stopLine: number | null,  the line chantab stops on (check's error
+//                                there); null when it compiles the file
+//      plan: string | null,      the channel plan frequencies were checked
+//                                against: the file's own or `plan`
 //      diagnostics: [{line, column, length, severity: "error" | "warning",
 //                     code: string,  check's stable kind ("repeated-index")
 //                     text,
@@ -59,16 +63,46 @@
 //                                dump --json gives a record
 //               channel?: string}],  the plan's name of its channel
 //                                ("K21"), where the plan names it
-//      plot: string | null}      plot's SVG of the table chantab writes;
+//      plot: string | null,      plot's SVG of the table chantab writes;
 //                                null when it writes none, or when no
 //                                record has a frequency (plot draws none)
+//      channels?: [number]}      with a plot, for each of its channel
+//                                blocks (rect.channel, in the picture's
+//                                order) the record's place in the table,
+//                                from 0
+//
+// The page's worker takes the same facts in parts, so that check's problems
+// are drawn before the rest is made, and a long file's lines are read once
+// and then shown a screenful at a time:
+//
+//   Module.check(description, plan?) -> JSON {name, name_hex?, shownName,
+//       records, stopLine, plan, diagnostics}, as analyse gives them
+//   Module.checkApart(description, plan) -> JSON {name, name_hex?,
+//       shownName, records, stopLine, plan, errors: number, warnings:
+//       number}: check's answer with its problems counted and kept for:
+//   Module.problems(first: number, last: number, most: number) -> JSON
+//       [diagnostics]: the kept problems on lines first to last (from 1), at
+//       most `most`, as analyse gives them
+//   Module.compile(description, plot: boolean) -> JSON {status, message,
+//       tableSize, plot?, channels?}, as analyse gives them; plot only when
+//       asked
+//   Module.explain(description, plan?) -> number: explain's lines of the
+//       description, kept for the calls below until the next explain; `plan`
+//       names the records' channels (check's answer says which plan applies)
+//   Module.explained(first: number, last: number) -> JSON [lines], the kept
+//       lines first to last (counted from 1), as analyse gives them
+//   Module.recordLines() -> JSON [number]: the line of each record of the
+//       kept lines, in the table's order
+//
 //   Other texts are UTF-8 with any other byte as U+FFFD: for display only.
 //   The bytes that matter (the table, what the programs print) come
 //   through invoke.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <string>
@@ -202,20 +236,134 @@ Json SetFields(const inspect::ExplainedLine::SetFields& set) {
   return fields;
 }
 
-std::string Analyse(const val& description, const val& plan) {
-  inspect::CheckOptions options;
+// The plan `plan` names for `function`: null for none (undefined, null or
+// ""); another name or value throws a TypeError.
+const inspect::ChannelPlan* PlanOf(const val& plan, const std::string& function) {
   if (plan.isString() && !plan.as<std::string>().empty()) {
-    options.plan = inspect::FindPlan(plan.as<std::string>());
-    if (options.plan == nullptr) {
-      ThrowError("analyse: no channel plan \"" + plan.as<std::string>() +
+    const inspect::ChannelPlan* found = inspect::FindPlan(plan.as<std::string>());
+    if (found == nullptr) {
+      ThrowError(function + ": no channel plan \"" + plan.as<std::string>() +
                  "\"; the plans: " + inspect::PlanNames());
     }
-  } else if (!plan.isNull() && !plan.isUndefined() && !plan.isString()) {
-    ThrowError("analyse: the plan is a plan's name, null or undefined");
+    return found;
   }
-  std::string bytes = BytesOf(description);
-  Json result = Json::object();
+  if (!plan.isNull() && !plan.isUndefined() && !plan.isString()) {
+    ThrowError(function + ": the plan is a plan's name, null or undefined");
+  }
+  return nullptr;
+}
 
+std::string Text(const Json& result) {
+  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The members of a JSON object's text, without its braces, to join with
+// others into one object.
+std::string Members(const Json& object) {
+  std::string text = Text(object);
+  return text.substr(1, text.size() - 2);
+}
+
+// "key":value
+void AppendNumber(std::string& out, std::string_view key, std::uint64_t value) {
+  out += '"';
+  out += key;
+  out += "\":";
+  out += std::to_string(value);
+}
+
+// [{"line", "column", "length", "text"}]
+void AppendPlaces(std::string& out, const std::vector<inspect::TextAt>& places) {
+  out += '[';
+  for (const inspect::TextAt& place : places) {
+    out += out.back() == '[' ? "{" : ",{";
+    AppendNumber(out, "line", place.line);
+    out += ',';
+    AppendNumber(out, "column", place.column);
+    out += ',';
+    AppendNumber(out, "length", place.length);
+    out += ",\"text\":";
+    inspect::AppendJsonString(out, place.text);
+    out += '}';
+  }
+  out += ']';
+}
+
+void AppendDiagnostic(std::string& out, const inspect::Diagnostic& diagnostic) {
+  out += '{';
+  AppendNumber(out, "line", diagnostic.line);
+  out += ',';
+  AppendNumber(out, "column", diagnostic.column);
+  out += ',';
+  AppendNumber(out, "length", diagnostic.length);
+  out += diagnostic.severity == inspect::Diagnostic::Severity::kError
+             ? ",\"severity\":\"error\",\"code\":"
+             : ",\"severity\":\"warning\",\"code\":";
+  inspect::AppendJsonString(out, diagnostic.code);
+  out += ",\"text\":";
+  inspect::AppendJsonString(out, diagnostic.text);
+  if (diagnostic.fix) {
+    out += ",\"fix\":{\"title\":";
+    inspect::AppendJsonString(out, diagnostic.fix->title);
+    out += ",\"edits\":";
+    AppendPlaces(out, diagnostic.fix->edits);
+    out += '}';
+  }
+  if (diagnostic.related) {
+    out += ",\"related\":";
+    AppendPlaces(out, {*diagnostic.related});
+  }
+  out += '}';
+}
+
+// check's part of analyse's answer but its problems, as the members of an
+// object: the name, the records, the stop, the plan.
+std::string CheckedHead(const inspect::CheckResult& checked) {
+  Json head = Json::object();
+  if (checked.name) {
+    PutName(head, "name", *checked.name);
+    head["shownName"] = inspect::InQuotes(*checked.name);
+  } else {
+    head["name"] = nullptr;
+    head["shownName"] = nullptr;
+  }
+  head["records"] = checked.records;
+  head["stopLine"] = checked.stop ? Json(checked.stop->line) : nullptr;
+  head["plan"] = checked.plan != nullptr ? Json(checked.plan->name) : nullptr;
+  return Members(head);
+}
+
+inspect::CheckResult Checked(std::string_view bytes, const inspect::ChannelPlan* plan) {
+  inspect::CheckOptions options;
+  options.plan = plan;
+  return inspect::CheckDescription(bytes, options);
+}
+
+// check's part of analyse's answer, as the members of an object. The
+// problems are written as text: a tree of JSON values for thousands of them
+// cost more than check itself. `applied` gets the plan check went by: the
+// file's own or `plan`.
+std::string CheckedMembers(std::string_view bytes, const inspect::ChannelPlan* plan,
+                           const inspect::ChannelPlan** applied = nullptr) {
+  inspect::CheckResult checked = Checked(bytes, plan);
+  if (applied != nullptr) {
+    *applied = checked.plan;
+  }
+  std::string out = CheckedHead(checked);
+  out += ",\"diagnostics\":[";
+  for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
+    if (out.back() != '[') {
+      out += ',';
+    }
+    AppendDiagnostic(out, diagnostic);
+  }
+  out += ']';
+  return out;
+}
+
+// chantab's part: its status and message, the table it leaves, and plot's
+// picture of that table when `plot` asks for it.
+void PutCompiled(Json& result, std::string_view bytes, bool plot) {
   Compiled compiled = CompileInMemory(bytes);
   std::string_view message = compiled.output;
   while (message.ends_with('\n') || message.ends_with('\r')) {
@@ -224,76 +372,166 @@ std::string Analyse(const val& description, const val& plan) {
   result["status"] = compiled.status;
   result["message"] = message;
   result["tableSize"] = compiled.table ? Json(compiled.table->size()) : nullptr;
-
-  inspect::CheckResult checked = inspect::CheckDescription(bytes, options);
-  if (checked.name) {
-    PutName(result, "name", *checked.name);
-    result["shownName"] = inspect::InQuotes(*checked.name);
-  } else {
-    result["name"] = nullptr;
-    result["shownName"] = nullptr;
+  if (!plot) {
+    return;
   }
-  result["records"] = checked.records;
-  Json& diagnostics = result["diagnostics"] = Json::array();
-  auto places = [](const std::vector<inspect::TextAt>& all) {
-    Json json = Json::array();
-    for (const inspect::TextAt& place : all) {
-      json.push_back({{"line", place.line},
-                      {"column", place.column},
-                      {"length", place.length},
-                      {"text", place.text}});
-    }
-    return json;
-  };
-  for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
-    Json& shown = diagnostics.emplace_back(
-        Json{{"line", diagnostic.line},
-             {"column", diagnostic.column},
-             {"length", diagnostic.length},
-             {"severity",
-              diagnostic.severity == inspect::Diagnostic::Severity::kError ? "error" : "warning"},
-             {"code", diagnostic.code},
-             {"text", diagnostic.text}});
-    if (diagnostic.fix) {
-      shown["fix"] = {{"title", diagnostic.fix->title}, {"edits", places(diagnostic.fix->edits)}};
-    }
-    if (diagnostic.related) {
-      shown["related"] = places({*diagnostic.related});
-    }
+  result["plot"] = nullptr;
+  if (!compiled.table) {
+    return;
   }
+  table::DecodedTable table = table::DecodeTable(*compiled.table);
+  inspect::PlotPlan layout = inspect::PlanPlot(table);
+  if (inspect::ShowsNoChannel(layout, table)) {
+    return;
+  }
+  result["plot"] = inspect::DrawPlot(layout, table.name);
+  Json& channels = result["channels"] = Json::array();
+  for (const inspect::PlotBlock& block : layout.blocks) {
+    channels.push_back(block.position);
+  }
+}
 
-  Json& lines = result["lines"] = Json::array();
-  for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
-    Json& explained = lines.emplace_back(Json{{"number", line.number},
-                                              {"kind", KindName(line.kind)},
-                                              {"what", line.what},
-                                              {"facts", inspect::FormatFacts(line)},
-                                              {"set", SetFields(line.set)}});
-    if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
-      explained["record"] = inspect::RecordJson(line.record);
-      if (checked.plan != nullptr) {
-        std::optional<inspect::PlanChannel> channel =
-            inspect::ChannelAt(*checked.plan, line.record.frequency);
-        if (channel && !channel->name.empty()) {
-          explained["channel"] = channel->name;
-        }
+// A line as analyse gives it; with a plan, a record's channel by its name.
+Json LineJson(const inspect::ExplainedLine& line, const inspect::ChannelPlan* plan) {
+  Json explained{{"number", line.number},
+                 {"kind", KindName(line.kind)},
+                 {"what", line.what},
+                 {"facts", inspect::FormatFacts(line)},
+                 {"set", SetFields(line.set)}};
+  if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
+    explained["record"] = inspect::RecordJson(line.record);
+    if (plan != nullptr) {
+      std::optional<inspect::PlanChannel> channel =
+          inspect::ChannelAt(*plan, line.record.frequency);
+      if (channel && !channel->name.empty()) {
+        explained["channel"] = channel->name;
       }
     }
   }
+  return explained;
+}
 
-  result["plot"] = nullptr;
-  if (compiled.table) {
-    table::DecodedTable decoded = table::DecodeTable(*compiled.table);
-    inspect::PlotPlan layout = inspect::PlanPlot(decoded);
-    if (!inspect::ShowsNoChannel(layout, decoded)) {
-      result["plot"] = inspect::DrawPlot(layout, decoded.name);
-    }
+std::string Analyse(const val& description, const val& plan) {
+  const inspect::ChannelPlan* given = PlanOf(plan, "analyse");
+  std::string bytes = BytesOf(description);
+  Json compiled = Json::object();
+  PutCompiled(compiled, bytes, true);
+  // The lines name channels by the plan check went by.
+  const inspect::ChannelPlan* applied = nullptr;
+  std::string checked = CheckedMembers(bytes, given, &applied);
+  Json lines = Json::array();
+  for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
+    lines.push_back(LineJson(line, applied));
   }
-  return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return "{" + Members(compiled) + "," + checked + ",\"lines\":" + Text(lines) + "}";
 }
 
 std::string AnalyseWithoutPlan(const val& description) {
   return Analyse(description, val::undefined());
+}
+
+std::string Check(const val& description, const val& plan) {
+  return "{" + CheckedMembers(BytesOf(description), PlanOf(plan, "check")) + "}";
+}
+
+std::string CheckWithoutPlan(const val& description) {
+  return Check(description, val::undefined());
+}
+
+// The problems of the last checkApart, for the lines the page asks about:
+// a long file may have hundreds of thousands.
+inspect::CheckResult& KeptCheck() {
+  static inspect::CheckResult kept;
+  return kept;
+}
+
+std::string CheckApart(const val& description, const val& plan) {
+  inspect::CheckResult& kept = KeptCheck();
+  kept = inspect::CheckResult();  // the old problems go first, as explain's lines
+  kept = Checked(BytesOf(description), PlanOf(plan, "checkApart"));
+  std::size_t errors = 0;
+  for (const inspect::Diagnostic& diagnostic : kept.diagnostics) {
+    errors += diagnostic.severity == inspect::Diagnostic::Severity::kError ? 1 : 0;
+  }
+  std::string out = "{" + CheckedHead(kept) + ",";
+  AppendNumber(out, "errors", errors);
+  out += ',';
+  AppendNumber(out, "warnings", kept.diagnostics.size() - errors);
+  return out + "}";
+}
+
+std::string Problems(double first, double last, double most) {
+  const std::vector<inspect::Diagnostic>& all = KeptCheck().diagnostics;
+  // check gives them by line: the first on `first` or after.
+  auto at = std::partition_point(all.begin(), all.end(), [first](const inspect::Diagnostic& d) {
+    return static_cast<double>(d.line) < first;
+  });
+  std::string out = "[";
+  for (double count = 0; at != all.end() && static_cast<double>(at->line) <= last && count < most;
+       ++at, ++count) {
+    if (out.size() > 1) {
+      out += ',';
+    }
+    AppendDiagnostic(out, *at);
+  }
+  return out + "]";
+}
+
+std::string Compile(const val& description, bool plot) {
+  Json result = Json::object();
+  PutCompiled(result, BytesOf(description), plot);
+  return Text(result);
+}
+
+// The lines of the last explain, without their text, which the page has:
+// a long file's lines are kept once rather than read at each screenful;
+// and the plan that names their channels.
+struct Kept {
+  std::vector<inspect::ExplainedLine> lines;
+  const inspect::ChannelPlan* plan = nullptr;
+};
+Kept& KeptLines() {
+  static Kept kept;
+  return kept;
+}
+
+std::size_t Explain(const val& description, const val& plan) {
+  Kept& kept = KeptLines();
+  kept.plan = PlanOf(plan, "explain");
+  // The old lines go first: the module's memory never shrinks, so its peak
+  // is what a long file costs the page.
+  std::vector<inspect::ExplainedLine>().swap(kept.lines);
+  kept.lines = inspect::ExplainDescription(BytesOf(description));
+  for (inspect::ExplainedLine& line : kept.lines) {
+    std::string().swap(line.text);
+  }
+  kept.lines.shrink_to_fit();
+  return kept.lines.size();
+}
+
+std::size_t ExplainWithoutPlan(const val& description) {
+  return Explain(description, val::undefined());
+}
+
+std::string Explained(double first, double last) {
+  const Kept& kept = KeptLines();
+  Json lines = Json::array();
+  // Numbers come from JavaScript; any outside the kept lines are left out.
+  for (double number = std::max(first, 1.0);
+       number <= last && number <= static_cast<double>(kept.lines.size()); ++number) {
+    lines.push_back(LineJson(kept.lines[static_cast<std::size_t>(number) - 1], kept.plan));
+  }
+  return Text(lines);
+}
+
+std::string RecordLines() {
+  Json lines = Json::array();
+  for (const inspect::ExplainedLine& line : KeptLines().lines) {
+    if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
+      lines.push_back(line.number);
+    }
+  }
+  return Text(lines);
 }
 
 std::string Plans() {
@@ -318,6 +556,15 @@ EMSCRIPTEN_BINDINGS(chantab) {
   emscripten::function("analyse", &AnalyseWithoutPlan);
   emscripten::function("analyse", &Analyse);
   emscripten::function("plans", &Plans);
+  emscripten::function("check", &CheckWithoutPlan);
+  emscripten::function("check", &Check);
+  emscripten::function("checkApart", &CheckApart);
+  emscripten::function("problems", &Problems);
+  emscripten::function("compile", &Compile);
+  emscripten::function("explain", &ExplainWithoutPlan);
+  emscripten::function("explain", &Explain);
+  emscripten::function("explained", &Explained);
+  emscripten::function("recordLines", &RecordLines);
 }
 
 }  // namespace chantab::web

@@ -365,6 +365,45 @@ test('analyse with a plan: what check --plan prints, and fixes that give the mea
   assert.equal(JSON.parse(module.analyse(bytes('NAME = N\n474000\n'))).lines[1].channel, undefined);
 });
 
+// The page's worker asks for analyse's parts one at a time: together they
+// must be analyse's answer, and each block of the plan must lead to the line
+// of its record.
+test('check, compile and explain, asked apart, give what analyse gives', () => {
+  const random = makeRandom(22);
+  const descriptions = [...caseFiles().filter((_, i) => i % 10 === 0),
+    ...Array.from({ length: 60 }, () => generateDescription(random)),
+    bytes('; chantab-plan: eu\nNAME = N\n474000\n482000, 6900, 256\n474000\n'),
+    bytes('NAME = Sorted\n610000\n113000, 6900, 64\n121000\n')];
+  const pick = (object, keys) => Object.fromEntries(keys.filter((key) => key in object).map((key) => [key, object[key]]));
+  for (const description of descriptions) {
+    for (const plan of [null, 'eu']) {
+      const whole = JSON.parse(module.analyse(description, plan));
+      const checked = JSON.parse(module.check(description, plan));
+      assert.deepEqual(checked, pick(whole, Object.keys(checked)));
+      const compiled = JSON.parse(module.compile(description, true));
+      assert.deepEqual(compiled, pick(whole, ['status', 'message', 'tableSize', 'plot', 'channels']));
+      assert.deepEqual(JSON.parse(module.compile(description, false)), pick(whole, ['status', 'message', 'tableSize']));
+      const count = module.explain(description, checked.plan);
+      assert.equal(count, whole.lines.length);
+      assert.deepEqual(JSON.parse(module.explained(1, count)), whole.lines);
+      assert.deepEqual(JSON.parse(module.explained(2, 3)), whole.lines.slice(1, 3));
+      if (!compiled.plot) continue;
+      const recordLines = JSON.parse(module.recordLines());
+      // A channel block wide enough has its record's index as its label.
+      const svg = compiled.plot.split('\n');
+      const blocks = svg.flatMap((element, i) => (/class="channel"/.test(element) ?
+        [/rotate\(-90\)[^>]*>([^<]*)<\/text>/.exec(svg[i + 1])?.[1]] : []));
+      assert.equal(blocks.length, compiled.channels.length);
+      compiled.channels.forEach((place, k) => {
+        const line = whole.lines[recordLines[place] - 1];
+        assert.equal(line.kind, 'record');
+        if (blocks[k] !== undefined) assert.equal(blocks[k], String(line.record.index));
+      });
+      assert.ok(blocks.some((label) => label !== undefined) || compiled.channels.length === 0);
+    }
+  }
+});
+
 test('the old table: kept when chantab stops before writing, replaced otherwise', async () => {
   const old = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/old_table.dat')));
   const lf = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/lf.txt')));
