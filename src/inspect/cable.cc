@@ -22,9 +22,13 @@ constexpr PlanBand kUhf{"K", 21, 474000, 858000, 8000, false};
 // cable operators publish their line-ups; the D-channel plan as described
 // by German installers, e.g. b1elektro.de, "D-Kanal-Frequenzen im digitalen
 // Kabelfernsehen"). The D channels' names are their centres: number = MHz.
-constexpr std::array<PlanBand, 4> kGermany{{
+// Other German networks carry the UHF raster down instead (114, 122 ... 298
+// MHz: Kabel BW's, Kabel Deutschland's and Unitymedia Hessen's line-ups in
+// dtv-scan-tables), so that raster stands beside the D channels, unnamed.
+constexpr std::array<PlanBand, 5> kGermany{{
     {"D", 0, 73000, 81000, 8000, true},
     {"D", 0, 113000, 297000, 8000, true},
+    {"", 0, 114000, 298000, 8000, false},
     kHyperband,
     kUhf,
 }};
@@ -55,7 +59,7 @@ constexpr std::array<PlanBand, 7> kNorthAmerica{{
 }};
 
 constexpr std::array<ChannelPlan, 3> kPlans{{
-    {"de", "Germany: D channels below 300 MHz, S21-S41, K21-K69", kGermany},
+    {"de", "Germany: D channels, 8 MHz from 114, S21-S41, K21-K69", kGermany},
     {"eu", "Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69", kEurope},
     {"us", "North America, Brazil: CEA-542 cable channels, 6 MHz", kNorthAmerica},
 }};

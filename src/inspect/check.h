@@ -115,7 +115,7 @@ inline constexpr std::string_view kCheckHelp =
     "\n"
     "      --plan NAME   check frequencies against the channel plan NAME where\n"
     "                    a file names none in a comment (\"; chantab-plan: NAME\"):\n"
-    "                      de  Germany: D channels below 300 MHz, S21-S41, K21-K69\n"
+    "                      de  Germany: D channels, 8 MHz from 114, S21-S41, K21-K69\n"
     "                      eu  Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69\n"
     "                      us  North America, Brazil: CEA-542 cable channels, 6 MHz\n"
     "      --werror      count warnings as errors\n"

@@ -156,6 +156,26 @@ TEST(RealLineupsTest, GiveNoWarningButTheTrueOnes) {
   }
 }
 
+// Germany's networks use two rasters below 300 MHz (the D channels at 113,
+// 121 ... MHz; the UHF raster carried down to 114, 122 ... MHz): with plan
+// de, no German line-up is off the raster.
+TEST(RealLineupsTest, GermanLineupsLieOnTheGermanPlan) {
+  CheckOptions options;
+  options.plan = FindPlan("de");
+  std::size_t german = 0;
+  for (const Lineup& lineup : Lineups()) {
+    if (!lineup.name.starts_with("de-")) {
+      continue;
+    }
+    ++german;
+    for (const Diagnostic& diagnostic : CheckDescription(lineup.text, options).diagnostics) {
+      EXPECT_NE(diagnostic.code, "off-raster")
+          << lineup.path << ":" << diagnostic.line << " " << diagnostic.text;
+    }
+  }
+  EXPECT_EQ(german, 24u) << "12 German line-ups in each of the two formats";
+}
+
 // The slips, each into one random channel line of one random line-up. A
 // slip returns the file with it and the line it is on, or nothing where it
 // does not apply to the line.
