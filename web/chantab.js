@@ -160,7 +160,7 @@ function load(text, coding, name, dirty, place, opened = false) {
     view.dispatch({effects: EditorView.scrollIntoView(Math.min(place.top, view.state.doc.length), {y: 'start'})});
   }
   worker.postMessage({type: 'load', text: opened ? undefined : text, coding, version, live: !doc.readOnly});
-  results = {checked: null, compiled: null, plot: undefined, linesVersion: -1, drawn: -1};
+  results = {checked: null, compiled: null, plot: undefined, channels: [], channelsSince: 0, linesVersion: -1, drawn: -1};
   drawDocState();
   drawStatus();
   dismiss('size');
@@ -253,7 +253,7 @@ $('plan-name').addEventListener('change', (e) => {
 });
 
 // ---- The worker's results ----------------------------------------------------
-let results = {checked: null, compiled: null, plot: undefined, linesVersion: -1, drawn: -1};
+let results = {checked: null, compiled: null, plot: undefined, channels: [], channelsSince: 0, linesVersion: -1, drawn: -1};
 
 // A file's text, as the worker sends it piece by piece.
 const pieces = new Map();
@@ -512,7 +512,15 @@ function drawDocState() {
 // record, and a click puts the cursor on that line.
 function drawPlan(m) {
   const figure = $('plan');
-  if (m.plot === results.plot) return;
+  // The channels' lines and places in this version: a plan that looks as
+  // before may stand on other lines now (a line added above, the text
+  // replaced by itself).
+  results.channels = m.channels || [];
+  results.channelsSince = m.version;
+  if (m.plot === results.plot) {
+    nameChannels(figure);
+    return;
+  }
   results.plot = m.plot;
   page.plot = m.plot || '';
   $('plan-here').textContent = '';
@@ -530,20 +538,33 @@ function drawPlan(m) {
   const title = parsed.querySelector('title');
   parsed.setAttribute('aria-label', title ? title.textContent : 'Frequency plan');
   const svg = document.importNode(parsed, true);
-  const since = m.version;
   svg.querySelectorAll('rect.channel').forEach((rect, k) => {
-    const channel = m.channels[k];
-    if (!channel) return;
-    const words = `Line ${channel.line}: ${channel.facts}`;
-    const tip = document.createElementNS('http://www.w3.org/2000/svg', 'title');
-    tip.textContent = words;
-    rect.append(tip);
-    rect.dataset.line = channel.line;
-    rect.addEventListener('mouseenter', () => { $('plan-here').textContent = words; });
-    rect.addEventListener('click', () => goTo({from: channel.from, to: channel.from}, since));
+    rect.append(document.createElementNS('http://www.w3.org/2000/svg', 'title'));
+    rect.addEventListener('mouseenter', () => {
+      const channel = results.channels[k];
+      if (channel) $('plan-here').textContent = channelWords(channel);
+    });
+    rect.addEventListener('click', () => {
+      const channel = results.channels[k];
+      if (channel) goTo({from: channel.from, to: channel.from}, results.channelsSince);
+    });
   });
   figure.replaceChildren(svg);
+  nameChannels(figure);
   reachScrolling();
+}
+
+const channelWords = (channel) => `Line ${channel.line}: ${channel.facts}`;
+
+// Each channel block's line and record, in its tooltip.
+function nameChannels(figure) {
+  figure.querySelectorAll('rect.channel').forEach((rect, k) => {
+    const channel = results.channels[k];
+    const tip = rect.querySelector('title');
+    if (!channel || !tip) return;
+    tip.textContent = channelWords(channel);
+    rect.dataset.line = channel.line;
+  });
 }
 
 // The cursor's line: its facts and its problems, in words.

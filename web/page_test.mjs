@@ -197,6 +197,19 @@ async function replaceText(typed) {
   await page.keyboard.type(typed);
   await settle();
 }
+// The text put in place of the editor's by one paste, where typing it would
+// only cost time (a key takes the browser about 8 ms: the example, 9 s).
+async function pasteText(pasted) {
+  await page.focus('#source');
+  await page.keyboard.press('Control+a');
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.activeElement.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, pasted);
+  await page.waitForFunction((t) => window.chantabPage.text() === t, pasted);
+  await settle();
+}
 async function downloadBy(action) {
   const [download] = await Promise.all([page.waitForEvent('download'), action()]);
   const path = join(scratch, `download${++runs}`);
@@ -402,7 +415,7 @@ try {
 
   // ---- Keystroke timings on the bundled example --------------------------
   {
-    await replaceText(example.toString('utf8').split('\n').slice(0, 20).join('\n'));
+    await pasteText(example.toString('utf8').split('\n').slice(0, 20).join('\n'));
     await page.evaluate(() => { window.chantabPage.timings.log = []; });
     const rest = example.toString('utf8').split('\n').slice(20).join('\n').replace(/^/, '\n');
     await page.keyboard.type(rest, {delay: 50});
@@ -527,7 +540,7 @@ try {
     // The example with a line removed, compared with the example's table.
     const lines = example.toString('utf8').split('\n');
     const edited = lines.filter((l) => !l.startsWith('314000')).join('\n');
-    await replaceText(edited);
+    await pasteText(edited);
     const tablePath = join(scratch, 'Tavro.dat');
     writeFileSync(tablePath, table);
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#compare')]);
@@ -540,7 +553,7 @@ try {
     await page.keyboard.press('Escape');
 
     // The same line-up: diff prints nothing, the page says so.
-    await replaceText(example.toString('utf8'));
+    await pasteText(example.toString('utf8'));
     const [same] = await Promise.all([page.waitForEvent('filechooser'), page.click('#compare')]);
     await same.setFiles(tablePath);
     await page.waitForSelector('#output:not([hidden])');
@@ -758,11 +771,11 @@ try {
           .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join('; ')}`));
       check(`axe-core finds no serious or critical violation ${what}`, found.length === 0, found.join('\n'));
     };
-    await replaceText(example.toString('utf8'));
+    await pasteText(example.toString('utf8'));
     await audit('on the example');
     await replaceText('NAME = Axe\n113000, 6900, 64\n121000, 17\n306000, 6900 6875\n');
     await audit('with problems shown');
-    await replaceText(example.toString('utf8'));
+    await pasteText(example.toString('utf8'));
     await page.click('#export-dvbv5');
     await page.waitForSelector('#output:not([hidden])');
     await audit('with the output open');
@@ -771,7 +784,7 @@ try {
 
   // ---- The plan links to the lines; a number's kind, colour and hover --------
   {
-    await replaceText(example.toString('utf8'));
+    await pasteText(example.toString('utf8'));
     // The first channel is 113000 kHz (line 9), the one at 602000 line 28.
     for (const [label, line] of [['0', 9], ['20', 28]]) {
       const rect = await page.evaluateHandle((l) => [...document.querySelectorAll('#plan rect.channel')]
@@ -804,6 +817,20 @@ try {
     check('hovering a number says its kind and its line\'s facts', tip === '6900: symbol rate in kS/s' +
         'Line 9: Record: 0000, 113000*, 06900*, 64*', tip);
     await page.mouse.move(0, 0);
+
+    // A line added above leaves the plan as it was drawn, but not its lines.
+    await page.focus('#source');
+    await page.keyboard.press('Control+Home');
+    await page.keyboard.type('; above\n');
+    await settle();
+    const first = await page.evaluateHandle(() => [...document.querySelectorAll('#plan rect.channel')]
+        .find((r) => r.nextElementSibling && r.nextElementSibling.textContent === '0'));
+    await first.hover();
+    const moved = await page.textContent('#plan-here');
+    await first.click();
+    const movedTo = await page.evaluate(() => window.chantabPage.selection().line);
+    check('after a line added above, the same plan names the first channel\'s new line and goes there',
+        moved.startsWith('Line 10: ') && movedTo === 10, `${moved} ${movedTo}`);
   }
 
   // ---- Quick fixes, related places, format ----------------------------------
@@ -1070,7 +1097,7 @@ try {
     check('on a narrow window nothing sticks out and the cursor\'s line takes the facts\' place',
         layout.facts === 'none' && layout.width <= 380, JSON.stringify(layout));
     await page.setViewportSize({width: 390, height: 800});
-    await replaceText(example.toString('utf8'));
+    await pasteText(example.toString('utf8'));
     const plan = await page.evaluate(() => {
       const svg = document.querySelector('#plan svg');
       const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
