@@ -16,10 +16,11 @@ zpty -w z "compadd() { if (( \${@[(I)-[OAD]]} )); then builtin compadd \"\$@\"; 
   local -a words; builtin compadd -O words \"\$@\"; print -rl -- \$words >>$out;
   builtin compadd \"\$@\"; }"
 # Ready once the lines above have run; then zle reads the keys in order, and
-# each marker is written once its completion ended.
+# each marker is written once its completion ended (waited for up to a
+# minute: a machine busy installing packages may be slow to start zsh).
 zpty -w z "print -r -- '-- end --' >>$out"
 integer done=1
-for i in {1..200}; do
+for i in {1..1200}; do
   grep -q -- '-- end --' $out && break
   sleep 0.05
 done
@@ -28,7 +29,7 @@ for line in "$@"; do
   zpty -w -n z "$line"$'\t\C-x\C-k'
   zpty -w z "print -r -- '-- end --' >>$out"
   (( done++ ))
-  for i in {1..200}; do
+  for i in {1..1200}; do
     (( $(grep -c -- '-- end --' $out) >= done )) && break
     sleep 0.05
   done
