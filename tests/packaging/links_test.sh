@@ -6,11 +6,12 @@
 set -euo pipefail
 failures=0
 for package in "$@"; do
+  file=$(realpath -- "$package")
   root=$(mktemp -d)
   trap 'rm -rf "$root"' EXIT
   case $package in
-    *.deb) dpkg-deb -x "$package" "$root" ;;
-    *.zip) unzip -q "$package" -d "$root" ;;
+    *.deb) dpkg-deb -x "$file" "$root" ;;
+    *.zip) (cd "$root" && cmake -E tar xf "$file") ;;
     *) echo "not a package: $package" >&2; exit 2 ;;
   esac
   readmes=0 pictures=0
