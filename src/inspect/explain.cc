@@ -161,9 +161,13 @@ std::string Facts(const ExplainedLine& line, bool colour) {
 }  // namespace
 
 std::vector<ExplainedLine> ExplainDescription(std::string_view bytes) {
-  std::vector<ExplainedLine> lines = ReadLines(bytes);
   // Check words the stop; explain quotes it rather than wording it again.
-  const std::optional<Diagnostic> stop = CheckDescription(bytes).stop;
+  return ExplainDescription(bytes, CheckDescription(bytes).stop);
+}
+
+std::vector<ExplainedLine> ExplainDescription(std::string_view bytes,
+                                              const std::optional<Diagnostic>& stop) {
+  std::vector<ExplainedLine> lines = ReadLines(bytes);
   const std::uint64_t stop_line = stop ? stop->line : 0;  // 0: chantab compiles the file
 
   // The name pass: the first NAME line with a value.

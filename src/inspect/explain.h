@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "inspect/check.h"
 #include "inspect/command.h"
 #include "table/record.h"
 
@@ -43,6 +45,10 @@ struct ExplainedLine {
 // Every line of the description `bytes`, read by chantab's line reader and
 // line rules, with what the name pass and the record pass make of it.
 std::vector<ExplainedLine> ExplainDescription(std::string_view bytes);
+// The same where check's stop of `bytes` (CheckDescription(bytes).stop) is
+// known already: explain quotes it.
+std::vector<ExplainedLine> ExplainDescription(std::string_view bytes,
+                                              const std::optional<Diagnostic>& stop);
 
 // "NUMBER  ECHO  FACTS" without a line end: the echo is the line shortened to
 // a fixed width; for a record the facts are chantab's listing line with a "*"

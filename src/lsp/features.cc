@@ -178,9 +178,11 @@ std::string_view FieldOf(description::ValueClass value_class) {
 }
 
 // explain's lines that chantab reads: one per line number, in order. Text
-// after a Ctrl-Z is only what check's warning says about it.
-std::vector<ExplainedLine> ChantabLines(std::string_view text) {
-  std::vector<ExplainedLine> lines = inspect::ExplainDescription(text);
+// after a Ctrl-Z is only what check's warning says about it. `stop` is
+// check's, which the analysis has made already.
+std::vector<ExplainedLine> ChantabLines(std::string_view text,
+                                        const std::optional<inspect::Diagnostic>& stop) {
+  std::vector<ExplainedLine> lines = inspect::ExplainDescription(text, stop);
   std::erase_if(lines, [](const ExplainedLine& line) { return line.kind == Kind::kOutside; });
   return lines;
 }
@@ -275,7 +277,7 @@ void Analysis::Explain() const {
   if (explained_) {
     return;
   }
-  lines_ = ChantabLines(text);
+  lines_ = ChantabLines(text, check.stop);
   tokens_.resize(lines_.size());
   for (std::size_t k = 0; k < lines_.size(); ++k) {
     description::NumberLine parsed = description::ApplyRecordRule(lines_[k].text);
