@@ -5,14 +5,8 @@
 # the server with the mode's own registration.
 # Usage: run_emacs.sh CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
-skip() {
-  echo "$1"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-}
-command -v emacs >/dev/null || skip "emacs (emacs-nox) is not installed"
-emacs --batch --eval "(progn (package-activate-all) (require 'eglot))" 2>/dev/null ||
-  skip "eglot is not installed (elpa-eglot)"
+source "$(dirname "$0")/../lib/editors.sh"
+need_emacs_eglot
 inspect=$(realpath "$1")
 source_dir=$(realpath "$2")
 work=$(mktemp -d)

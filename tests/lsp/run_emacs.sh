@@ -3,14 +3,8 @@
 # README's own Emacs block as a user's init.el.
 # Usage: run_emacs.sh CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
-skip() {
-  echo "$1"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-}
-command -v emacs >/dev/null || skip "emacs (emacs-nox) is not installed"
-emacs --batch --eval "(progn (package-activate-all) (require 'eglot))" 2>/dev/null ||
-  skip "eglot is not installed (elpa-eglot)"
+source "$(dirname "$0")/../lib/editors.sh"
+need_emacs_eglot
 inspect=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
