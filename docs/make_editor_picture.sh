@@ -8,13 +8,13 @@
 # Needs nvim (0.7 or later), tmux, node and rsvg-convert (librsvg2-bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source docs/neovim_picture.sh
 inspect=$(realpath "${1:-build/release/chantab-inspect}")
 columns=144
 rows=15
 
 work=$(mktemp -d)
-socket=chantab-picture-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 cat >"$work/lineup.txt" <<'EOF'
 ; Riverside Cable, the winter line-up
@@ -80,28 +80,4 @@ vim.api.nvim_create_autocmd('BufReadPost', {
 })
 EOF
 
-cd "$work"
-tmux -L "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" \
-  "CHANTAB_INSPECT=$inspect HOME=$work XDG_CONFIG_HOME=$work XDG_DATA_HOME=$work \
-   XDG_STATE_HOME=$work nvim --clean -n -u init.lua lineup.txt"
-# Until the hints are drawn: the last line of the file shows "not compiled".
-drawn=false
-for _ in $(seq 50); do
-  sleep 0.2
-  if tmux -L "$socket" capture-pane -p | grep -q 'not compiled'; then
-    drawn=true
-    break
-  fi
-done
-if [[ $drawn != true ]]; then
-  tmux -L "$socket" capture-pane -p >&2
-  echo "no inlay hints on the screen after 10 s" >&2
-  exit 1
-fi
-sleep 0.5
-tmux -L "$socket" capture-pane -p -e -N >screen.txt
-cd - >/dev/null
-
-node docs/terminal_to_svg.mjs "$columns" <"$work/screen.txt" >"$work/editor.svg"
-rsvg-convert "$work/editor.svg" -o docs/editor.png
-echo "docs/editor.png: $(wc -c <docs/editor.png) bytes"
+neovim_picture "$work" "$columns" "$rows" 0.5 docs/editor.png "CHANTAB_INSPECT=$inspect"

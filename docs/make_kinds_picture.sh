@@ -9,14 +9,14 @@
 # Needs nvim, tmux, node and rsvg-convert (librsvg2-bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source docs/neovim_picture.sh
 inspect=$(realpath "${1:-build/release/chantab-inspect}")
 source_dir=$PWD
 columns=118
 rows=17
 
 work=$(mktemp -d)
-socket=chantab-kinds-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 cat >"$work/lineup.txt" <<'EOF2'
 ; Riverside Cable, the winter line-up
@@ -81,27 +81,4 @@ vim.api.nvim_create_autocmd('FileType', { pattern = 'chantab', callback = functi
 end })
 EOF2
 
-cd "$work"
-tmux -L "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" \
-  "HOME=$work XDG_CONFIG_HOME=$work XDG_DATA_HOME=$work XDG_STATE_HOME=$work \
-   nvim --clean -n -u init.lua lineup.txt"
-drawn=false
-for _ in $(seq 50); do
-  sleep 0.2
-  if tmux -L "$socket" capture-pane -p | grep -q 'not compiled'; then
-    drawn=true
-    break
-  fi
-done
-if [[ $drawn != true ]]; then
-  tmux -L "$socket" capture-pane -p >&2
-  echo "no code lens on the screen after 10 s" >&2
-  exit 1
-fi
-sleep 2
-tmux -L "$socket" capture-pane -p -e -N >screen.txt
-cd - >/dev/null
-
-node docs/terminal_to_svg.mjs "$columns" <"$work/screen.txt" >"$work/editor.svg"
-rsvg-convert "$work/editor.svg" -o docs/editor-kinds.png
-echo "docs/editor-kinds.png: $(wc -c <docs/editor-kinds.png) bytes"
+neovim_picture "$work" "$columns" "$rows" 2 docs/editor-kinds.png
