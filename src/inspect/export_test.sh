@@ -11,6 +11,7 @@
 # With PART and PARTS (1 <= PART <= PARTS), only every PARTS-th scan table
 # from the PART-th on, and the rest only in part 1: the parts run side by side.
 set -euo pipefail
+source "$(dirname "$0")/../../tests/lib/skip.sh"
 chantab=$1
 inspect=$2
 example=$3/examples/lineup.txt
@@ -19,9 +20,7 @@ parts=${5:-1}
 directories=(/usr/share/dvb/dvb-c /usr/share/dvb/dvb-legacy/dvb-c)
 
 if ! command -v dvb-format-convert >/dev/null || [[ ! -d ${directories[0]} ]]; then
-  echo "dvb-tools (dvb-format-convert) or dtv-scan-tables is not installed"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
+  skip "dvb-tools (dvb-format-convert) or dtv-scan-tables is not installed"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,15 +8,12 @@
 # exactly the files that changed.
 # Usage: format_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tests/lib/skip.sh"
 chantab=$(realpath "$1")
 inspect=$(realpath "$2")
 tables=/usr/share/dvb/dvb-c
 
-if [[ ! -d $tables ]]; then
-  echo "dtv-scan-tables is not installed"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-fi
+[[ -d $tables ]] || skip "dtv-scan-tables is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -2,15 +2,12 @@
 # The plan of the bundled example, rendered by a real SVG renderer.
 # Usage: render_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tests/lib/skip.sh"
 chantab=$1
 inspect=$2
 example=$3/examples/lineup.txt
 
-if ! command -v rsvg-convert >/dev/null; then
-  echo "rsvg-convert (librsvg2-bin) is not installed"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-fi
+command -v rsvg-convert >/dev/null || skip "rsvg-convert (librsvg2-bin) is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -7,15 +7,12 @@
 # not import, compile or round-trip.
 # Usage: scan_tables_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tests/lib/skip.sh"
 chantab=$1
 inspect=$2
 directories=(/usr/share/dvb/dvb-c /usr/share/dvb/dvb-legacy/dvb-c)
 
-if [[ ! -d ${directories[0]} ]]; then
-  echo "dtv-scan-tables is not installed"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-fi
+[[ -d ${directories[0]} ]] || skip "dtv-scan-tables is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

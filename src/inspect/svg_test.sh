@@ -5,15 +5,12 @@
 # at one frequency.
 # Usage: svg_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tests/lib/skip.sh"
 chantab=$1
 inspect=$2
 
 for tool in xmllint rsvg-convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool (libxml2-utils, librsvg2-bin) is not installed"
-    [[ ${CI:-} == true ]] && exit 1
-    exit 77
-  fi
+  command -v "$tool" >/dev/null || skip "$tool (libxml2-utils, librsvg2-bin) is not installed"
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

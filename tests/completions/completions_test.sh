@@ -15,11 +15,7 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-skip() {
-  echo "$1"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-}
+source "$(dirname "$0")/../lib/skip.sh"
 [[ -r /usr/share/bash-completion/bash_completion ]] || skip "bash-completion is not installed"
 command -v fish >/dev/null || skip "fish is not installed"
 command -v zsh >/dev/null || skip "zsh is not installed"

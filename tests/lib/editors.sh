@@ -1,12 +1,7 @@
 # Shared by the scripts that run an editor headless against the server
 # (tests/lsp and tests/editors): sourced, never run.
 
-# Says why the test cannot run: skipped (77), or failed under CI.
-skip() {
-  echo "$1"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-}
+source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
 
 need_neovim() {
   command -v nvim >/dev/null || skip "nvim (neovim) is not installed"

@@ -6,11 +6,7 @@
 set -euo pipefail
 source_dir=$2
 
-skip() {
-  echo "$1"
-  [[ ${CI:-} == true ]] && exit 1
-  exit 77
-}
+source "$(dirname "$0")/../lib/skip.sh"
 command -v node >/dev/null || skip "node is not installed"
 [[ -d $source_dir/node_modules/vscode-languageserver-protocol ]] ||
   skip "no node_modules: run npm ci in $source_dir"
