@@ -1,16 +1,7 @@
 -- editors/vim under headless Neovim, run by run_neovim.sh in a folder with
 -- the example (lineup.txt), hill.chantab and notes.txt; exits 0 or 1.
-local problems = {}
-local function expect(condition, text)
-  if not condition then
-    table.insert(problems, text)
-  end
-  return condition
-end
-
-local function ended()
-  return vim.loop.fs_stat(os.getenv('SERVER_STATUS')) ~= nil
-end
+local check = dofile(debug.getinfo(1, 'S').source:sub(2):match('(.*)/') .. '/../lib/neovim.lua')
+local expect, ended = check.expect, check.ended
 
 -- The syntax group at a line and column (both from 1).
 local function group_at(line, column)
@@ -25,7 +16,7 @@ local function expect_groups(name, places)
   end
 end
 
-local ok, failure = pcall(function()
+check.run(function()
   local example = vim.api.nvim_get_current_buf()
   expect(vim.bo.filetype == 'chantab', 'lineup.txt: file type ' .. vim.bo.filetype)
   expect(vim.bo.commentstring == '; %s', 'commentstring ' .. vim.bo.commentstring)
@@ -72,10 +63,3 @@ local ok, failure = pcall(function()
   end
   expect(vim.wait(60000, ended, 50), 'the server did not end')
 end)
-if not ok then
-  table.insert(problems, tostring(failure))
-end
-for _, text in ipairs(problems) do
-  io.stderr:write(text .. '\n')
-end
-vim.cmd(#problems == 0 and 'qall!' or 'cquit 1')

@@ -4,13 +4,8 @@
 -- server, a file outside the pattern gets none, and the server ends cleanly.
 -- Run headless by run_neovim.sh in the descriptions' folder, which checks
 -- the server's exit status; exits 0 or 1.
-local problems = {}
-local function expect(condition, text)
-  if not condition then
-    table.insert(problems, text)
-  end
-  return condition
-end
+local check = dofile(debug.getinfo(1, 'S').source:sub(2):match('(.*)/') .. '/../lib/neovim.lua')
+local expect, ended = check.expect, check.ended
 
 local function diagnostics_of(buffer)
   local list = vim.diagnostic.get(buffer)
@@ -25,11 +20,7 @@ local function client_of(buffer)
   return client
 end
 
--- A wait gives up when the server has ended: run_neovim.sh's stand-in for
--- chantab-inspect writes its status to SERVER_STATUS then.
-local function ended()
-  return vim.loop.fs_stat(os.getenv('SERVER_STATUS')) ~= nil
-end
+-- A wait gives up when the server has ended.
 local function wait_for(condition)
   return vim.wait(60000, function() return ended() or condition() end, 50) and not ended()
 end
@@ -85,7 +76,7 @@ local function check_second(buffer)
     'the second description\'s warning: ' .. vim.inspect(got))
 end
 
-local ok, failure = pcall(function()
+check.run(function()
   local first = vim.api.nvim_get_current_buf()
   if not attached(first) then
     return
@@ -108,10 +99,3 @@ local ok, failure = pcall(function()
     expect(vim.wait(60000, ended, 50), 'the server did not end')
   end
 end)
-if not ok then
-  table.insert(problems, tostring(failure))
-end
-for _, text in ipairs(problems) do
-  io.stderr:write(text .. '\n')
-end
-vim.cmd(#problems == 0 and 'qall!' or 'cquit 1')
