@@ -86,16 +86,21 @@ std::string ChannelName(const inspect::ChannelPlan* plan, std::int32_t frequency
   return channel ? channel->name : "";
 }
 
-// "#0100 474000 kHz* K21 6900 kS/s 256-QAM*": the record, a "*" after each
-// field the line set, the channel's name where the plan gives one.
-std::string RecordLabel(const ExplainedLine& line, const inspect::ChannelPlan* plan) {
+// "#0100", " 474000 kHz* K21", " 6900 kS/s", " 256-QAM*": the record's
+// fields, a "*" after each the line set, the channel's name where the plan
+// gives one.
+Hint RecordHint(std::uint64_t number, const ExplainedLine& line, const inspect::ChannelPlan* plan) {
   auto mark = [](bool set) { return set ? "*" : ""; };
   const table::ChannelRecord& record = line.record;
   std::string channel = ChannelName(plan, record.frequency);
-  return IndexText(record) + mark(line.set.index) + " " + std::to_string(record.frequency) +
-         " kHz" + mark(line.set.frequency) + (channel.empty() ? "" : " " + channel) + " " +
-         std::to_string(record.symbol_rate) + " kS/s" + mark(line.set.symbol_rate) + " " +
-         ConstellationText(record.constellation_code) + mark(line.set.constellation);
+  return {number,
+          {IndexText(record) + mark(line.set.index),
+           " " + std::to_string(record.frequency) + " kHz" + mark(line.set.frequency) +
+               (channel.empty() ? "" : " " + channel),
+           " " + std::to_string(record.symbol_rate) + " kS/s" + mark(line.set.symbol_rate),
+           " " + ConstellationText(record.constellation_code) + mark(line.set.constellation)},
+          {line.set.index, line.set.frequency, line.set.symbol_rate, line.set.constellation},
+          true};
 }
 
 // What the plan says of a frequency: its channel, or the nearest one.
@@ -328,6 +333,14 @@ std::vector<Problem> Problems(const Analysis& analysis) {
   return problems;
 }
 
+std::string Hint::Label() const {
+  std::string label;
+  for (const std::string& part : parts) {
+    label += part;
+  }
+  return label;
+}
+
 std::vector<Hint> Hints(const Analysis& analysis, std::uint64_t first, std::uint64_t last) {
   std::vector<Hint> hints;
   std::optional<std::pair<std::uint64_t, std::string>> name = NameLine(analysis);
@@ -335,11 +348,11 @@ std::vector<Hint> Hints(const Analysis& analysis, std::uint64_t first, std::uint
   for (std::uint64_t number = std::max<std::uint64_t>(first, 1); number <= last; ++number) {
     const ExplainedLine& line = analysis.lines()[static_cast<std::size_t>(number - 1)];
     if (name && name->first == number) {
-      hints.push_back({number, "name " + NameFacts(name->second)});
+      hints.push_back({number, {"name " + NameFacts(name->second)}});
     } else if (line.kind == Kind::kRecord) {
-      hints.push_back({number, RecordLabel(line, analysis.check.plan)});
+      hints.push_back(RecordHint(number, line, analysis.check.plan));
     } else if (line.kind == Kind::kNotReached) {
-      hints.push_back({number, "not compiled: " + line.what});
+      hints.push_back({number, {"not compiled: " + line.what}});
     }
   }
   return hints;
@@ -376,7 +389,7 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
     }
     switch (line->kind) {
       case Kind::kRecord:
-        text += "This line writes " + RecordLabel(*line, analysis.check.plan) +
+        text += "This line writes " + RecordHint(0, *line, analysis.check.plan).Label() +
                 " (a * marks what it sets).";
         break;
       case Kind::kNotReached:

@@ -101,7 +101,13 @@ std::vector<Problem> Problems(const Analysis& analysis);
 // A hint at the end of a line.
 struct Hint {
   std::uint64_t line;
-  std::string label;
+  // The label in parts: for a record, its four fields (index, frequency
+  // with the plan's channel, symbol rate, constellation), each with a "*"
+  // where the line sets it; else the one text.
+  std::vector<std::string> parts;
+  std::array<bool, 4> set{};  // for a record: the fields the line sets
+  bool record = false;
+  std::string Label() const;  // the parts joined
 };
 // The hints of lines first to last.
 std::vector<Hint> Hints(const Analysis& analysis, std::uint64_t first, std::uint64_t last);

@@ -127,7 +127,7 @@ TEST(FeaturesTest, HintsGiveTheRecordTheNameAndWhatIsNeverCompiled) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> shown;
     for (const Hint& hint : Hints(Analysis(c.document), c.first, c.last)) {
-      shown.push_back(std::to_string(hint.line) + ": " + hint.label);
+      shown.push_back(std::to_string(hint.line) + ": " + hint.Label());
     }
     EXPECT_EQ(shown, c.hints);
   }
@@ -286,7 +286,7 @@ TEST(FeaturesTest, ThePlanNamesTheChannels) {
   Analysis analysis(document, europe);
   std::vector<std::string> hints;
   for (const Hint& hint : Hints(analysis, 2, 5)) {
-    hints.push_back(hint.label);
+    hints.push_back(hint.Label());
   }
   EXPECT_EQ(hints,
             (std::vector<std::string>{
@@ -309,7 +309,7 @@ TEST(FeaturesTest, ThePlanNamesTheChannels) {
   }
   // Without a plan, nothing of one.
   Analysis plain{std::string(document)};
-  EXPECT_EQ(Hints(plain, 2, 2)[0].label, "#0000 474000 kHz* 6900 kS/s* 64-QAM");
+  EXPECT_EQ(Hints(plain, 2, 2)[0].Label(), "#0000 474000 kHz* 6900 kS/s* 64-QAM");
   EXPECT_THAT(HoverAt(plain, 2, 1)->text, ::testing::Not(::testing::HasSubstr("plan")));
 }
 

@@ -117,7 +117,7 @@ std::vector<Span> Definitions(const Analysis& analysis, std::uint64_t line, std:
 std::vector<Lens> Lenses(const Analysis& analysis) {
   std::vector<Lens> lenses;
   for (Hint& hint : Hints(analysis, 1, analysis.lines().size())) {
-    lenses.push_back({hint.line, std::move(hint.label)});
+    lenses.push_back({hint.line, hint.Label()});
   }
   return lenses;
 }

@@ -211,24 +211,15 @@ Server::EditorHandlers::Handler Server::EditorHandlers::Find(std::string_view me
 
 Json Server::EditorHandlers::HintLabel(const Server& server, const Analysis& analysis,
                                        CarriedFrom& carried, const Hint& hint, const Json& uri) {
-  // "#0100 474000 kHz* 6900 kS/s 256-QAM*": index, frequency, symbol rate,
-  // constellation, a "*" after each the line sets.
-  std::vector<std::string> words;
-  for (std::size_t start = 0; start <= hint.label.size();) {
-    std::size_t end = std::min(hint.label.find(' ', start), hint.label.size());
-    words.push_back(hint.label.substr(start, end - start));
-    start = end + 1;
+  if (!hint.record) {
+    return hint.Label();
   }
-  if (words.size() != 6 || !words[0].starts_with('#')) {
-    return hint.label;
-  }
-  const std::array<std::string, 4> fields = {words[0], " " + words[1] + " " + words[2],
-                                             " " + words[3] + " " + words[4], " " + words[5]};
+  // A field the line does not set links to the line that did.
   const std::array<std::optional<Span>, 4> setters = carried.At(hint.line);
   Json parts = Json::array();
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    Json part = {{"value", fields[k]}};
-    if (setters[k] && !fields[k].ends_with('*')) {
+  for (std::size_t k = 0; k < setters.size(); ++k) {
+    Json part = {{"value", hint.parts[k]}};
+    if (setters[k] && !hint.set[k]) {
       part["tooltip"] = "carried over from line " + std::to_string(setters[k]->line);
       part["location"] = {{"uri", uri},
                           {"range", Methods::RangeJson(server, analysis, *setters[k])}};

@@ -869,5 +869,36 @@ TEST(ServerSettingsTest, ThePlanComesFromTheSettings) {
   }
 }
 
+// With a plan, a record's hint names its channel and still links each
+// field the line carries to the line that set it.
+TEST(ServerSettingsTest, AHintWithAChannelLinksWhatTheLineCarries) {
+  testing::FakeHost host;
+  host.input =
+      Frame(R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)j"
+            R"j("initializationOptions":{"plan":"eu"}}})j") +
+      Frame(Open("NAME = N\n474000, 6900, 256\n65\n")) +
+      Frame(Request(2, "textDocument/inlayHint",
+                    R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":)j"
+                    R"j({"line":2,"character":0},"end":{"line":3,"character":0}}})j")) +
+      Frame(kShutdown) + Frame(kExit);
+  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+  const Json* hints = nullptr;
+  std::vector<Json> replies = Replies(host.out.text);
+  for (const Json& reply : replies) {
+    if (reply.value("id", 0) == 2) {
+      hints = &reply["result"];
+    }
+  }
+  ASSERT_NE(hints, nullptr);
+  ASSERT_EQ(hints->size(), 1u);
+  const Json& label = (*hints)[0]["label"];
+  ASSERT_TRUE(label.is_array()) << label.dump();
+  EXPECT_EQ(label[0]["value"], "#0065*");
+  EXPECT_EQ(label[1]["value"], " 474000 kHz K21");
+  EXPECT_EQ(label[1]["tooltip"], "carried over from line 2");
+  EXPECT_EQ(label[3]["value"], " 256-QAM");
+  EXPECT_EQ(label[3]["tooltip"], "carried over from line 2");
+}
+
 }  // namespace
 }  // namespace chantab::lsp
