@@ -132,4 +132,18 @@ PlanChannel NearestChannel(const ChannelPlan& plan, std::int32_t frequency) {
   return *nearest;
 }
 
+std::string ChannelName(const ChannelPlan* plan, std::int32_t frequency) {
+  if (plan == nullptr) {
+    return "";
+  }
+  std::optional<PlanChannel> channel = ChannelAt(*plan, frequency);
+  return channel ? channel->name : "";
+}
+
+std::string NearestChannelText(const ChannelPlan& plan, std::int32_t frequency) {
+  PlanChannel nearest = NearestChannel(plan, frequency);
+  return (nearest.name.empty() ? std::string() : nearest.name + " at ") +
+         std::to_string(nearest.frequency) + " kHz";
+}
+
 }  // namespace chantab::inspect

@@ -50,6 +50,13 @@ constexpr std::int64_t OverlapOf(std::int32_t frequency_a, std::int32_t rate_a,
          (apart < 0 ? -apart : apart) * 1000;
 }
 
+// Whether a channel on `frequency` kHz at `rate` kS/s can clash with
+// another: in the cable band at a rate cable carries (no frequency chantab
+// reads lies below the band).
+constexpr bool IsCableChannel(std::int32_t frequency, std::int32_t rate) {
+  return frequency <= kCableBandHigh && rate >= kLeastCableRate && rate <= kGreatestCableRate;
+}
+
 // A run of equally spaced channels of a plan: centres from `first` to
 // `last` kHz, `step` kHz apart, each named `prefix` and a number: counted
 // on from `number`, or where `by_centre` is set its centre in MHz. A band
@@ -86,6 +93,12 @@ struct PlanChannel {
 std::optional<PlanChannel> ChannelAt(const ChannelPlan& plan, std::int32_t frequency);
 // The channel of `plan` nearest to `frequency`.
 PlanChannel NearestChannel(const ChannelPlan& plan, std::int32_t frequency);
+// The name that `plan` gives the channel on `frequency`: empty where it
+// names none or `plan` is null.
+std::string ChannelName(const ChannelPlan* plan, std::int32_t frequency);
+// The channel nearest to `frequency` in words: "K21 at 474000 kHz", or
+// "114000 kHz" where the plan names it not.
+std::string NearestChannelText(const ChannelPlan& plan, std::int32_t frequency);
 
 // A comment that names the plan a description follows: "; chantab-plan: eu".
 inline constexpr std::string_view kPlanCommentKey = "chantab-plan:";

@@ -4,7 +4,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "description/classify.h"
 #include "description/line_rules.h"
 #include "inspect/colour.h"
+#include "inspect/explain.h"
 #include "inspect/files.h"
 #include "inspect/text.h"
 #include "table/constellation.h"
@@ -387,7 +387,6 @@ class Checker {
     std::int32_t index;
     Place place;  // in the line as read
     std::int32_t symbol_rate;
-    std::uint8_t constellation_code;
     bool cable;  // in the cable band at a rate cable carries: it can overlap
     // The last record on the frequency so far, which a copied line repeats.
     std::uint64_t last_line;
@@ -650,12 +649,9 @@ class Checker {
            "frequency " + shown + " kHz is outside the cable band (" +
                std::to_string(kCableBandLow) + " to " + std::to_string(kCableBandHigh) + " kHz)");
     } else {
-      PlanChannel nearest = NearestChannel(*plan_, value);
       Warn("off-raster", place,
            "frequency " + shown + " kHz is off the raster of plan " + std::string(plan_->name) +
-               ": the nearest channel is " +
-               (nearest.name.empty() ? std::string() : nearest.name + " at ") +
-               std::to_string(nearest.frequency) + " kHz");
+               ": the nearest channel is " + NearestChannelText(*plan_, value));
     }
   }
 
@@ -681,13 +677,11 @@ class Checker {
   // and the channels beside it.
   void TakeFrequency(const description::Line& line, const Place& place, bool given,
                      const table::ChannelRecord& before) {
-    const bool cable = record_.frequency <= kCableBandHigh &&
-                       record_.symbol_rate >= kLeastCableRate &&
-                       record_.symbol_rate <= kGreatestCableRate;
+    const bool cable = IsCableChannel(record_.frequency, record_.symbol_rate);
     auto [first, inserted] = frequencies_.try_emplace(
         record_.frequency,
-        FirstOnFrequency{record_.index, place, record_.symbol_rate, record_.constellation_code,
-                         cable, line.number, record_.symbol_rate, record_.constellation_code});
+        FirstOnFrequency{record_.index, place, record_.symbol_rate, cable, line.number,
+                         record_.symbol_rate, record_.constellation_code});
     if (!inserted) {
       FirstOnFrequency& earlier = first->second;
       const bool copy = given && earlier.last_symbol_rate == record_.symbol_rate &&
@@ -807,13 +801,13 @@ class Checker {
   std::optional<Removal> pending_removal_;
 };
 
+}  // namespace
+
 std::size_t CountOf(const CheckResult& result, Diagnostic::Severity severity) {
   return static_cast<std::size_t>(
       std::count_if(result.diagnostics.begin(), result.diagnostics.end(),
                     [&](const Diagnostic& d) { return d.severity == severity; }));
 }
-
-}  // namespace
 
 std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
                                               const description::Line& last_line) {
@@ -922,7 +916,7 @@ int RunCheck(Invocation& call) {
     std::vector<KindRange> kinds;
     std::optional<QuotedLines> quoted;
     if (*colour) {
-      kinds = DescriptionKinds(*bytes);
+      kinds = DescriptionKinds(*bytes, ExplainDescription(*bytes, result.stop));
       quoted.emplace(*bytes, kinds);
     }
     for (const Diagnostic& diagnostic : result.diagnostics) {

@@ -75,6 +75,8 @@ struct CheckOptions {
 // would stop the compiler; warnings mark lines that compile but rarely mean
 // what they say, and values that cable networks do not carry.
 CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options = {});
+// How many of the result's diagnostics have `severity`.
+std::size_t CountOf(const CheckResult& result, Diagnostic::Severity severity);
 
 // The first Ctrl-Z of the file `bytes`, where text that is not blank follows
 // it: chantab never reads that text. `last_line` is the last line that the

@@ -83,18 +83,33 @@ void AppendJsonString(std::string& out, std::string_view text) {
       }
       continue;
     }
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else if (byte < 0x20) {
-      out += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : byte == '\t' ? "\\t" : "";
-      if (byte != '\n' && byte != '\r' && byte != '\t') {
+    // What the run stopped at: a quote, a backslash or a control byte.
+    switch (byte) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
         out += "\\u00";
         out += kDigits[byte >> 4];
         out += kDigits[byte & 0xF];
-      }
-    } else {
-      out += static_cast<char>(byte);
     }
     ++i;
   }

@@ -14,6 +14,7 @@ TEST(JsonTest, AppendedStringsAreTheLibrarysText) {
       "",
       "plain ASCII, with \"quotes\" and a \\ backslash",
       std::string("a zero \0 byte, a tab\t, CR\r LF\n, Ctrl-Z \x1a and DEL \x7f", 51),
+      "a backspace \b and a form feed \f",
       "UTF-8: caf\xc3\xa9, \xe2\x82\xac, \xf0\x9f\x93\xba",
       "stray bytes: \xe9 alone, \xc3 cut short, \xed\xa0\x80 a surrogate, \xf4\x90\x80\x80 too "
       "high",

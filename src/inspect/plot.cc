@@ -167,8 +167,7 @@ int AssignLanes(std::vector<PlotBlock>& blocks) {
 // cable carries, on different frequencies. Blocks sorted by start.
 void MarkClashes(std::vector<PlotBlock>& blocks) {
   auto cable = [](const table::ChannelRecord& record) {
-    return record.frequency <= kCableBandHigh && record.symbol_rate >= kLeastCableRate &&
-           record.symbol_rate <= kGreatestCableRate;
+    return IsCableChannel(record.frequency, record.symbol_rate);
   };
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const table::ChannelRecord& a = blocks[i].record;

@@ -76,23 +76,13 @@ std::string ConstellationText(std::uint8_t code) {
   return size == 0 ? "constellation code " + std::to_string(code) : std::to_string(size) + "-QAM";
 }
 
-// The name that `plan` gives the channel on `frequency`: empty where it
-// names none or there is no plan.
-std::string ChannelName(const inspect::ChannelPlan* plan, std::int32_t frequency) {
-  if (plan == nullptr) {
-    return "";
-  }
-  std::optional<inspect::PlanChannel> channel = inspect::ChannelAt(*plan, frequency);
-  return channel ? channel->name : "";
-}
-
 // "#0100", " 474000 kHz* K21", " 6900 kS/s", " 256-QAM*": the record's
 // fields, a "*" after each the line set, the channel's name where the plan
 // gives one.
 Hint RecordHint(std::uint64_t number, const ExplainedLine& line, const inspect::ChannelPlan* plan) {
   auto mark = [](bool set) { return set ? "*" : ""; };
   const table::ChannelRecord& record = line.record;
-  std::string channel = ChannelName(plan, record.frequency);
+  std::string channel = inspect::ChannelName(plan, record.frequency);
   return {number,
           {IndexText(record) + mark(line.set.index),
            " " + std::to_string(record.frequency) + " kHz" + mark(line.set.frequency) +
@@ -110,10 +100,8 @@ std::string PlanText(const inspect::ChannelPlan& plan, std::int32_t frequency) {
     return channel->name.empty() ? "On the raster of plan " + name + "."
                                  : "Channel " + channel->name + " of plan " + name + ".";
   }
-  inspect::PlanChannel nearest = inspect::NearestChannel(plan, frequency);
   return "Off the raster of plan " + name + ": the nearest channel is " +
-         (nearest.name.empty() ? std::string() : nearest.name + " at ") +
-         std::to_string(nearest.frequency) + " kHz.";
+         inspect::NearestChannelText(plan, frequency) + ".";
 }
 
 // The name as the table stores it: a zero byte ends it.

@@ -341,14 +341,8 @@ inspect::CheckResult Checked(std::string_view bytes, const inspect::ChannelPlan*
 
 // check's part of analyse's answer, as the members of an object. The
 // problems are written as text: a tree of JSON values for thousands of them
-// cost more than check itself. `applied` gets the plan check went by: the
-// file's own or `plan`.
-std::string CheckedMembers(std::string_view bytes, const inspect::ChannelPlan* plan,
-                           const inspect::ChannelPlan** applied = nullptr) {
-  inspect::CheckResult checked = Checked(bytes, plan);
-  if (applied != nullptr) {
-    *applied = checked.plan;
-  }
+// cost more than check itself.
+std::string CheckedMembers(const inspect::CheckResult& checked) {
   std::string out = CheckedHead(checked);
   out += ",\"diagnostics\":[";
   for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
@@ -400,12 +394,8 @@ Json LineJson(const inspect::ExplainedLine& line, const inspect::ChannelPlan* pl
                  {"set", SetFields(line.set)}};
   if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
     explained["record"] = inspect::RecordJson(line.record);
-    if (plan != nullptr) {
-      std::optional<inspect::PlanChannel> channel =
-          inspect::ChannelAt(*plan, line.record.frequency);
-      if (channel && !channel->name.empty()) {
-        explained["channel"] = channel->name;
-      }
+    if (std::string channel = inspect::ChannelName(plan, line.record.frequency); !channel.empty()) {
+      explained["channel"] = channel;
     }
   }
   return explained;
@@ -416,14 +406,14 @@ std::string Analyse(const val& description, const val& plan) {
   std::string bytes = BytesOf(description);
   Json compiled = Json::object();
   PutCompiled(compiled, bytes, true);
-  // The lines name channels by the plan check went by.
-  const inspect::ChannelPlan* applied = nullptr;
-  std::string checked = CheckedMembers(bytes, given, &applied);
+  inspect::CheckResult checked = Checked(bytes, given);
+  // The lines name channels by the plan check went by, and quote its stop.
   Json lines = Json::array();
-  for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes)) {
-    lines.push_back(LineJson(line, applied));
+  for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes, checked.stop)) {
+    lines.push_back(LineJson(line, checked.plan));
   }
-  return "{" + Members(compiled) + "," + checked + ",\"lines\":" + Text(lines) + "}";
+  return "{" + Members(compiled) + "," + CheckedMembers(checked) + ",\"lines\":" + Text(lines) +
+         "}";
 }
 
 std::string AnalyseWithoutPlan(const val& description) {
@@ -431,7 +421,7 @@ std::string AnalyseWithoutPlan(const val& description) {
 }
 
 std::string Check(const val& description, const val& plan) {
-  return "{" + CheckedMembers(BytesOf(description), PlanOf(plan, "check")) + "}";
+  return "{" + CheckedMembers(Checked(BytesOf(description), PlanOf(plan, "check"))) + "}";
 }
 
 std::string CheckWithoutPlan(const val& description) {
@@ -449,14 +439,10 @@ std::string CheckApart(const val& description, const val& plan) {
   inspect::CheckResult& kept = KeptCheck();
   kept = inspect::CheckResult();  // the old problems go first, as explain's lines
   kept = Checked(BytesOf(description), PlanOf(plan, "checkApart"));
-  std::size_t errors = 0;
-  for (const inspect::Diagnostic& diagnostic : kept.diagnostics) {
-    errors += diagnostic.severity == inspect::Diagnostic::Severity::kError ? 1 : 0;
-  }
   std::string out = "{" + CheckedHead(kept) + ",";
-  AppendNumber(out, "errors", errors);
+  AppendNumber(out, "errors", inspect::CountOf(kept, inspect::Diagnostic::Severity::kError));
   out += ',';
-  AppendNumber(out, "warnings", kept.diagnostics.size() - errors);
+  AppendNumber(out, "warnings", inspect::CountOf(kept, inspect::Diagnostic::Severity::kWarning));
   return out + "}";
 }
 
