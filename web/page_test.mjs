@@ -1048,6 +1048,24 @@ try {
         /read-only and does not check it/.test(said) && state === 'read-only' && !(await text(huge)).startsWith('x'),
         `${said}\n${state}`);
     await huge.close();
+
+    // Over the size where explain's facts stop, but few records: the plan
+    // is still drawn, without its links to the lines.
+    const note = `; ${'n'.repeat(200)}\n`.repeat(22);
+    const notes = Array.from({length: 1000}, (_, k) => `${50000 + 1000 * k}\n${note}`);
+    writeFileSync(big, `NAME = Long Notes\n${notes.join('')}`);
+    const long = await context.newPage();
+    await openPage(long);
+    const [longChooser] = await Promise.all([long.waitForEvent('filechooser'), long.click('#open')]);
+    await longChooser.setFiles(big);
+    await long.waitForFunction(() => window.chantabPage.loads > 1, null, {timeout: 60000});
+    await long.waitForFunction(() => window.chantabPage.settled(), null, {timeout: 120000});
+    const channels = await long.$$eval('#plan rect.channel', (rects) => rects.length);
+    await long.hover('#plan rect.channel >> nth=500');
+    const named = await long.textContent('#plan-here');
+    check(`a description of ${(statSync(big).size / 1e6).toFixed(1)} MB with 1,000 records draws its plan, ` +
+        'without links to lines it has no facts of', channels === 1000 && named === '', `${channels} channels; "${named}"`);
+    await long.close();
     rmSync(big);
   }
 

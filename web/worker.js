@@ -159,7 +159,10 @@ async function analyse() {
       }
       await pause();
       if (changed()) continue;
-      post({type: 'compiled', version, ...JSON.parse(chantab.compile(bytes, false))});
+      // chantab's verdict, with the plan's picture where one is drawn: one run.
+      const drawn = checked.records <= planLimit;
+      const {plot, channels, ...verdict} = JSON.parse(chantab.compile(bytes, drawn));
+      post({type: 'compiled', version, ...verdict});
       await pause();
       if (changed()) continue;
       if (bytes.length <= explainLimit) {
@@ -169,16 +172,16 @@ async function analyse() {
       }
       await pause();
       if (changed()) continue;
-      if (checked.records > planLimit) {
+      if (!drawn) {
         post({type: 'plot', version, plot: null, records: checked.records, limit: planLimit, memory: chantab.HEAPU8.length});
       } else {
-        const {plot, channels} = JSON.parse(chantab.compile(bytes, true));
-        // Each channel block's line, where its record is written.
-        const lines = plot ? JSON.parse(chantab.recordLines()) : [];
-        post({type: 'plot', version, plot, memory: chantab.HEAPU8.length, channels: (channels || []).map((place) => {
+        // Each channel block's line, where its record is written, from
+        // explain's lines of this text: none where they were not made.
+        const lines = plot && analysed === version ? JSON.parse(chantab.recordLines()) : null;
+        post({type: 'plot', version, plot, memory: chantab.HEAPU8.length, channels: lines ? channels.map((place) => {
           const line = lines[place];
           return {line, from: doc.line(line).from, facts: JSON.parse(chantab.explained(line, line))[0].facts};
-        })});
+        }) : []});
       }
       await pause();
       if (!changed()) break;
