@@ -9,7 +9,7 @@ import {
 import {defaultKeymap, history, historyKeymap, insertNewline} from '@codemirror/commands';
 import {highlightSelectionMatches, search, searchKeymap} from '@codemirror/search';
 import {forEachDiagnostic, lintGutter, lintKeymap, nextDiagnostic, previousDiagnostic, setDiagnostics} from '@codemirror/lint';
-import {bytesOf, codingFor, editorText, latin1String, refusedIn, textOf} from './bytes.js';
+import {bytesOfLines, codingFor, editorText, latin1String, refusedIn, textOf} from './bytes.js';
 import {explainedField, factsGutter, hexOf, lineAt, numberHover, setLines, signs} from './editor.js';
 
 const $ = (id) => document.getElementById(id);
@@ -20,7 +20,6 @@ const el = (tag, cls, text) => {
   return e;
 };
 const plural = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
-const noBytes = new Uint8Array(0);
 
 // Above this size a description opens read-only and is not analysed as it
 // changes: the editor, its copy in the worker and the programs' reading of
@@ -186,9 +185,11 @@ function edited(update) {
   lastKey = null;
   timings.log.push({type: 'edit', version, at});
   worker.postMessage({type: 'edit', version, changes: update.changes.toJSON()});
-  doc.dirty = true;
   unkept = true;
-  drawDocState();
+  if (!doc.dirty) {
+    doc.dirty = true;
+    drawDocState();  // the size follows with the worker's count
+  }
   keepSoon();
 }
 
@@ -849,8 +850,8 @@ const firstLines = (text, n) => {
 const messageDecoder = new TextDecoder('utf-8');
 const said = (bytes) => (bytes ? messageDecoder.decode(bytes) : '');
 
-async function invoke(program, args, files = {}, docAs = null, stdin = noBytes) {
-  const result = await request('invoke', {program, args, files, docAs, stdin});
+async function invoke(program, args, files = {}, docAs = null) {
+  const result = await request('invoke', {program, args, files, docAs});
   return {...result, out: said(result.stdout), err: said(result.stderr)};
 }
 
@@ -1059,7 +1060,7 @@ document.addEventListener('keydown', (e) => {
 // once, so that the draft has every key.
 window.addEventListener('pagehide', () => {
   if (keptFor === version || doc.readOnly) return;
-  const bytes = bytesOf(view.state.doc.toString(), doc.coding);
+  const bytes = bytesOfLines(view.state.doc.iterLines(), doc.coding);
   if (bytes.length <= draftLimit) keep(latin1String(bytes), bytes.length);
 });
 

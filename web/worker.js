@@ -197,10 +197,10 @@ async function analyse() {
 // standard input) that gets the bytes of the text as it is now, `fileAs`
 // the one that gets the bytes of the file the page gave last; of the error
 // stream only the first `errorsAtMost` bytes come back when that is given.
-function invoke({program, args, files, stdin, docAs, fileAs, errorsAtMost}) {
+function invoke({program, args, files, docAs, fileAs, errorsAtMost}) {
   const inputs = {...files};
   if (fileAs) inputs[fileAs] = file;
-  let input = stdin || noBytes;
+  let input = noBytes;
   if (docAs === '-') input = docBytes();
   else if (docAs) inputs[docAs] = docBytes();
   const result = chantab.invoke(program, args, inputs, input);
