@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "inspect/json.h"
+#include "lsp/params.h"
 #include "lsp/server_editor.h"
 
 #ifndef CHANTAB_VERSION
@@ -44,70 +45,6 @@ Json Notification(std::string_view method, Json params) {
 
 std::string Text(const Json& message) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-Json PositionJson(const Position& position) {
-  return {{"line", position.line}, {"character", position.character}};
-}
-
-// A parameter missing or of the wrong type; the text names it.
-class BadParams : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
-
-enum class Type { kObject, kArray, kString, kCount };
-
-std::string_view Needed(Type type) {
-  switch (type) {
-    case Type::kObject:
-      return "an object";
-    case Type::kArray:
-      return "an array";
-    case Type::kString:
-      return "a string";
-    case Type::kCount:
-      return "an integer from 0";
-  }
-  return "";
-}
-
-// json[path...], which must be of `type`; `name` is what json is called in
-// the message, "params" for the params themselves.
-const Json& Need(const Json& json, std::string name, std::initializer_list<std::string_view> path,
-                 Type type) {
-  const Json* at = &json;
-  for (std::string_view key : path) {
-    if (!at->is_object()) {
-      throw BadParams(name + " should be an object");
-    }
-    name += '.';
-    name += key;
-    auto found = at->find(key);
-    if (found == at->end()) {
-      throw BadParams(name + " should be " + std::string(Needed(type)));
-    }
-    at = &*found;
-  }
-  bool fits = type == Type::kObject  ? at->is_object()
-              : type == Type::kArray ? at->is_array()
-              : type == Type::kString
-                  ? at->is_string()
-                  : at->is_number_unsigned() || (at->is_number_integer() && *at >= 0);
-  if (!fits) {
-    throw BadParams(name + " should be " + std::string(Needed(type)));
-  }
-  return *at;
-}
-
-std::string NeedString(const Json& json, std::string name,
-                       std::initializer_list<std::string_view> path) {
-  return Need(json, std::move(name), path, Type::kString).get<std::string>();
-}
-
-Position PositionOf(const Json& json, const std::string& name) {
-  return {Need(json, name, {"line"}, Type::kCount).get<std::uint64_t>(),
-          Need(json, name, {"character"}, Type::kCount).get<std::uint64_t>()};
 }
 
 // `body` with every lone UTF-16 surrogate escape (\ud83d without its other
@@ -308,26 +245,24 @@ class Server::Handlers {
   }
 
   static std::optional<Json> Hover(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = FindDocument(server, params);
-    Position position =
-        PositionOf(Need(params, "params", {"position"}, Type::kObject), "params.position");
+    Document* document = server.DocumentOf(params);
+    // The position is checked even where the document is not open.
+    PositionOf(Need(params, "params", {"position"}, Type::kObject), "params.position");
     if (document == nullptr) {
       return Json(nullptr);
     }
     const Analysis& analysis = server.AnalysisOf(*document);
-    std::size_t offset = analysis.ToOffset(position, server.encoding_);
-    std::uint64_t line = analysis.index.ChantabLineAt(offset);
-    std::size_t column = offset - analysis.index.OffsetOf(line, 1) + 1;
+    auto [line, column] = PlaceOf(analysis, server.encoding_, params);
     std::optional<HoverText> hover = HoverAt(analysis, line, column);
     if (!hover) {
       return Json(nullptr);
     }
     return Json{{"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
-                {"range", RangeJson(server, analysis, hover->span)}};
+                {"range", RangeJson(analysis, server.encoding_, hover->span)}};
   }
 
   static std::optional<Json> InlayHint(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = FindDocument(server, params);
+    Document* document = server.DocumentOf(params);
     auto [start, end] = RangeOf(params);
     Json hints = Json::array();
     if (document == nullptr) {
@@ -354,7 +289,7 @@ class Server::Handlers {
   // The fixes of the problems that the range asked touches, and of those
   // the client names in the context.
   static std::optional<Json> CodeAction(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = FindDocument(server, params);
+    Document* document = server.DocumentOf(params);
     auto [start, end] = RangeOf(params);
     Json actions = Json::array();
     if (document == nullptr) {
@@ -371,7 +306,7 @@ class Server::Handlers {
       bool touched = problem_start <= to && from <= problem_end;
       bool in_context = false;
       if (named != nullptr && named->is_array() && !touched) {
-        Json range = RangeJson(server, analysis, problem.span);
+        Json range = RangeJson(analysis, server.encoding_, problem.span);
         in_context = std::any_of(named->begin(), named->end(), [&](const Json& diagnostic) {
           return diagnostic.is_object() && diagnostic.value("code", Json()) == problem.code &&
                  diagnostic.value("range", Json()) == range;
@@ -384,8 +319,8 @@ class Server::Handlers {
     for (const Fix& fix : Fixes(analysis, chosen)) {
       Json edits = Json::array();
       for (const Edit& edit : fix.edits) {
-        edits.push_back(
-            {{"range", RangeJson(server, analysis, edit.span)}, {"newText", edit.replacement}});
+        edits.push_back({{"range", RangeJson(analysis, server.encoding_, edit.span)},
+                         {"newText", edit.replacement}});
       }
       actions.push_back({{"title", fix.title},
                          {"kind", "quickfix"},
@@ -398,7 +333,7 @@ class Server::Handlers {
 
   static std::optional<Json> DocumentSymbol(Server& server, const Json& params,
                                             std::vector<Json>&) {
-    Document* document = FindDocument(server, params);
+    Document* document = server.DocumentOf(params);
     Json symbols = Json::array();
     if (document == nullptr) {
       return symbols;
@@ -409,15 +344,15 @@ class Server::Handlers {
           {{"name", symbol.name.empty() ? std::string("(empty)") : symbol.name},
            {"detail", symbol.detail},
            {"kind", symbol.kind == Symbol::Kind::kName ? kSymbolString : kSymbolStruct},
-           {"range", RangeJson(server, analysis, symbol.line)},
-           {"selectionRange", RangeJson(server, analysis, symbol.selection)}});
+           {"range", RangeJson(analysis, server.encoding_, symbol.line)},
+           {"selectionRange", RangeJson(analysis, server.encoding_, symbol.selection)}});
     }
     return symbols;
   }
 
   static std::optional<Json> Formatting(Server& server, const Json& params,
                                         std::vector<Json>& sent) {
-    Document* document = FindDocument(server, params);
+    Document* document = server.DocumentOf(params);
     if (document == nullptr) {
       return Json(nullptr);
     }
@@ -429,7 +364,7 @@ class Server::Handlers {
   // of a line, as a selection of whole lines does, leaves that line.
   static std::optional<Json> RangeFormatting(Server& server, const Json& params,
                                              std::vector<Json>& sent) {
-    Document* document = FindDocument(server, params);
+    Document* document = server.DocumentOf(params);
     auto [start, end] = RangeOf(params);
     if (document == nullptr) {
       return Json(nullptr);
@@ -539,24 +474,14 @@ class Server::Handlers {
     }
   }
 
-  static std::pair<std::size_t, std::size_t> OffsetsOf(const Analysis& analysis, const Span& span) {
-    std::size_t start = analysis.index.OffsetOf(span.line, span.column);
-    return {start, std::max(start, analysis.index.OffsetOf(span.line, span.column + span.length))};
-  }
-
-  static Json RangeJson(const Server& server, const Analysis& analysis, const Span& span) {
-    auto [start, end] = OffsetsOf(analysis, span);
-    return {{"start", PositionJson(analysis.ToClient(start, server.encoding_))},
-            {"end", PositionJson(analysis.ToClient(end, server.encoding_))}};
-  }
-
   static Json RelatedJson(const Server& server, const Analysis& analysis, const std::string& uri,
                           const Problem& problem) {
     Json related = Json::array();
     if (problem.related) {
       related.push_back(
           {{"location",
-            {{"uri", uri}, {"range", RangeJson(server, analysis, problem.related->span)}}},
+            {{"uri", uri},
+             {"range", RangeJson(analysis, server.encoding_, problem.related->span)}}},
            {"message", problem.related->message}});
     }
     return related;
@@ -565,7 +490,7 @@ class Server::Handlers {
   static Json DiagnosticJson(const Server& server, const Analysis& analysis, const std::string& uri,
                              const Problem& problem) {
     Json diagnostic = {
-        {"range", RangeJson(server, analysis, problem.span)},
+        {"range", RangeJson(analysis, server.encoding_, problem.span)},
         {"severity", problem.severity == inspect::Diagnostic::Severity::kError ? kSeverityError
                                                                                : kSeverityWarning},
         {"code", problem.code},
@@ -584,8 +509,8 @@ class Server::Handlers {
     bool refused = false;
     Json edits = Json::array();
     for (const TextEdit& edit : FormatEdits(analysis, first, last, &refused)) {
-      edits.push_back(
-          {{"range", RangeJson(server, analysis, edit.span)}, {"newText", edit.replacement}});
+      edits.push_back({{"range", RangeJson(analysis, server.encoding_, edit.span)},
+                       {"newText", edit.replacement}});
     }
     if (refused) {
       sent.push_back(Notification(
@@ -596,17 +521,6 @@ class Server::Handlers {
             "differently (a fault of format: please report it)"}}));
     }
     return edits;
-  }
-
-  static Document* FindDocument(Server& server, const Json& params) {
-    auto found = server.documents_.find(NeedString(params, "params", {"textDocument", "uri"}));
-    return found == server.documents_.end() ? nullptr : &found->second;
-  }
-
-  static std::pair<Position, Position> RangeOf(const Json& params) {
-    return {
-        PositionOf(Need(params, "params", {"range", "start"}, Type::kObject), "params.range.start"),
-        PositionOf(Need(params, "params", {"range", "end"}, Type::kObject), "params.range.end")};
   }
 
   // Version of a document's item, when it has one.
@@ -633,6 +547,11 @@ class Server::Handlers {
     return at;
   }
 };
+
+Server::Document* Server::DocumentOf(const Json& params) {
+  auto found = documents_.find(NeedString(params, "params", {"textDocument", "uri"}));
+  return found == documents_.end() ? nullptr : &found->second;
+}
 
 const Analysis& Server::AnalysisOf(Document& document) {
   if (!document.analysis) {

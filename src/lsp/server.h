@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inspect/json.h"
 #include "lsp/features.h"
 #include "lsp/positions.h"
 #include "platform/platform.h"
@@ -58,6 +59,8 @@ class Server {
   // regular file that can be read.
   std::optional<FileForm> ReadForm(std::string_view uri);
   const Analysis& AnalysisOf(Document& document);
+  // The document of the params' "textDocument", or null for one not open.
+  Document* DocumentOf(const inspect::Json& params);
 
   enum class State { kNew, kRunning, kShutDown };
   platform::FileSystem* files_;

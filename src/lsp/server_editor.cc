@@ -10,6 +10,7 @@
 
 #include "inspect/json.h"
 #include "lsp/navigation.h"
+#include "lsp/params.h"
 #include "lsp/semantic_tokens.h"
 
 namespace chantab::lsp {
@@ -23,16 +24,6 @@ constexpr int kHighlightWrite = 3;
 constexpr int kCompletionValue = 12;
 constexpr int kCompletionKeyword = 14;
 
-Json PositionJson(const Position& position) {
-  return {{"line", position.line}, {"character", position.character}};
-}
-
-// A position in the params; a Json exception (wrong type, missing) becomes
-// the server's "invalid params" reply.
-Position PositionOf(const Json& json) {
-  return {json.at("line").get<std::uint64_t>(), json.at("character").get<std::uint64_t>()};
-}
-
 Json TokensJson(const std::vector<std::uint32_t>& data) {
   return Json(data);
 }
@@ -40,29 +31,6 @@ Json TokensJson(const std::vector<std::uint32_t>& data) {
 }  // namespace
 
 struct Server::EditorHandlers::Methods {
-  static Document* DocumentOf(Server& server, const Json& params) {
-    auto found =
-        server.documents_.find(params.at("textDocument").at("uri").get_ref<const std::string&>());
-    return found == server.documents_.end() ? nullptr : &found->second;
-  }
-
-  static Json RangeJson(const Server& server, const Analysis& analysis, const Span& span) {
-    std::size_t start = analysis.index.OffsetOf(span.line, span.column);
-    std::size_t end =
-        std::max(start, analysis.index.OffsetOf(span.line, span.column + span.length));
-    return {{"start", PositionJson(analysis.ToClient(start, server.encoding_))},
-            {"end", PositionJson(analysis.ToClient(end, server.encoding_))}};
-  }
-
-  // chantab's line and byte column at the params' position.
-  static std::pair<std::uint64_t, std::size_t> PlaceOf(const Server& server,
-                                                       const Analysis& analysis,
-                                                       const Json& params) {
-    std::size_t offset = analysis.ToOffset(PositionOf(params.at("position")), server.encoding_);
-    std::uint64_t line = analysis.index.ChantabLineAt(offset);
-    return {line, offset - analysis.index.OffsetOf(line, 1) + 1};
-  }
-
   static Json FullTokens(Server& server, Document& document) {
     document.semantic_tokens = SemanticTokens(server.AnalysisOf(document), server.encoding_);
     document.semantic_tokens_id = std::to_string(++server.semantic_tokens_count_);
@@ -71,13 +39,13 @@ struct Server::EditorHandlers::Methods {
   }
 
   static std::optional<Json> TokensFull(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
+    Document* document = server.DocumentOf(params);
     return document == nullptr ? Json(nullptr) : FullTokens(server, *document);
   }
 
   // One edit from the tokens last sent, when the client names them.
   static std::optional<Json> TokensDelta(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
+    Document* document = server.DocumentOf(params);
     if (document == nullptr) {
       return Json(nullptr);
     }
@@ -100,9 +68,8 @@ struct Server::EditorHandlers::Methods {
   }
 
   static std::optional<Json> TokensRange(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
-    Position start = PositionOf(params.at("range").at("start"));
-    Position end = PositionOf(params.at("range").at("end"));
+    Document* document = server.DocumentOf(params);
+    auto [start, end] = RangeOf(params);
     if (document == nullptr) {
       return Json(nullptr);
     }
@@ -111,22 +78,22 @@ struct Server::EditorHandlers::Methods {
   }
 
   static std::optional<Json> Definition(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
+    Document* document = server.DocumentOf(params);
     if (document == nullptr) {
       return Json(nullptr);
     }
     const Analysis& analysis = server.AnalysisOf(*document);
-    auto [line, column] = PlaceOf(server, analysis, params);
+    auto [line, column] = PlaceOf(analysis, server.encoding_, params);
     Json locations = Json::array();
     for (const Span& span : Definitions(analysis, line, column)) {
-      locations.push_back(
-          {{"uri", params["textDocument"]["uri"]}, {"range", RangeJson(server, analysis, span)}});
+      locations.push_back({{"uri", params["textDocument"]["uri"]},
+                           {"range", RangeJson(analysis, server.encoding_, span)}});
     }
     return locations.empty() ? Json(nullptr) : locations;
   }
 
   static std::optional<Json> CodeLens(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
+    Document* document = server.DocumentOf(params);
     Json lenses = Json::array();
     if (document == nullptr) {
       return lenses;
@@ -134,14 +101,14 @@ struct Server::EditorHandlers::Methods {
     const Analysis& analysis = server.AnalysisOf(*document);
     for (const Lens& lens : Lenses(analysis)) {
       // No command to run: editors show a lens whose command is empty as text.
-      lenses.push_back({{"range", RangeJson(server, analysis, {lens.line, 1, 0})},
+      lenses.push_back({{"range", RangeJson(analysis, server.encoding_, {lens.line, 1, 0})},
                         {"command", {{"title", lens.title}, {"command", ""}}}});
     }
     return lenses;
   }
 
   static std::optional<Json> FoldingRange(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
+    Document* document = server.DocumentOf(params);
     Json folds = Json::array();
     if (document == nullptr) {
       return folds;
@@ -161,28 +128,28 @@ struct Server::EditorHandlers::Methods {
 
   static std::optional<Json> DocumentHighlight(Server& server, const Json& params,
                                                std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
+    Document* document = server.DocumentOf(params);
     Json highlights = Json::array();
     if (document == nullptr) {
       return highlights;
     }
     const Analysis& analysis = server.AnalysisOf(*document);
-    auto [line, column] = PlaceOf(server, analysis, params);
+    auto [line, column] = PlaceOf(analysis, server.encoding_, params);
     for (const Highlight& highlight : Highlights(analysis, line, column)) {
-      highlights.push_back({{"range", RangeJson(server, analysis, highlight.span)},
+      highlights.push_back({{"range", RangeJson(analysis, server.encoding_, highlight.span)},
                             {"kind", highlight.written ? kHighlightWrite : kHighlightRead}});
     }
     return highlights;
   }
 
   static std::optional<Json> Completion(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = DocumentOf(server, params);
+    Document* document = server.DocumentOf(params);
     Json items = Json::array();
     if (document == nullptr) {
       return items;
     }
     const Analysis& analysis = server.AnalysisOf(*document);
-    auto [line, column] = PlaceOf(server, analysis, params);
+    auto [line, column] = PlaceOf(analysis, server.encoding_, params);
     for (const lsp::Completion& completion : Completions(analysis, line, column)) {
       items.push_back({{"label", completion.label},
                        {"kind", completion.is_value ? kCompletionValue : kCompletionKeyword},
@@ -222,7 +189,7 @@ Json Server::EditorHandlers::HintLabel(const Server& server, const Analysis& ana
     if (setters[k] && !hint.set[k]) {
       part["tooltip"] = "carried over from line " + std::to_string(setters[k]->line);
       part["location"] = {{"uri", uri},
-                          {"range", Methods::RangeJson(server, analysis, *setters[k])}};
+                          {"range", RangeJson(analysis, server.encoding_, *setters[k])}};
     }
     parts.push_back(std::move(part));
   }
