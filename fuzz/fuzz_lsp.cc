@@ -107,12 +107,12 @@ void AskEverything(std::string_view document) {
     RequireInside(analysis, symbol.selection);
   }
   bool refused = true;
-  std::vector<lsp::TextEdit> edits = lsp::FormatEdits(analysis, 1, lines, &refused);
+  std::vector<lsp::Edit> edits = lsp::FormatEdits(analysis, 1, lines, &refused);
   Require(!refused);
   std::string laid(text);
   std::size_t free_from = 0;  // where the edits before end
-  std::vector<std::pair<std::size_t, const lsp::TextEdit*>> starts;
-  for (const lsp::TextEdit& edit : edits) {
+  std::vector<std::pair<std::size_t, const lsp::Edit*>> starts;
+  for (const lsp::Edit& edit : edits) {
     RequireInside(analysis, edit.span);
     std::size_t start = analysis.index.OffsetOf(edit.span.line, edit.span.column);
     Require(start >= free_from);

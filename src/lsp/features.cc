@@ -191,7 +191,7 @@ std::size_t NextNonAscii(std::string_view text, std::size_t from) {
 // The edit that makes `from`, bytes of line `line` from `column`, into `to`:
 // only the bytes between their common start and end.
 void EditPiece(std::uint64_t line, std::size_t column, std::string_view from, std::string_view to,
-               std::vector<TextEdit>& edits) {
+               std::vector<Edit>& edits) {
   if (from == to) {
     return;
   }
@@ -214,7 +214,7 @@ void EditPiece(std::uint64_t line, std::size_t column, std::string_view from, st
 // between those bytes: no edit starts or ends inside a character of any
 // form of the file, and each replacement is the same text in all of them.
 void EditLine(std::uint64_t line, std::string_view from, std::string_view to,
-              std::vector<TextEdit>& edits) {
+              std::vector<Edit>& edits) {
   const std::size_t before = edits.size();
   std::size_t i = 0;
   std::size_t j = 0;
@@ -412,9 +412,9 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
   return fixes;
 }
 
-std::vector<TextEdit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
-                                  bool* refused, inspect::Layout layout) {
-  std::vector<TextEdit> edits;
+std::vector<Edit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
+                              bool* refused, inspect::Layout layout) {
+  std::vector<Edit> edits;
   inspect::FormatResult formatted = inspect::FormatDescription(analysis.text, layout);
   *refused = formatted.verdict == inspect::FormatResult::Verdict::kRefused;
   if (formatted.verdict != inspect::FormatResult::Verdict::kChanged) {

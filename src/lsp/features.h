@@ -118,11 +118,12 @@ struct HoverText {
 };
 std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line, std::size_t column);
 
-// Replace `span` by `replacement`; a span over a whole line and its line end
-// removes the line.
+// An edit of the document: `span` (length 0: a place to insert at) becomes
+// `replacement`; a span over a whole line and its line end removes the line.
 struct Edit {
   Span span;
   std::string replacement;
+  friend bool operator==(const Edit&, const Edit&) = default;
 };
 // A quick fix, as check gives it, for the problem it fixes.
 struct Fix {
@@ -134,20 +135,14 @@ struct Fix {
 // their order; each title names the token it changes.
 std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& problems);
 
-// An edit of the document: `span` (length 0: a place to insert at) becomes
-// `replacement`, plain ASCII, the same text in every form of the file.
-struct TextEdit {
-  Span span;
-  std::string replacement;
-  friend bool operator==(const TextEdit&, const TextEdit&) = default;
-};
 // The edits that give lines first to last (from 1) format's layout, each as
-// short as it can be, in order; none outside those lines, none where the
+// short as it can be, in order, each replacement plain ASCII (the same text
+// in every form of the file); none outside those lines, none where the
 // lines have the layout already. *refused is set, with no edit, when format
 // leaves the document as it is (its guard found that chantab would compile
 // the new layout differently). `layout` is format's, but in tests.
-std::vector<TextEdit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
-                                  bool* refused, inspect::Layout layout = inspect::FormatLayout);
+std::vector<Edit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
+                              bool* refused, inspect::Layout layout = inspect::FormatLayout);
 
 struct Symbol {
   enum class Kind { kName, kRecord };

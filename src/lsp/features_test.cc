@@ -254,7 +254,7 @@ TEST(FeaturesTest, FormatEditsChangeOnlyWhatTheLayoutChanges) {
     Analysis analysis{std::string(c.document)};
     bool refused = true;
     std::vector<std::string> shown;
-    for (const TextEdit& edit : FormatEdits(analysis, c.first, c.last, &refused)) {
+    for (const Edit& edit : FormatEdits(analysis, c.first, c.last, &refused)) {
       shown.push_back(Shown(edit.span) + " -> '" + edit.replacement + "'");
     }
     EXPECT_EQ(shown, c.edits);

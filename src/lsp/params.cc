@@ -81,6 +81,15 @@ Json RangeJson(const Analysis& analysis, Encoding encoding, const Span& span) {
           {"end", PositionJson(analysis.ToClient(end, encoding))}};
 }
 
+Json EditsJson(const Analysis& analysis, Encoding encoding, const std::vector<Edit>& edits) {
+  Json json = Json::array();
+  for (const Edit& edit : edits) {
+    json.push_back(
+        {{"range", RangeJson(analysis, encoding, edit.span)}, {"newText", edit.replacement}});
+  }
+  return json;
+}
+
 std::pair<std::uint64_t, std::size_t> PlaceOf(const Analysis& analysis, Encoding encoding,
                                               const Json& params) {
   std::size_t offset = analysis.ToOffset(

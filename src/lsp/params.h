@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "inspect/json.h"
 #include "lsp/features.h"
@@ -41,6 +42,9 @@ inspect::Json PositionJson(const Position& position);
 // before the start.
 std::pair<std::size_t, std::size_t> OffsetsOf(const Analysis& analysis, const Span& span);
 inspect::Json RangeJson(const Analysis& analysis, Encoding encoding, const Span& span);
+// LSP's TextEdit[] of `edits`.
+inspect::Json EditsJson(const Analysis& analysis, Encoding encoding,
+                        const std::vector<Edit>& edits);
 // chantab's line and byte column (from 1) at the params' "position".
 std::pair<std::uint64_t, std::size_t> PlaceOf(const Analysis& analysis, Encoding encoding,
                                               const inspect::Json& params);

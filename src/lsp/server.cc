@@ -317,16 +317,12 @@ class Server::Handlers {
       }
     }
     for (const Fix& fix : Fixes(analysis, chosen)) {
-      Json edits = Json::array();
-      for (const Edit& edit : fix.edits) {
-        edits.push_back({{"range", RangeJson(analysis, server.encoding_, edit.span)},
-                         {"newText", edit.replacement}});
-      }
-      actions.push_back({{"title", fix.title},
-                         {"kind", "quickfix"},
-                         {"diagnostics", {DiagnosticJson(server, analysis, uri, fix.problem)}},
-                         {"isPreferred", true},
-                         {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
+      actions.push_back(
+          {{"title", fix.title},
+           {"kind", "quickfix"},
+           {"diagnostics", {DiagnosticJson(server, analysis, uri, fix.problem)}},
+           {"isPreferred", true},
+           {"edit", {{"changes", {{uri, EditsJson(analysis, server.encoding_, fix.edits)}}}}}});
     }
     return actions;
   }
@@ -507,11 +503,8 @@ class Server::Handlers {
   static Json FormatReply(const Server& server, const Analysis& analysis, std::uint64_t first,
                           std::uint64_t last, std::vector<Json>& sent) {
     bool refused = false;
-    Json edits = Json::array();
-    for (const TextEdit& edit : FormatEdits(analysis, first, last, &refused)) {
-      edits.push_back({{"range", RangeJson(analysis, server.encoding_, edit.span)},
-                       {"newText", edit.replacement}});
-    }
+    Json edits =
+        EditsJson(analysis, server.encoding_, FormatEdits(analysis, first, last, &refused));
     if (refused) {
       sent.push_back(Notification(
           "window/showMessage",
