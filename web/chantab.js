@@ -10,6 +10,7 @@ import {defaultKeymap, history, historyKeymap, insertNewline} from '@codemirror/
 import {highlightSelectionMatches, search, searchKeymap} from '@codemirror/search';
 import {forEachDiagnostic, lintGutter, lintKeymap, nextDiagnostic, previousDiagnostic, setDiagnostics} from '@codemirror/lint';
 import {bytesOfLines, codingFor, editorText, latin1String, refusedIn, textOf} from './bytes.js';
+import {draftLimit, explainLimit, listLimit} from './limits.js';
 import {explainedField, factsGutter, hexOf, lineAt, numberHover, setLines, signs} from './editor.js';
 
 const $ = (id) => document.getElementById(id);
@@ -25,11 +26,6 @@ const plural = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
 // changes: the editor, its copy in the worker and the programs' reading of
 // it would take more memory than a tab should.
 const readOnlyAbove = 16 * 1024 * 1024;
-// Above this size explain's facts are not made (the worker's explainLimit).
-const factsAbove = 4 * 1024 * 1024;
-// The browser's storage keeps about 5 million characters for a page; the
-// worker offers no larger draft either.
-const draftLimit = 4 * 1024 * 1024;
 
 // Each copy of the page keeps its own draft, by its address: copies opened
 // from disk differ only there.
@@ -167,8 +163,8 @@ function load(text, coding, name, dirty, place, opened = false) {
     note(`${shown(name)} is ${megabytes(text.length)}: above ${megabytes(readOnlyAbove)} the page shows a ` +
         'description read-only and does not check it as it changes. Download Tavro.dat and the other commands ' +
         'still run the programs on it.', true, undefined, 'size');
-  } else if (text.length > factsAbove) {
-    note(`${shown(name)} is ${megabytes(text.length)}: above ${megabytes(factsAbove)} the page checks a ` +
+  } else if (text.length > explainLimit) {
+    note(`${shown(name)} is ${megabytes(text.length)}: above ${megabytes(explainLimit)} the page checks a ` +
         'description as it changes but shows no explain facts beside its lines.', false, undefined, 'size');
   }
   askForShownLines();
@@ -333,7 +329,7 @@ function drawChecked(m) {
     if (!results.checked || results.checked.version !== m.version) return;
     results.checked = {...results.checked, problems, atVersion};
   } else if (!m.near) {
-    results.checked = {...m, problems, head: m.complete ? problems.slice(0, problemLimit) : placed(m.head), atVersion};
+    results.checked = {...m, problems, head: m.complete ? problems.slice(0, listLimit) : placed(m.head), atVersion};
   }
   const marked = m.near || m.complete ? problems : unique(problems.concat(results.checked.head));
   view.dispatch(setDiagnostics(view.state, marked.map((p) => ({
@@ -416,7 +412,6 @@ function drawLines(m) {
   drawHere();
 }
 
-const problemLimit = 200;  // the list shows this many (as the worker's listLimit)
 let listed = '';
 function drawProblems() {
   const {head, errors, warnings} = results.checked;

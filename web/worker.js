@@ -8,22 +8,15 @@
 /* global createChantab */
 import {ChangeSet, Text} from '@codemirror/state';
 import {byteLength, bytesOfLines, charIndexAtByte, codingFor, latin1String, textOf} from './bytes.js';
+import {draftLimit, explainLimit, listLimit} from './limits.js';
 
 // Above this many records the plan is not drawn: thousands of blocks on
 // 1200 pixels show nothing more, and cost the page time to draw.
 const planLimit = 2000;
-// Above this size explain's facts are not made: the module would keep a
-// line's facts for every line, besides check's problems, in memory that
-// never shrinks.
-const explainLimit = 4 * 1024 * 1024;
 // Up to this many problems the page gets them all; beyond, those of the
-// lines on the screen (at most nearLimit) and the first listLimit.
+// lines on the screen (at most nearLimit) and the first listLimit (limits.js).
 const allLimit = 5000;
 const nearLimit = 2000;
-const listLimit = 200;
-// Drafts larger than this are not given for the browser's storage, which
-// keeps about 5 million characters for a page.
-const draftLimit = 4 * 1024 * 1024;
 // The text of a file goes to the page in pieces of about this many characters.
 const pieceSize = 512 * 1024;
 
