@@ -80,15 +80,25 @@ std::string ConstellationText(std::uint8_t code) {
 // fields, a "*" after each the line set, the channel's name where the plan
 // gives one.
 Hint RecordHint(std::uint64_t number, const ExplainedLine& line, const inspect::ChannelPlan* plan) {
-  auto mark = [](bool set) { return set ? "*" : ""; };
+  // Each part built by appending: GCC 12 warns falsely (-Wrestrict) on
+  // " " + temporary at -O3.
+  auto part = [](std::initializer_list<std::string_view> pieces, bool set) {
+    std::string text;
+    for (std::string_view piece : pieces) {
+      text += piece;
+    }
+    return text + (set ? "*" : "");
+  };
   const table::ChannelRecord& record = line.record;
-  std::string channel = inspect::ChannelName(plan, record.frequency);
+  std::string frequency = part({" ", std::to_string(record.frequency), " kHz"}, line.set.frequency);
+  if (std::string channel = inspect::ChannelName(plan, record.frequency); !channel.empty()) {
+    frequency += ' ';
+    frequency += channel;
+  }
   return {number,
-          {IndexText(record) + mark(line.set.index),
-           " " + std::to_string(record.frequency) + " kHz" + mark(line.set.frequency) +
-               (channel.empty() ? "" : " " + channel),
-           " " + std::to_string(record.symbol_rate) + " kS/s" + mark(line.set.symbol_rate),
-           " " + ConstellationText(record.constellation_code) + mark(line.set.constellation)},
+          {part({IndexText(record)}, line.set.index), std::move(frequency),
+           part({" ", std::to_string(record.symbol_rate), " kS/s"}, line.set.symbol_rate),
+           part({" ", ConstellationText(record.constellation_code)}, line.set.constellation)},
           {line.set.index, line.set.frequency, line.set.symbol_rate, line.set.constellation},
           true};
 }
