@@ -102,14 +102,28 @@ std::string PlanNames() {
   return names;
 }
 
-std::optional<PlanChannel> ChannelAt(const ChannelPlan& plan, std::int32_t frequency) {
+namespace {
+
+// The band of `plan` whose raster holds `frequency`, or null.
+const PlanBand* BandAt(const ChannelPlan& plan, std::int32_t frequency) {
   for (const PlanBand& band : plan.bands) {
     if (frequency >= band.first && frequency <= band.last &&
         (frequency - band.first) % band.step == 0) {
-      return ChannelOf(band, frequency);
+      return &band;
     }
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+}  // namespace
+
+bool OnRaster(const ChannelPlan& plan, std::int32_t frequency) {
+  return BandAt(plan, frequency) != nullptr;
+}
+
+std::optional<PlanChannel> ChannelAt(const ChannelPlan& plan, std::int32_t frequency) {
+  const PlanBand* band = BandAt(plan, frequency);
+  return band != nullptr ? std::optional<PlanChannel>(ChannelOf(*band, frequency)) : std::nullopt;
 }
 
 PlanChannel NearestChannel(const ChannelPlan& plan, std::int32_t frequency) {

@@ -91,6 +91,8 @@ struct PlanChannel {
 // The channel of `plan` centred on `frequency`, or nullopt when it is off
 // the plan's raster.
 std::optional<PlanChannel> ChannelAt(const ChannelPlan& plan, std::int32_t frequency);
+// Whether `frequency` is on the plan's raster: ChannelAt without the name.
+bool OnRaster(const ChannelPlan& plan, std::int32_t frequency);
 // The channel of `plan` nearest to `frequency`.
 PlanChannel NearestChannel(const ChannelPlan& plan, std::int32_t frequency);
 // The name that `plan` gives the channel on `frequency`: empty where it

@@ -624,7 +624,7 @@ class Checker {
   // The units and band of a frequency that token `i` of a line gives.
   void CheckFrequencyValue(std::size_t i, std::int32_t value, const Place& place) {
     const bool in_band = value >= kCableBandLow && value <= kCableBandHigh;
-    if (in_band && (plan_ == nullptr || ChannelAt(*plan_, value))) {
+    if (in_band && (plan_ == nullptr || OnRaster(*plan_, value))) {
       return;  // the usual line: nothing to say, nothing to build
     }
     const std::string shown = std::to_string(value);
