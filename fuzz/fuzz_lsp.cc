@@ -14,19 +14,19 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/format.h"
-#include "inspect/inspect.h"
-#include "inspect/json.h"
-#include "inspect/kinds.h"
+#include "analysis/format.h"
+#include "analysis/json.h"
+#include "analysis/kinds.h"
 #include "lsp/features.h"
 #include "lsp/navigation.h"
 #include "lsp/semantic_tokens.h"
 #include "lsp/server.h"
+#include "programs/inspect_program.h"
 #include "testing/fake_host.h"
 
 namespace {
 
-using chantab::inspect::Json;
+using chantab::analysis::Json;
 namespace lsp = chantab::lsp;
 
 void Require(bool condition) {
@@ -52,7 +52,7 @@ void RunProgram(std::string_view input, std::size_t chunk) {
   chantab::testing::FakeHost host;
   host.input = std::string(input);
   host.read_chunk = chunk;
-  int status = chantab::inspect::RunInspect({"lsp"}, host);
+  int status = chantab::programs::RunInspectProgram({"lsp"}, host);
   Require(status == 0 || status == 1);
   RequireFramedJson(host.out.text);
 }
@@ -122,7 +122,7 @@ void AskEverything(std::string_view document) {
   for (auto at = starts.rbegin(); at != starts.rend(); ++at) {
     laid.replace(at->first, at->second->span.length, at->second->replacement);
   }
-  Require(laid == chantab::inspect::FormatDescription(text).bytes);
+  Require(laid == chantab::analysis::FormatDescription(text).bytes);
   for (std::uint64_t line = 1; line <= lines; ++line) {
     std::size_t length = analysis.index.ChantabLine(line).size();
     for (std::size_t column = 1; column <= length + 1; ++column) {
@@ -144,7 +144,7 @@ void AskEverything(std::string_view document) {
   }
   // The kinds cover every byte once, in order; each token lies on one line.
   std::size_t covered = 0;
-  for (const chantab::inspect::KindRange& range : chantab::inspect::DescriptionKinds(text)) {
+  for (const chantab::analysis::KindRange& range : chantab::analysis::DescriptionKinds(text)) {
     Require(range.begin == covered && range.begin < range.end);
     covered = range.end;
   }

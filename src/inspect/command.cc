@@ -10,6 +10,16 @@ const std::string& Invocation::Value(std::string_view option) const {
   return found != options.end() ? found->second : none;
 }
 
+std::string_view Synopsis(const Command& command) {
+  std::string_view usage = command.help.substr(0, command.help.find('\n'));
+  const std::size_t name = usage.find(command.name);
+  usage.remove_prefix(name == std::string_view::npos ? usage.size() : name + command.name.size());
+  while (!usage.empty() && usage.front() == ' ') {
+    usage.remove_prefix(1);
+  }
+  return usage;
+}
+
 std::optional<int> DescriptionOperandsFault(std::string_view command, const Invocation& call) {
   if (call.operands.empty()) {
     return UsageFault(command, "no description file given", call.err);

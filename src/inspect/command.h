@@ -42,16 +42,22 @@ struct Invocation {
   const std::string& Value(std::string_view option) const;
 };
 
+// One command: its help is the one place its synopsis and options are
+// written; the program's usage takes the synopsis from the help's first line.
 struct Command {
   std::string_view name;
   std::string_view summary;  // its line in the program's usage
-  std::string_view help;     // what COMMAND --help prints
+  std::string_view help;     // what COMMAND --help prints, from "Usage: ..." on
   std::span<const OptionSpec> options;
   int (*run)(Invocation& call);
   // The status of a run that fails on the way: its output cannot be written,
   // memory runs out.
   int failure_status = kExitProblems;
 };
+
+// The arguments of the help's "Usage: chantab-inspect NAME ..." line: what
+// follows the command's name there.
+std::string_view Synopsis(const Command& command);
 
 // Says on `err` what is wrong with the command line and where to read more;
 // returns kExitUsage. `command` is empty for a fault before the command.

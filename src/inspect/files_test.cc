@@ -6,10 +6,17 @@
 #include <sstream>
 #include <string>
 
+#include "analysis/table_bytes.h"
 #include "testing/compiled_table.h"
 #include "testing/fake_host.h"
 
 namespace chantab::inspect {
+
+using analysis::IsTable;
+using analysis::ReadTableBytes;
+using analysis::ShapeProblems;
+using analysis::TableReading;
+
 namespace {
 
 struct Call {

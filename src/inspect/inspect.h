@@ -3,17 +3,20 @@
 #ifndef CHANTAB_INSPECT_INSPECT_H_
 #define CHANTAB_INSPECT_INSPECT_H_
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "inspect/dispatch.h"
 #include "platform/platform.h"
 
 namespace chantab::inspect {
 
-// Runs the command that `arguments` (without the program's name) give, with
-// the files and standard streams of `host`; returns the exit status. Every
-// run ends with its status, a failure of standard output or of memory
-// included, and never throws.
+// The companion's own commands, in the order of the program's usage: all
+// but the language server, which the program adds (lsp/lsp.h).
+std::span<const Command> Commands();
+
+// RunInspect over Commands().
 int RunInspect(const std::vector<std::string>& arguments, platform::Host& host) noexcept;
 
 }  // namespace chantab::inspect

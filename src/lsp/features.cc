@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/text.h"
 #include "description/classify.h"
 #include "description/line_rules.h"
-#include "inspect/text.h"
 #include "listing/listing_line.h"
 #include "table/constellation.h"
 #include "table/format.h"
@@ -14,8 +14,8 @@
 namespace chantab::lsp {
 namespace {
 
-using inspect::Diagnostic;
-using inspect::ExplainedLine;
+using analysis::Diagnostic;
+using analysis::ExplainedLine;
 using Kind = ExplainedLine::Kind;
 
 // The byte column in the line as stored of `column` in the line as read:
@@ -79,7 +79,8 @@ std::string ConstellationText(std::uint8_t code) {
 // "#0100", " 474000 kHz* K21", " 6900 kS/s", " 256-QAM*": the record's
 // fields, a "*" after each the line set, the channel's name where the plan
 // gives one.
-Hint RecordHint(std::uint64_t number, const ExplainedLine& line, const inspect::ChannelPlan* plan) {
+Hint RecordHint(std::uint64_t number, const ExplainedLine& line,
+                const analysis::ChannelPlan* plan) {
   // Each part built by appending: GCC 12 warns falsely (-Wrestrict) on
   // " " + temporary at -O3.
   auto part = [](std::initializer_list<std::string_view> pieces, bool set) {
@@ -91,7 +92,7 @@ Hint RecordHint(std::uint64_t number, const ExplainedLine& line, const inspect::
   };
   const table::ChannelRecord& record = line.record;
   std::string frequency = part({" ", std::to_string(record.frequency), " kHz"}, line.set.frequency);
-  if (std::string channel = inspect::ChannelName(plan, record.frequency); !channel.empty()) {
+  if (std::string channel = analysis::ChannelName(plan, record.frequency); !channel.empty()) {
     frequency += ' ';
     frequency += channel;
   }
@@ -104,14 +105,14 @@ Hint RecordHint(std::uint64_t number, const ExplainedLine& line, const inspect::
 }
 
 // What the plan says of a frequency: its channel, or the nearest one.
-std::string PlanText(const inspect::ChannelPlan& plan, std::int32_t frequency) {
+std::string PlanText(const analysis::ChannelPlan& plan, std::int32_t frequency) {
   std::string name(plan.name);
-  if (std::optional<inspect::PlanChannel> channel = inspect::ChannelAt(plan, frequency)) {
+  if (std::optional<analysis::PlanChannel> channel = analysis::ChannelAt(plan, frequency)) {
     return channel->name.empty() ? "On the raster of plan " + name + "."
                                  : "Channel " + channel->name + " of plan " + name + ".";
   }
   return "Off the raster of plan " + name + ": the nearest channel is " +
-         inspect::NearestChannelText(plan, frequency) + ".";
+         analysis::NearestChannelText(plan, frequency) + ".";
 }
 
 // The name as the table stores it: a zero byte ends it.
@@ -122,7 +123,7 @@ std::string_view StoredName(std::string_view value) {
 std::string NameFacts(std::string_view value) {
   std::string_view stored = StoredName(value);
   std::string text(1, '"');
-  text += inspect::Printable(stored);
+  text += analysis::Printable(stored);
   text += "\", " + std::to_string(stored.size()) + " of " + std::to_string(table::kMaxNameLength) +
           " bytes";
   return text;
@@ -184,8 +185,8 @@ std::string_view FieldOf(description::ValueClass value_class) {
 // after a Ctrl-Z is only what check's warning says about it. `stop` is
 // check's, which the analysis has made already.
 std::vector<ExplainedLine> ChantabLines(std::string_view text,
-                                        const std::optional<inspect::Diagnostic>& stop) {
-  std::vector<ExplainedLine> lines = inspect::ExplainDescription(text, stop);
+                                        const std::optional<analysis::Diagnostic>& stop) {
+  std::vector<ExplainedLine> lines = analysis::ExplainDescription(text, stop);
   std::erase_if(lines, [](const ExplainedLine& line) { return line.kind == Kind::kOutside; });
   return lines;
 }
@@ -249,23 +250,23 @@ void EditLine(std::uint64_t line, std::string_view from, std::string_view to,
 
 }  // namespace
 
-Analysis::Analysis(std::string document, const inspect::CheckOptions& options)
+Analysis::Analysis(std::string document, const analysis::CheckOptions& options)
     : own_(std::move(document)),
       editor_text_(own_),
       saved_(own_, {}),
       text(saved_.bytes()),
       index(text),
-      check(inspect::CheckDescription(text, options)) {
+      check(analysis::CheckDescription(text, options)) {
   Finish();
 }
 
 Analysis::Analysis(std::string_view editor_text, FileForm form,
-                   const inspect::CheckOptions& options)
+                   const analysis::CheckOptions& options)
     : editor_text_(editor_text),
       saved_(editor_text, form),
       text(saved_.bytes()),
       index(text),
-      check(inspect::CheckDescription(text, options)) {
+      check(analysis::CheckDescription(text, options)) {
   Finish();
 }
 
@@ -322,7 +323,7 @@ std::vector<Problem> Problems(const Analysis& analysis) {
         diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
     Span span{diagnostic.line, diagnostic.column, length};
     std::optional<Related> related;
-    if (const std::optional<inspect::TextAt>& place = diagnostic.related) {
+    if (const std::optional<analysis::TextAt>& place = diagnostic.related) {
       related = Related{{place->line, place->column, place->length}, place->text};
     }
     problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text,
@@ -382,7 +383,7 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
     text += ": " + std::string(FieldOf(value_class)) + ".\n" +
             "Why: " + std::string(RuleOf(value_class)) + ".\n";
     if (value_class == description::ValueClass::kFrequency && analysis.check.plan != nullptr &&
-        token.value <= inspect::kCableBandHigh) {
+        token.value <= analysis::kCableBandHigh) {
       text += PlanText(*analysis.check.plan, token.value) + "\n";
     }
     switch (line->kind) {
@@ -408,13 +409,13 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
     if (problem.diagnostic >= analysis.check.diagnostics.size()) {
       continue;
     }
-    const std::shared_ptr<const inspect::Fix>& fix =
+    const std::shared_ptr<const analysis::Fix>& fix =
         analysis.check.diagnostics[problem.diagnostic].fix;
     if (!fix) {
       continue;
     }
     std::vector<Edit> edits;
-    for (const inspect::TextAt& edit : fix->edits) {
+    for (const analysis::TextAt& edit : fix->edits) {
       edits.push_back({{edit.line, edit.column, edit.length}, edit.text});
     }
     fixes.push_back({fix->title, std::move(edits), problem});
@@ -423,11 +424,11 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
 }
 
 std::vector<Edit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
-                              bool* refused, inspect::Layout layout) {
+                              bool* refused, analysis::Layout layout) {
   std::vector<Edit> edits;
-  inspect::FormatResult formatted = inspect::FormatDescription(analysis.text, layout);
-  *refused = formatted.verdict == inspect::FormatResult::Verdict::kRefused;
-  if (formatted.verdict != inspect::FormatResult::Verdict::kChanged) {
+  analysis::FormatResult formatted = analysis::FormatDescription(analysis.text, layout);
+  *refused = formatted.verdict == analysis::FormatResult::Verdict::kRefused;
+  if (formatted.verdict != analysis::FormatResult::Verdict::kChanged) {
     return edits;
   }
   // format keeps every line end, so line k of one is line k of the other.
@@ -460,7 +461,7 @@ std::vector<Symbol> Symbols(const Analysis& analysis) {
         ++value;
       }
       symbols.push_back({Symbol::Kind::kName,
-                         inspect::Printable(StoredName(name->second)),
+                         analysis::Printable(StoredName(name->second)),
                          "table name",
                          whole,
                          {line.number, value + 1, TokenLength(stored, value + 1)}});

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/check.h"
-#include "inspect/explain.h"
-#include "inspect/format.h"
+#include "analysis/check.h"
+#include "analysis/explain.h"
+#include "analysis/format.h"
 #include "lsp/positions.h"
 
 namespace chantab::lsp {
@@ -42,9 +42,9 @@ struct Token {
 struct Analysis {
   // `editor_text` must outlive the analysis. `options` give the channel
   // plan for a document that names none.
-  Analysis(std::string_view editor_text, FileForm form, const inspect::CheckOptions& options = {});
+  Analysis(std::string_view editor_text, FileForm form, const analysis::CheckOptions& options = {});
   // Of a document that the analysis keeps, read as it is.
-  explicit Analysis(std::string document, const inspect::CheckOptions& options = {});
+  explicit Analysis(std::string document, const analysis::CheckOptions& options = {});
   Analysis(const Analysis&) = delete;
   Analysis& operator=(const Analysis&) = delete;
 
@@ -63,9 +63,9 @@ struct Analysis {
  public:
   std::string_view text;  // chantab's bytes
   LineIndex index;
-  inspect::CheckResult check;
+  analysis::CheckResult check;
   // chantab's line k at [k - 1], and the numbers of each line.
-  const std::vector<inspect::ExplainedLine>& lines() const {
+  const std::vector<analysis::ExplainedLine>& lines() const {
     Explain();
     return lines_;
   }
@@ -78,7 +78,7 @@ struct Analysis {
   void Explain() const;
 
   mutable bool explained_ = false;
-  mutable std::vector<inspect::ExplainedLine> lines_;
+  mutable std::vector<analysis::ExplainedLine> lines_;
   mutable std::vector<std::vector<Token>> tokens_;
 };
 
@@ -90,7 +90,7 @@ struct Related {
 
 struct Problem {
   Span span;
-  inspect::Diagnostic::Severity severity;
+  analysis::Diagnostic::Severity severity;
   std::string code;  // what kind of problem, stable for scripts and quick fixes
   std::string message;
   std::optional<Related> related;
@@ -142,7 +142,7 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
 // leaves the document as it is (its guard found that chantab would compile
 // the new layout differently). `layout` is format's, but in tests.
 std::vector<Edit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
-                              bool* refused, inspect::Layout layout = inspect::FormatLayout);
+                              bool* refused, analysis::Layout layout = analysis::FormatLayout);
 
 struct Symbol {
   enum class Kind { kName, kRecord };

@@ -9,7 +9,7 @@
 namespace chantab::lsp {
 namespace {
 
-using Severity = inspect::Diagnostic::Severity;
+using Severity = analysis::Diagnostic::Severity;
 
 constexpr std::string_view kDocument =
     "NAME = Net\n"
@@ -282,7 +282,7 @@ TEST(FeaturesTest, SymbolsAreTheNameAndTheRecords) {
 // With a channel plan, hints and hover name each frequency's channel.
 TEST(FeaturesTest, ThePlanNamesTheChannels) {
   const std::string document = "NAME = N\n474000, 6900\n306000\n490100\n114000\n";
-  inspect::CheckOptions europe{inspect::FindPlan("eu")};
+  analysis::CheckOptions europe{analysis::FindPlan("eu")};
   Analysis analysis(document, europe);
   std::vector<std::string> hints;
   for (const Hint& hint : Hints(analysis, 2, 5)) {

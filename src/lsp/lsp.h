@@ -34,6 +34,9 @@ inline constexpr std::string_view kLspHelp =
 inline constexpr std::array<inspect::OptionSpec, 2> kLspOptions{
     {{"stdio", 0, false}, {"clientProcessId", 0, true}}};
 int RunLsp(inspect::Invocation& call);
+// The command, for the program's table of commands.
+inline constexpr inspect::Command kLspCommand{
+    "lsp", "serve the Language Server Protocol to an editor", kLspHelp, kLspOptions, RunLsp};
 
 }  // namespace chantab::lsp
 

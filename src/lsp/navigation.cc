@@ -10,7 +10,7 @@
 namespace chantab::lsp {
 namespace {
 
-using inspect::ExplainedLine;
+using analysis::ExplainedLine;
 using Kind = ExplainedLine::Kind;
 using description::ValueClass;
 

@@ -4,7 +4,7 @@
 
 namespace chantab::lsp {
 
-using inspect::Json;
+using analysis::Json;
 
 namespace {
 

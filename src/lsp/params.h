@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/json.h"
+#include "analysis/json.h"
 #include "lsp/features.h"
 #include "lsp/positions.h"
 
@@ -29,25 +29,25 @@ enum class Type { kObject, kArray, kString, kCount };
 
 // json[path...], which must be of `type`; `name` is what json is called in
 // the message, "params" for the params themselves.
-const inspect::Json& Need(const inspect::Json& json, std::string name,
-                          std::initializer_list<std::string_view> path, Type type);
-std::string NeedString(const inspect::Json& json, std::string name,
+const analysis::Json& Need(const analysis::Json& json, std::string name,
+                           std::initializer_list<std::string_view> path, Type type);
+std::string NeedString(const analysis::Json& json, std::string name,
                        std::initializer_list<std::string_view> path);
-Position PositionOf(const inspect::Json& json, const std::string& name);
+Position PositionOf(const analysis::Json& json, const std::string& name);
 // The params' "range".
-std::pair<Position, Position> RangeOf(const inspect::Json& params);
+std::pair<Position, Position> RangeOf(const analysis::Json& params);
 
-inspect::Json PositionJson(const Position& position);
+analysis::Json PositionJson(const Position& position);
 // The offsets of `span` in the analysed text: its start, and its end, never
 // before the start.
 std::pair<std::size_t, std::size_t> OffsetsOf(const Analysis& analysis, const Span& span);
-inspect::Json RangeJson(const Analysis& analysis, Encoding encoding, const Span& span);
+analysis::Json RangeJson(const Analysis& analysis, Encoding encoding, const Span& span);
 // LSP's TextEdit[] of `edits`.
-inspect::Json EditsJson(const Analysis& analysis, Encoding encoding,
-                        const std::vector<Edit>& edits);
+analysis::Json EditsJson(const Analysis& analysis, Encoding encoding,
+                         const std::vector<Edit>& edits);
 // chantab's line and byte column (from 1) at the params' "position".
 std::pair<std::uint64_t, std::size_t> PlaceOf(const Analysis& analysis, Encoding encoding,
-                                              const inspect::Json& params);
+                                              const analysis::Json& params);
 
 }  // namespace chantab::lsp
 

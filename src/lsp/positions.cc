@@ -2,27 +2,15 @@
 
 #include <algorithm>
 
+#include "unicode/utf8.h"
+
 namespace chantab::lsp {
 namespace {
 
-// The length of the UTF-8 sequence that starts with `lead`, or 1 for a byte
-// that starts none.
-std::size_t SequenceLength(unsigned char lead) {
-  return lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
-}
-
-// The bytes of the character at text[i] (at least 1), and its UTF-16 units.
+// The bytes of the character at text[i] (at least 1: a byte that is no
+// part of valid UTF-8 counts alone), and its UTF-16 units.
 std::size_t CharacterAt(std::string_view text, std::size_t i, std::size_t* units) {
-  std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]));
-  if (i + length > text.size()) {
-    length = 1;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-      length = 1;
-      break;
-    }
-  }
+  const std::size_t length = std::max<std::size_t>(unicode::DecodeUtf8(text, i).length, 1);
   *units = length == 4 ? 2 : 1;
   return length;
 }
@@ -30,31 +18,6 @@ std::size_t CharacterAt(std::string_view text, std::size_t i, std::size_t* units
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
-
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    return 1;
-  }
-  std::size_t length = SequenceLength(lead);
-  if (length == 1) {
-    return 0;
-  }
-  // The second byte's range, narrower after E0, ED, F0 and F4.
-  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= text.size()) {
-      return std::string_view::npos;
-    }
-    unsigned char next = byte(i + k);
-    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
-      return 0;
-    }
-  }
-  return length;
-}
 
 void FormScan::Add(std::string_view bytes) {
   if (head_.size() < kByteOrderMark.size()) {
@@ -67,13 +30,13 @@ void FormScan::Add(std::string_view bytes) {
     pending_.clear();
   }
   for (std::size_t i = 0; valid_ && i < bytes.size();) {
-    std::size_t length = Utf8Length(bytes, i);
-    if (length == std::string_view::npos) {
+    const unicode::Utf8Char character = unicode::DecodeUtf8(bytes, i);
+    if (character.cut) {
       pending_ = bytes.substr(i);
       break;
     }
-    valid_ = length > 0;
-    i += length;
+    valid_ = character.length > 0;
+    i += character.length;
   }
 }
 
@@ -96,7 +59,7 @@ SavedText::SavedText(std::string_view text, FileForm form) : bytes_(text) {
     // U+0080 to U+00FF, C2 80 to C3 BF, are one byte in Latin-1; the rest
     // is saved as it is, as no Latin-1 byte holds it.
     if (!form.latin1 || (lead != 0xC2 && lead != 0xC3) || i + 1 == text.size() ||
-        (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80) {
+        !unicode::IsContinuationByte(text[i + 1])) {
       own_ += text[i];
       continue;
     }

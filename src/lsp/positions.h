@@ -52,10 +52,6 @@ class LineIndex {
   std::vector<std::size_t> lf_starts_;      // where each of chantab's lines starts
 };
 
-// The length of the valid UTF-8 character at text[i]; 0 where the bytes are
-// none, std::string_view::npos where they may be one that the text cuts.
-std::size_t Utf8Length(std::string_view text, std::size_t i);
-
 // How a file on disk holds the editor's text: editors drop a UTF-8
 // byte-order mark before sending, and send a Latin-1 file as UTF-8.
 struct FileForm {

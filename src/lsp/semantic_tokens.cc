@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "inspect/kinds.h"
+#include "analysis/kinds.h"
 
 namespace chantab::lsp {
 namespace {
 
-using inspect::TextKind;
+using analysis::TextKind;
 
 // The legend's index of a kind; nullopt for the kinds that get no token.
 std::optional<std::uint32_t> TypeOf(TextKind kind) {
@@ -39,7 +39,7 @@ std::optional<std::uint32_t> TypeOf(TextKind kind) {
   return std::nullopt;
 }
 
-std::uint32_t ModifiersOf(const inspect::KindRange& range) {
+std::uint32_t ModifiersOf(const analysis::KindRange& range) {
   return (range.hexadecimal ? 1u : 0u) | (range.repeats_carried ? 2u : 0u) |
          (range.not_applied ? 4u : 0u);
 }
@@ -65,7 +65,7 @@ std::vector<std::uint32_t> SemanticTokens(const Analysis& analysis, Encoding enc
     previous = from;
   };
   const std::string_view text = analysis.text;
-  for (const inspect::KindRange& range : inspect::DescriptionKinds(text, analysis.lines())) {
+  for (const analysis::KindRange& range : analysis::DescriptionKinds(text, analysis.lines())) {
     std::optional<std::uint32_t> type = TypeOf(range.kind);
     if (!type) {
       continue;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "inspect/json.h"
+#include "analysis/json.h"
 #include "lsp/params.h"
 #include "lsp/server_editor.h"
 
@@ -17,7 +17,7 @@
 namespace chantab::lsp {
 namespace {
 
-using inspect::Json;
+using analysis::Json;
 
 // JSON-RPC's and LSP's error codes.
 constexpr int kParseError = -32700;
@@ -401,7 +401,7 @@ class Server::Handlers {
     const Analysis& analysis = server.AnalysisOf(document);
     std::string text =
         R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
-    inspect::AppendJsonString(text, uri);
+    analysis::AppendJsonString(text, uri);
     if (document.version) {
       text += ",\"version\":" + std::to_string(*document.version);
     }
@@ -418,13 +418,13 @@ class Server::Handlers {
       text += R"({"range":{"start":{"line":)" + std::to_string(from.line) + R"(,"character":)" +
               std::to_string(from.character) + R"(},"end":{"line":)" + std::to_string(to.line) +
               R"(,"character":)" + std::to_string(to.character) + R"(}},"severity":)" +
-              std::to_string(problem.severity == inspect::Diagnostic::Severity::kError
+              std::to_string(problem.severity == analysis::Diagnostic::Severity::kError
                                  ? kSeverityError
                                  : kSeverityWarning) +
               R"(,"code":)";
-      inspect::AppendJsonString(text, problem.code);
+      analysis::AppendJsonString(text, problem.code);
       text += R"(,"source":"chantab","message":)";
-      inspect::AppendJsonString(text, problem.message);
+      analysis::AppendJsonString(text, problem.message);
       if (problem.related) {
         text += R"(,"relatedInformation":)";
         text += Text(RelatedJson(server, analysis, uri, problem));
@@ -444,10 +444,10 @@ class Server::Handlers {
       return;
     }
     const Json& plan = settings["plan"];
-    const inspect::ChannelPlan* chosen = nullptr;
+    const analysis::ChannelPlan* chosen = nullptr;
     std::string refused;  // what is wrong with the setting
     if (plan.is_string() && !plan.get_ref<const std::string&>().empty()) {
-      chosen = inspect::FindPlan(plan.get_ref<const std::string&>());
+      chosen = analysis::FindPlan(plan.get_ref<const std::string&>());
       if (chosen == nullptr) {
         refused = "no channel plan is called \"" + plan.get_ref<const std::string&>() + "\"";
       }
@@ -458,7 +458,7 @@ class Server::Handlers {
       sent.push_back(Notification(
           "window/showMessage",
           {{"type", kMessageWarning},
-           {"message", "chantab: " + refused + "; the plans: " + inspect::PlanNames()}}));
+           {"message", "chantab: " + refused + "; the plans: " + analysis::PlanNames()}}));
     }
     if (chosen == server.options_.plan) {
       return;
@@ -487,8 +487,8 @@ class Server::Handlers {
                              const Problem& problem) {
     Json diagnostic = {
         {"range", RangeJson(analysis, server.encoding_, problem.span)},
-        {"severity", problem.severity == inspect::Diagnostic::Severity::kError ? kSeverityError
-                                                                               : kSeverityWarning},
+        {"severity", problem.severity == analysis::Diagnostic::Severity::kError ? kSeverityError
+                                                                                : kSeverityWarning},
         {"code", problem.code},
         {"source", "chantab"},
         {"message", problem.message}};

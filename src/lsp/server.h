@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/json.h"
+#include "analysis/json.h"
 #include "lsp/features.h"
 #include "lsp/positions.h"
 #include "platform/platform.h"
@@ -60,13 +60,13 @@ class Server {
   std::optional<FileForm> ReadForm(std::string_view uri);
   const Analysis& AnalysisOf(Document& document);
   // The document of the params' "textDocument", or null for one not open.
-  Document* DocumentOf(const inspect::Json& params);
+  Document* DocumentOf(const analysis::Json& params);
 
   enum class State { kNew, kRunning, kShutDown };
   platform::FileSystem* files_;
   State state_ = State::kNew;
   Encoding encoding_ = Encoding::kUtf16;
-  inspect::CheckOptions options_;  // the channel plan of documents that name none
+  analysis::CheckOptions options_;  // the channel plan of documents that name none
   std::map<std::string, Document, std::less<>> documents_;  // by URI
   std::optional<int> exit_status_;
   std::optional<std::uint64_t> client_process_;

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "inspect/json.h"
+#include "analysis/json.h"
 #include "lsp/navigation.h"
 #include "lsp/params.h"
 #include "lsp/semantic_tokens.h"
@@ -16,7 +16,7 @@
 namespace chantab::lsp {
 namespace {
 
-using inspect::Json;
+using analysis::Json;
 
 // LSP's numbers.
 constexpr int kHighlightRead = 2;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/json.h"
+#include "analysis/json.h"
 #include "lsp/navigation.h"
 #include "lsp/server.h"
 
@@ -17,18 +17,19 @@ namespace chantab::lsp {
 class Server::EditorHandlers {
  public:
   // A request's result, as the handlers of server.cc give it.
-  using Handler = std::optional<inspect::Json> (*)(Server& server, const inspect::Json& params,
-                                                   std::vector<inspect::Json>& sent);
+  using Handler = std::optional<analysis::Json> (*)(Server& server, const analysis::Json& params,
+                                                    std::vector<analysis::Json>& sent);
   // The handler of `method`, or null for a method not here.
   static Handler Find(std::string_view method);
   // Adds what these handlers serve to the capabilities of initialize's reply.
-  static void AddCapabilities(inspect::Json& capabilities);
+  static void AddCapabilities(analysis::Json& capabilities);
   // The label of an inlay hint of the document `uri`: a record's in parts,
   // each field the line carries over linked to the number that set it (go
   // to definition on the hint); any other as its text. `carried` serves
   // the hints of one request, asked in order.
-  static inspect::Json HintLabel(const Server& server, const Analysis& analysis,
-                                 CarriedFrom& carried, const Hint& hint, const inspect::Json& uri);
+  static analysis::Json HintLabel(const Server& server, const Analysis& analysis,
+                                  CarriedFrom& carried, const Hint& hint,
+                                  const analysis::Json& uri);
 
  private:
   struct Methods;

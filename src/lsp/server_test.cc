@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "inspect/inspect.h"
-#include "inspect/json.h"
+#include "analysis/json.h"
 #include "lsp/transport.h"
+#include "programs/inspect_program.h"
 #include "testing/fake_host.h"
 
 namespace chantab::lsp {
@@ -115,7 +115,7 @@ TEST_P(ServerTest, AnswersEachMessage) {
   for (const std::string& message : c.sent) {
     host.input += Frame(message);
   }
-  EXPECT_EQ(inspect::RunInspect({"lsp", "--stdio"}, host), c.status);
+  EXPECT_EQ(programs::RunInspectProgram({"lsp", "--stdio"}, host), c.status);
   std::vector<Json> expected;
   for (const std::string& reply : c.replies) {
     expected.push_back(Json::parse(reply));
@@ -389,7 +389,7 @@ TEST(ServerParamsTest, ABadParameterIsNamedWithWhatItShouldBe) {
     testing::FakeHost host;
     host.input = Frame(kInitialize) + Frame(Open("NAME = A\n")) +
                  Frame(Request(2, c.method, c.params)) + Frame(kExit);
-    inspect::RunInspect({"lsp"}, host);
+    programs::RunInspectProgram({"lsp"}, host);
     std::vector<std::string> said = ErrorTexts(host.out.text);
     ASSERT_EQ(said.size(), 1u) << host.out.text;
     EXPECT_EQ(said[0], c.said);
@@ -402,7 +402,7 @@ TEST(ServerParamsTest, ABadParameterIsNamedWithWhatItShouldBe) {
       Frame(Change(2, R"j([{"text":"NAME = B\n"},{"range":{"start":{"line":0}},"text":""}])j")) +
       Frame(Request(3, "textDocument/documentSymbol", kDocumentParam.data() + std::string("}"))) +
       Frame(kExit);
-  inspect::RunInspect({"lsp"}, host);
+  programs::RunInspectProgram({"lsp"}, host);
   EXPECT_THAT(host.out.text, HasSubstr(R"("name":"A")"));
   EXPECT_THAT(host.out.text, ::testing::Not(HasSubstr(R"("name":"B")")));
   EXPECT_THAT(host.out.text, ::testing::Not(HasSubstr("json.exception")));
@@ -412,7 +412,7 @@ TEST(ServerParamsTest, InitializeParamsNamedWhenItIsTheFirstMessage) {
   testing::FakeHost host;
   host.input =
       Frame(R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":7})j") + Frame(kExit);
-  inspect::RunInspect({"lsp"}, host);
+  programs::RunInspectProgram({"lsp"}, host);
   EXPECT_EQ(ErrorTexts(host.out.text), std::vector<std::string>{"params should be an object"});
 }
 
@@ -453,7 +453,7 @@ TEST(ServerCodeActionTest, FixesOfTheProblemsAskedAbout) {
                                R"j({"textDocument":{"uri":"file:///l.txt"},"range":)j" + c.range +
                                    R"j(,"context":{"diagnostics":)j" + c.context + "}}")) +
                  Frame(kExit);
-    inspect::RunInspect({"lsp"}, host);
+    programs::RunInspectProgram({"lsp"}, host);
     std::vector<Json> replies = Replies(host.out.text);
     ASSERT_EQ(replies.size(), 3u) << host.out.text;
     std::vector<std::string> titles;
@@ -543,7 +543,7 @@ TEST(ServerFormattingTest, TheEditsGiveTheLayoutOfFormat) {
         Frame(Request(3, "textDocument/formatting",
                       R"j({"textDocument":{"uri":"file:///d/none.txt"},"options":{}})j")) +
         Frame(kExit);
-    inspect::RunInspect({"lsp"}, host);
+    programs::RunInspectProgram({"lsp"}, host);
     std::vector<Json> replies = Replies(host.out.text);
     std::erase_if(replies, [](const Json& reply) { return !reply.contains("id"); });
     ASSERT_EQ(replies.size(), 3u) << host.out.text;
@@ -566,7 +566,7 @@ TEST(ServerBurstTest, ChangesWaitingArePublishedOnceAtTheNewestVersion) {
   host.input += Frame(Request(2, "textDocument/hover",
                               R"j({"textDocument":{"uri":"file:///l.txt"},)j"
                               R"j("position":{"line":0,"character":0}})j"));
-  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 1);  // the input ends without exit
+  EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 1);  // the input ends without exit
   std::vector<Json> replies = Replies(host.out.text);
   ASSERT_EQ(replies.size(), 3u) << host.out.text;
   EXPECT_EQ(replies[1]["id"], 2);
@@ -584,7 +584,7 @@ TEST(ServerBurstTest, WaitingDiagnosticsGoOutBeforeShutdownsReply) {
   host.input = Frame(kInitialize) + Frame(Open("NAME = A\n474000\n")) +
                Frame(Change(2, R"j([{"text":"NAME = A\n6900 6875\n"}])j")) +
                Frame(Request(2, "shutdown", "null")) + Frame(kExit);
-  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+  EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 0);
   std::vector<Json> replies = Replies(host.out.text);
   ASSERT_EQ(replies.size(), 3u) << host.out.text;
   EXPECT_EQ(replies[1]["method"], "textDocument/publishDiagnostics");
@@ -597,7 +597,7 @@ TEST(ServerBurstTest, WhenNothingWaitsEachChangeIsPublished) {
   host.input = Frame(kInitialize) + Frame(Open("NAME = A\n")) +
                Frame(Change(2, R"j([{"text":"NAME = B\n"}])j")) +
                Frame(Change(3, R"j([{"text":"NAME = C\n"}])j"));
-  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 1);
+  EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 1);
   std::vector<Json> replies = Replies(host.out.text);
   ASSERT_EQ(replies.size(), 4u) << host.out.text;
   for (int k = 1; k <= 3; ++k) {
@@ -628,7 +628,7 @@ TEST(ServerClientProcessTest, TheServerEndsWhenTheClientsProcessHasEnded) {
                        R"j({"processId":)j" +
                        c.process_id + R"j(,"capabilities":{}}})j") +
                  Frame(kShutdown) + Frame(kExit);
-    EXPECT_EQ(inspect::RunInspect({"lsp"}, host), c.status);
+    EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), c.status);
     EXPECT_EQ(host.err.text, c.said);
   }
 }
@@ -637,7 +637,7 @@ TEST(ServerClientProcessTest, TheServerEndsWhenTheClientsProcessHasEnded) {
 std::vector<std::string> CheckSays(testing::FakeHost& host, const std::string& path) {
   testing::FakeHost checker;
   checker.files = host.files;
-  inspect::RunInspect({"check", path}, checker);
+  programs::RunInspectProgram({"check", path}, checker);
   std::vector<std::string> said;
   std::string_view out = checker.out.text;
   for (std::size_t end; (end = out.find('\n')) != std::string_view::npos;
@@ -697,7 +697,7 @@ TEST(ServerFileFormTest, DiagnosticsAreThoseOfCheckOnTheFile) {
               c.uri + R"j(","languageId":"chantab","version":1,"text":)j" + Json(c.sent).dump() +
               "}}}") +
         Frame(kExit);
-    inspect::RunInspect({"lsp"}, host);
+    programs::RunInspectProgram({"lsp"}, host);
     std::vector<Json> replies = Replies(host.out.text);
     ASSERT_EQ(replies.size(), 2u) << host.out.text;
     std::vector<std::string> published;
@@ -731,7 +731,7 @@ TEST(ServerFileFormTest, WithoutAFileTheTextIsReadAsSent) {
               R"j({"uri":")j" +
               std::string(uri) + R"j(","version":1,"text":"NAME = A\n"}}})j") +
         Frame(kExit);
-    inspect::RunInspect({"lsp"}, host);
+    programs::RunInspectProgram({"lsp"}, host);
     EXPECT_THAT(host.out.text, HasSubstr(R"("diagnostics":[])"));
   }
   EXPECT_EQ(PathOfUri("file:///C:/d/a%C3%A9.txt"), "C:/d/a\xC3\xA9.txt");
@@ -786,11 +786,11 @@ TEST(ServerFramingTest, ABadFrameEndsTheServerWithAMessage) {
     SCOPED_TRACE(c.name);
     testing::FakeHost host;
     host.input = c.input;
-    EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 1);
+    EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 1);
     EXPECT_EQ(host.err.text, c.said);
   }
   testing::FakeHost host;
-  EXPECT_EQ(inspect::RunInspect({"lsp", "file.txt"}, host), 2);
+  EXPECT_EQ(programs::RunInspectProgram({"lsp", "file.txt"}, host), 2);
   EXPECT_THAT(host.err.text, HasSubstr("lsp: no operand is taken"));
 }
 
@@ -864,7 +864,7 @@ TEST(ServerSettingsTest, ThePlanComesFromTheSettings) {
       host.input += Frame(message);
     }
     host.input += Frame(kShutdown) + Frame(kExit);
-    EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+    EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 0);
     EXPECT_EQ(said(host.out.text), c.said);
   }
 }
@@ -881,7 +881,7 @@ TEST(ServerSettingsTest, AHintWithAChannelLinksWhatTheLineCarries) {
                     R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":)j"
                     R"j({"line":2,"character":0},"end":{"line":3,"character":0}}})j")) +
       Frame(kShutdown) + Frame(kExit);
-  EXPECT_EQ(inspect::RunInspect({"lsp"}, host), 0);
+  EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 0);
   const Json* hints = nullptr;
   std::vector<Json> replies = Replies(host.out.text);
   for (const Json& reply : replies) {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/text.h"
+#include "analysis/text.h"
 #include "unicode/character.h"
 #include "unicode/generate.h"
 
@@ -148,7 +148,7 @@ TEST(UnicodeTablesTest, EscapesEveryCharacterThatShowsNothing) {
     bool shows_nothing = category == "Cc" || category == "Cf" || category == "Zl" ||
                          category == "Zp" || ignorable[point];
     std::string text = Utf8(point);
-    bool is_escaped = inspect::Printable(text) != text;
+    bool is_escaped = analysis::Printable(text) != text;
     escaped += is_escaped ? 1 : 0;
     if (is_escaped != shows_nothing) {
       if (++wrong <= 20) {
@@ -202,11 +202,11 @@ TEST(UnicodeTablesTest, ColumnsAgreeWithTheCLibrary) {
   std::pair<int, int> oldest_unknown{99, 99};  // to glibc
   for (char32_t point = 0; point < kCodePoints; ++point) {
     std::string text = Utf8(point);
-    if (IsSurrogate(point) || inspect::Printable(text) != text) {
+    if (IsSurrogate(point) || analysis::Printable(text) != text) {
       continue;  // escapes are plain ASCII, and no character
     }
     std::size_t ours = 0;
-    inspect::PrintableInColumns(text, 16, &ours);
+    analysis::PrintableInColumns(text, 16, &ours);
     int theirs = wcwidth(static_cast<wchar_t>(point));
     bool assigned = IsAssigned(categories[point]);
     if (theirs < 0) {

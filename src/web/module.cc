@@ -110,25 +110,25 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/cable.h"
+#include "analysis/check.h"
+#include "analysis/explain.h"
+#include "analysis/json.h"
+#include "analysis/plot.h"
+#include "analysis/table_bytes.h"
+#include "analysis/text.h"
 #include "driver/checks.h"
 #include "driver/compile_in_memory.h"
 #include "driver/run.h"
-#include "inspect/cable.h"
-#include "inspect/check.h"
-#include "inspect/explain.h"
-#include "inspect/files.h"
 #include "inspect/inspect.h"
-#include "inspect/json.h"
-#include "inspect/plot.h"
-#include "inspect/text.h"
 #include "table/decoder.h"
 #include "web/memory_host.h"
 
 namespace chantab::web {
 namespace {
 
-using inspect::Json;
-using inspect::PutName;
+using analysis::Json;
+using analysis::PutName;
 
 using emscripten::val;
 
@@ -200,8 +200,8 @@ val Invoke(const std::string& program, const val& args, const val& files, const 
   return result;
 }
 
-const char* KindName(inspect::ExplainedLine::Kind kind) {
-  using Kind = inspect::ExplainedLine::Kind;
+const char* KindName(analysis::ExplainedLine::Kind kind) {
+  using Kind = analysis::ExplainedLine::Kind;
   switch (kind) {
     case Kind::kName:
       return "name";
@@ -219,7 +219,7 @@ const char* KindName(inspect::ExplainedLine::Kind kind) {
   return "";
 }
 
-Json SetFields(const inspect::ExplainedLine::SetFields& set) {
+Json SetFields(const analysis::ExplainedLine::SetFields& set) {
   Json fields = Json::array();
   if (set.index) {
     fields.push_back("index");
@@ -238,12 +238,12 @@ Json SetFields(const inspect::ExplainedLine::SetFields& set) {
 
 // The plan `plan` names for `function`: null for none (undefined, null or
 // ""); another name or value throws a TypeError.
-const inspect::ChannelPlan* PlanOf(const val& plan, const std::string& function) {
+const analysis::ChannelPlan* PlanOf(const val& plan, const std::string& function) {
   if (plan.isString() && !plan.as<std::string>().empty()) {
-    const inspect::ChannelPlan* found = inspect::FindPlan(plan.as<std::string>());
+    const analysis::ChannelPlan* found = analysis::FindPlan(plan.as<std::string>());
     if (found == nullptr) {
       ThrowError(function + ": no channel plan \"" + plan.as<std::string>() +
-                 "\"; the plans: " + inspect::PlanNames());
+                 "\"; the plans: " + analysis::PlanNames());
     }
     return found;
   }
@@ -273,9 +273,9 @@ void AppendNumber(std::string& out, std::string_view key, std::uint64_t value) {
 }
 
 // [{"line", "column", "length", "text"}]
-void AppendPlaces(std::string& out, const std::vector<inspect::TextAt>& places) {
+void AppendPlaces(std::string& out, const std::vector<analysis::TextAt>& places) {
   out += '[';
-  for (const inspect::TextAt& place : places) {
+  for (const analysis::TextAt& place : places) {
     out += out.back() == '[' ? "{" : ",{";
     AppendNumber(out, "line", place.line);
     out += ',';
@@ -283,28 +283,28 @@ void AppendPlaces(std::string& out, const std::vector<inspect::TextAt>& places) 
     out += ',';
     AppendNumber(out, "length", place.length);
     out += ",\"text\":";
-    inspect::AppendJsonString(out, place.text);
+    analysis::AppendJsonString(out, place.text);
     out += '}';
   }
   out += ']';
 }
 
-void AppendDiagnostic(std::string& out, const inspect::Diagnostic& diagnostic) {
+void AppendDiagnostic(std::string& out, const analysis::Diagnostic& diagnostic) {
   out += '{';
   AppendNumber(out, "line", diagnostic.line);
   out += ',';
   AppendNumber(out, "column", diagnostic.column);
   out += ',';
   AppendNumber(out, "length", diagnostic.length);
-  out += diagnostic.severity == inspect::Diagnostic::Severity::kError
+  out += diagnostic.severity == analysis::Diagnostic::Severity::kError
              ? ",\"severity\":\"error\",\"code\":"
              : ",\"severity\":\"warning\",\"code\":";
-  inspect::AppendJsonString(out, diagnostic.code);
+  analysis::AppendJsonString(out, diagnostic.code);
   out += ",\"text\":";
-  inspect::AppendJsonString(out, diagnostic.text);
+  analysis::AppendJsonString(out, diagnostic.text);
   if (diagnostic.fix) {
     out += ",\"fix\":{\"title\":";
-    inspect::AppendJsonString(out, diagnostic.fix->title);
+    analysis::AppendJsonString(out, diagnostic.fix->title);
     out += ",\"edits\":";
     AppendPlaces(out, diagnostic.fix->edits);
     out += '}';
@@ -318,11 +318,11 @@ void AppendDiagnostic(std::string& out, const inspect::Diagnostic& diagnostic) {
 
 // check's part of analyse's answer but its problems, as the members of an
 // object: the name, the records, the stop, the plan.
-std::string CheckedHead(const inspect::CheckResult& checked) {
+std::string CheckedHead(const analysis::CheckResult& checked) {
   Json head = Json::object();
   if (checked.name) {
     PutName(head, "name", *checked.name);
-    head["shownName"] = inspect::InQuotes(*checked.name);
+    head["shownName"] = analysis::InQuotes(*checked.name);
   } else {
     head["name"] = nullptr;
     head["shownName"] = nullptr;
@@ -333,19 +333,19 @@ std::string CheckedHead(const inspect::CheckResult& checked) {
   return Members(head);
 }
 
-inspect::CheckResult Checked(std::string_view bytes, const inspect::ChannelPlan* plan) {
-  inspect::CheckOptions options;
+analysis::CheckResult Checked(std::string_view bytes, const analysis::ChannelPlan* plan) {
+  analysis::CheckOptions options;
   options.plan = plan;
-  return inspect::CheckDescription(bytes, options);
+  return analysis::CheckDescription(bytes, options);
 }
 
 // check's part of analyse's answer, as the members of an object. The
 // problems are written as text: a tree of JSON values for thousands of them
 // cost more than check itself.
-std::string CheckedMembers(const inspect::CheckResult& checked) {
+std::string CheckedMembers(const analysis::CheckResult& checked) {
   std::string out = CheckedHead(checked);
   out += ",\"diagnostics\":[";
-  for (const inspect::Diagnostic& diagnostic : checked.diagnostics) {
+  for (const analysis::Diagnostic& diagnostic : checked.diagnostics) {
     if (out.back() != '[') {
       out += ',';
     }
@@ -374,27 +374,28 @@ void PutCompiled(Json& result, std::string_view bytes, bool plot) {
     return;
   }
   table::DecodedTable table = table::DecodeTable(*compiled.table);
-  inspect::PlotPlan layout = inspect::PlanPlot(table);
-  if (inspect::ShowsNoChannel(layout, table)) {
+  analysis::PlotPlan layout = analysis::PlanPlot(table);
+  if (analysis::ShowsNoChannel(layout, table)) {
     return;
   }
-  result["plot"] = inspect::DrawPlot(layout, table.name);
+  result["plot"] = analysis::DrawPlot(layout, table.name);
   Json& channels = result["channels"] = Json::array();
-  for (const inspect::PlotBlock& block : layout.blocks) {
+  for (const analysis::PlotBlock& block : layout.blocks) {
     channels.push_back(block.position);
   }
 }
 
 // A line as analyse gives it; with a plan, a record's channel by its name.
-Json LineJson(const inspect::ExplainedLine& line, const inspect::ChannelPlan* plan) {
+Json LineJson(const analysis::ExplainedLine& line, const analysis::ChannelPlan* plan) {
   Json explained{{"number", line.number},
                  {"kind", KindName(line.kind)},
                  {"what", line.what},
-                 {"facts", inspect::FormatFacts(line)},
+                 {"facts", analysis::FormatFacts(line)},
                  {"set", SetFields(line.set)}};
-  if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
-    explained["record"] = inspect::RecordJson(line.record);
-    if (std::string channel = inspect::ChannelName(plan, line.record.frequency); !channel.empty()) {
+  if (line.kind == analysis::ExplainedLine::Kind::kRecord) {
+    explained["record"] = analysis::RecordJson(line.record);
+    if (std::string channel = analysis::ChannelName(plan, line.record.frequency);
+        !channel.empty()) {
       explained["channel"] = channel;
     }
   }
@@ -402,14 +403,14 @@ Json LineJson(const inspect::ExplainedLine& line, const inspect::ChannelPlan* pl
 }
 
 std::string Analyse(const val& description, const val& plan) {
-  const inspect::ChannelPlan* given = PlanOf(plan, "analyse");
+  const analysis::ChannelPlan* given = PlanOf(plan, "analyse");
   std::string bytes = BytesOf(description);
   Json compiled = Json::object();
   PutCompiled(compiled, bytes, true);
-  inspect::CheckResult checked = Checked(bytes, given);
+  analysis::CheckResult checked = Checked(bytes, given);
   // The lines name channels by the plan check went by, and quote its stop.
   Json lines = Json::array();
-  for (const inspect::ExplainedLine& line : inspect::ExplainDescription(bytes, checked.stop)) {
+  for (const analysis::ExplainedLine& line : analysis::ExplainDescription(bytes, checked.stop)) {
     lines.push_back(LineJson(line, checked.plan));
   }
   return "{" + Members(compiled) + "," + CheckedMembers(checked) + ",\"lines\":" + Text(lines) +
@@ -430,26 +431,26 @@ std::string CheckWithoutPlan(const val& description) {
 
 // The problems of the last checkApart, for the lines the page asks about:
 // a long file may have hundreds of thousands.
-inspect::CheckResult& KeptCheck() {
-  static inspect::CheckResult kept;
+analysis::CheckResult& KeptCheck() {
+  static analysis::CheckResult kept;
   return kept;
 }
 
 std::string CheckApart(const val& description, const val& plan) {
-  inspect::CheckResult& kept = KeptCheck();
-  kept = inspect::CheckResult();  // the old problems go first, as explain's lines
+  analysis::CheckResult& kept = KeptCheck();
+  kept = analysis::CheckResult();  // the old problems go first, as explain's lines
   kept = Checked(BytesOf(description), PlanOf(plan, "checkApart"));
   std::string out = "{" + CheckedHead(kept) + ",";
-  AppendNumber(out, "errors", inspect::CountOf(kept, inspect::Diagnostic::Severity::kError));
+  AppendNumber(out, "errors", analysis::CountOf(kept, analysis::Diagnostic::Severity::kError));
   out += ',';
-  AppendNumber(out, "warnings", inspect::CountOf(kept, inspect::Diagnostic::Severity::kWarning));
+  AppendNumber(out, "warnings", analysis::CountOf(kept, analysis::Diagnostic::Severity::kWarning));
   return out + "}";
 }
 
 std::string Problems(double first, double last, double most) {
-  const std::vector<inspect::Diagnostic>& all = KeptCheck().diagnostics;
+  const std::vector<analysis::Diagnostic>& all = KeptCheck().diagnostics;
   // check gives them by line: the first on `first` or after.
-  auto at = std::partition_point(all.begin(), all.end(), [first](const inspect::Diagnostic& d) {
+  auto at = std::partition_point(all.begin(), all.end(), [first](const analysis::Diagnostic& d) {
     return static_cast<double>(d.line) < first;
   });
   std::string out = "[";
@@ -473,8 +474,8 @@ std::string Compile(const val& description, bool plot) {
 // a long file's lines are kept once rather than read at each screenful;
 // and the plan that names their channels.
 struct Kept {
-  std::vector<inspect::ExplainedLine> lines;
-  const inspect::ChannelPlan* plan = nullptr;
+  std::vector<analysis::ExplainedLine> lines;
+  const analysis::ChannelPlan* plan = nullptr;
 };
 Kept& KeptLines() {
   static Kept kept;
@@ -486,9 +487,9 @@ std::size_t Explain(const val& description, const val& plan) {
   kept.plan = PlanOf(plan, "explain");
   // The old lines go first: the module's memory never shrinks, so its peak
   // is what a long file costs the page.
-  std::vector<inspect::ExplainedLine>().swap(kept.lines);
-  kept.lines = inspect::ExplainDescription(BytesOf(description));
-  for (inspect::ExplainedLine& line : kept.lines) {
+  std::vector<analysis::ExplainedLine>().swap(kept.lines);
+  kept.lines = analysis::ExplainDescription(BytesOf(description));
+  for (analysis::ExplainedLine& line : kept.lines) {
     std::string().swap(line.text);
   }
   kept.lines.shrink_to_fit();
@@ -512,8 +513,8 @@ std::string Explained(double first, double last) {
 
 std::string RecordLines() {
   Json lines = Json::array();
-  for (const inspect::ExplainedLine& line : KeptLines().lines) {
-    if (line.kind == inspect::ExplainedLine::Kind::kRecord) {
+  for (const analysis::ExplainedLine& line : KeptLines().lines) {
+    if (line.kind == analysis::ExplainedLine::Kind::kRecord) {
       lines.push_back(line.number);
     }
   }
@@ -522,14 +523,14 @@ std::string RecordLines() {
 
 std::string Plans() {
   Json plans = Json::array();
-  for (const inspect::ChannelPlan& plan : inspect::ChannelPlans()) {
+  for (const analysis::ChannelPlan& plan : analysis::ChannelPlans()) {
     plans.push_back({{"name", plan.name}, {"title", plan.title}});
   }
   return plans.dump();
 }
 
 bool IsTableFile(const val& bytes) {
-  return inspect::IsTable(BytesOf(bytes));
+  return analysis::IsTable(BytesOf(bytes));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ command -v zsh >/dev/null || skip "zsh is not installed"
 
 # What the help names: the commands, the program's options, each command's options.
 mapfile -t commands < <("$inspect" --help |
-  awk '/^Commands:/ { on = 1; next } on && /^$/ { exit } on { print $1 }')
+  awk '/^Commands:/ { on = 1; next } on && /^$/ { exit } on && /^  [^ ]/ { print $1 }')
 ((${#commands[@]} >= 8)) || fail "only ${#commands[@]} commands read from --help: ${commands[*]}"
 options_of() {  # the options of `$inspect $@ --help`, one a line
   "$inspect" "$@" --help | grep -oE '^ +(-[a-z], )?--[a-z-]+' | tr ',' '\n' | tr -d ' '

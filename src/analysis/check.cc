@@ -1,0 +1,882 @@
+#include "analysis/check.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <span>
+#include <tuple>
+#include <utility>
+
+#include "analysis/explain.h"
+#include "analysis/table_bytes.h"
+#include "analysis/text.h"
+#include "description/classify.h"
+#include "description/line_rules.h"
+#include "table/constellation.h"
+#include "table/format.h"
+#include "table/record.h"
+
+namespace chantab::analysis {
+namespace {
+
+using description::ValueClass;
+
+struct Place {
+  std::uint64_t line;
+  std::size_t column;
+  std::size_t length = 0;  // in the line as read, like the column
+};
+
+// Values one off a constellation size: they set the record index instead.
+std::optional<std::int32_t> NearestSize(std::int32_t value) {
+  for (std::int32_t size : table::kConstellationSizes) {
+    if (value == size - 1 || value == size + 1) {
+      return size;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view ClassName(ValueClass value_class) {
+  switch (value_class) {
+    case ValueClass::kConstellation:
+      return "constellation size";
+    case ValueClass::kFrequency:
+      return "frequency";
+    case ValueClass::kRecordIndex:
+      return "record index";
+    case ValueClass::kSymbolRate:
+      return "symbol rate";
+  }
+  return "value";
+}
+
+// The text from `column` of the line as read on, as the record rule sees it:
+// in the line with its comment cut out.
+std::string_view RestAt(const description::CleanLine& clean, std::size_t column) {
+  std::size_t index = column - 1;
+  if (clean.joined() && index >= clean.comment_column() - 1 + description::kCommentReach) {
+    index -= description::kCommentReach;
+  }
+  return clean.text().substr(std::min(index, clean.text().size()));
+}
+
+// The token that the record rule took or rejected at `column`.
+std::string_view TokenAt(const description::CleanLine& clean, std::size_t column) {
+  std::string_view rest = RestAt(clean, column);
+  return description::Trim(rest.substr(0, rest.find(',')));
+}
+
+// Where `part`, a piece of clean.text(), stands in the line as read.
+Place PlaceOf(std::uint64_t line, const description::CleanLine& clean, std::string_view part) {
+  const auto index = static_cast<std::size_t>(part.data() - clean.text().data());
+  std::size_t column = clean.ColumnOf(index);
+  std::size_t length = part.empty() ? 0 : clean.ColumnOf(index + part.size() - 1) + 1 - column;
+  return {line, column, length};
+}
+
+// The column in the line as stored in the file of `column` in the line as
+// read: every CR of the stored line is dropped on reading.
+std::size_t StoredColumn(std::string_view stored, std::size_t column) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] != '\r' && ++kept == column) {
+      return i + 1;
+    }
+  }
+  return stored.size() + 1 + (column - 1 - std::min(column - 1, kept));
+}
+
+using description::kCtrlZ;
+
+// "record 17": what a related place is. Short, as most are: a file may
+// repeat a frequency on every line, and such a text is kept without a heap
+// block.
+std::string RecordText(std::int32_t index) {
+  std::string text = "record ";
+  text += std::to_string(index);
+  return text;
+}
+
+// A warning at `place`, given in the line as stored.
+Diagnostic Warning(Place place, std::string_view code, std::string text) {
+  return {place.line,
+          place.column,
+          Diagnostic::Severity::kWarning,
+          std::move(text),
+          place.length,
+          code,
+          {},
+          {}};
+}
+
+// One warning for the zero bytes that chantab reads (those before a Ctrl-Z),
+// at the first, with how many there are: a file padded with zeros compiles,
+// but a text file holds none and other programs take it for binary data.
+// Those in the table name have a warning of their own, `in_name`.
+std::optional<Diagnostic> ZeroBytes(std::string_view bytes, const Diagnostic* in_name) {
+  std::string_view read = bytes.substr(0, bytes.find(kCtrlZ));
+  std::uint64_t line = 1;
+  std::size_t line_start = 0;
+  std::size_t count = 0;
+  Place first{0, 0};
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (read[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    } else if (read[i] == '\0') {
+      std::size_t column = i - line_start + 1;
+      if (in_name != nullptr && in_name->line == line && column >= in_name->column &&
+          column < in_name->column + in_name->length) {
+        continue;
+      }
+      if (count++ == 0) {
+        first = {line, column};
+      }
+    }
+  }
+  if (count == 0) {
+    return std::nullopt;
+  }
+  std::string text = count == 1 ? "zero byte: chantab reads it as a blank, but text files hold none"
+                                : std::to_string(count) +
+                                      " zero bytes, the first here: chantab reads them as "
+                                      "blanks, but text files hold none";
+  return Warning({first.line, first.column, 1}, "zero-byte", std::move(text));
+}
+
+// Sorts [first, last) by insertion, which is quick where each element stands
+// near its place, and by std::sort once that has taken a few moves an element.
+template <typename Iterator>
+void SortNearlySorted(Iterator first, Iterator last) {
+  const auto budget = 8 * (last - first);
+  std::ptrdiff_t moves = 0;
+  for (Iterator i = first; i != last; ++i) {
+    for (Iterator j = i; j != first && *j < *(j - 1); --j) {
+      std::iter_swap(j, j - 1);
+      if (++moves > budget) {
+        std::sort(first, last);
+        return;
+      }
+    }
+  }
+}
+
+// The diagnostics of `groups`, taken in that order, sorted by line, then
+// column, keeping the order of equal places. A file may hold millions of
+// diagnostics: the largest group's storage is kept, the places are sorted,
+// and each diagnostic is moved about once.
+std::vector<Diagnostic> SortedByPlace(std::array<std::vector<Diagnostic>*, 3> groups) {
+  auto largest = std::max_element(groups.begin(), groups.end(), [](const auto* a, const auto* b) {
+    return a->size() < b->size();
+  });
+  // Each group's place in `all`, and where it stands in the order taken.
+  struct Part {
+    std::size_t start, size, rank;
+  };
+  std::array<Part, 3> parts{};
+  std::size_t rank = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    parts[g] = {0, groups[g]->size(), rank};
+    rank += groups[g]->size();
+  }
+  std::vector<Diagnostic> all = std::move(**largest);
+  all.reserve(rank);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups.begin() + static_cast<std::ptrdiff_t>(g) == largest) {
+      continue;  // at the start of `all`
+    }
+    parts[g].start = all.size();
+    all.insert(all.end(), std::make_move_iterator(groups[g]->begin()),
+               std::make_move_iterator(groups[g]->end()));
+    groups[g]->clear();
+  }
+  // The keys side by side, in the order taken: sorting them touches no
+  // diagnostic. Each group comes nearly sorted (by line, a few places of a
+  // line apart), so each is sorted by insertion unless that takes long, and
+  // the groups are merged.
+  struct Key {
+    std::uint64_t line;
+    std::size_t column, rank, at;
+    bool operator<(const Key& other) const {
+      return std::tie(line, column, rank) < std::tie(other.line, other.column, other.rank);
+    }
+  };
+  std::vector<Key> keys;
+  keys.reserve(all.size());
+  for (const Part& part : parts) {
+    const auto begin = static_cast<std::ptrdiff_t>(keys.size());
+    for (std::size_t k = 0; k < part.size; ++k) {
+      const Diagnostic& diagnostic = all[part.start + k];
+      keys.push_back({diagnostic.line, diagnostic.column, part.rank + k, part.start + k});
+    }
+    SortNearlySorted(keys.begin() + begin, keys.end());
+    std::inplace_merge(keys.begin(), keys.begin() + begin, keys.end());
+  }
+  std::vector<std::size_t> order(all.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    order[i] = keys[i].at;
+  }
+  keys = {};
+  // all[i] = all[order[i]] for every i, cycle by cycle; a place done points
+  // at itself.
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (order[i] == i) {
+      continue;
+    }
+    Diagnostic first = std::move(all[i]);
+    std::size_t at = i;
+    while (order[at] != i) {
+      std::size_t from = order[at];
+      all[at] = std::move(all[from]);
+      order[at] = at;
+      at = from;
+    }
+    all[at] = std::move(first);
+    order[at] = at;
+  }
+  return all;
+}
+
+// The plan that a comment of the file names ("; chantab-plan: NAME"), with
+// the name's place in the file as stored: the first such comment that
+// chantab reads.
+struct PlanNamed {
+  std::string_view name;
+  Place place;
+};
+std::optional<PlanNamed> FindPlanComment(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find(kCtrlZ));
+  for (std::size_t at = bytes.find(kPlanCommentKey); at != std::string_view::npos;
+       at = bytes.find(kPlanCommentKey, at + 1)) {
+    std::size_t line_start = bytes.rfind('\n', at);
+    line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+    std::size_t before = at;
+    while (before > line_start && description::IsBlank(bytes[before - 1]) &&
+           bytes[before - 1] != '\n') {
+      --before;
+    }
+    if (before == line_start || bytes[before - 1] != ';') {
+      continue;
+    }
+    std::size_t start = at + kPlanCommentKey.size();
+    while (start < bytes.size() && bytes[start] != '\n' && description::IsBlank(bytes[start])) {
+      ++start;
+    }
+    std::size_t end = start;
+    while (end < bytes.size() && !description::IsBlank(bytes[end]) && bytes[end] != ';') {
+      ++end;
+    }
+    auto line = static_cast<std::uint64_t>(
+        std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+    return PlanNamed{bytes.substr(start, end - start),
+                     {line, start - line_start + 1, std::max<std::size_t>(end - start, 1)}};
+  }
+  return std::nullopt;
+}
+
+class Checker {
+ public:
+  // `bytes` is the whole file, which the lines come from; frequencies are
+  // checked against `plan`, if any.
+  Checker(std::string_view bytes, const ChannelPlan* plan) : bytes_(bytes), plan_(plan) {
+    result_.plan = plan;
+    if (bytes.starts_with(description::kByteOrderMark)) {
+      in_file_.push_back(Warning({1, 1, description::kByteOrderMark.size()}, "byte-order-mark",
+                                 "the file starts with a UTF-8 byte-order mark; chantab reads it "
+                                 "as part of the first line"));
+    }
+  }
+
+  void Take(const description::Line& line) {
+    last_line_ = line;
+    TakeStoredLine(line);
+    description::CleanLine clean(line.text);
+    if (clean.joined()) {
+      std::size_t back = clean.comment_column() + description::kCommentReach;
+      Warn("comment-reach", {line.number, back, line.text.size() + 1 - back},
+           "text after the 255-byte reach of the comment at byte " +
+               std::to_string(clean.comment_column()) + " counts again");
+    }
+    if (std::optional<description::KeyLine> key = description::SplitKeyLine(clean.text())) {
+      TakeKeyLine(line, clean, *key);
+      return;
+    }
+    description::NumberLine parsed = description::ApplyRecordRule(line.text);
+    Place failure{line.number, parsed.failure_column};
+    switch (parsed.result) {
+      case description::NumberLine::Result::kIgnored:
+        return;
+      case description::NumberLine::Result::kConversionError: {
+        std::string_view token = TokenAt(clean, parsed.failure_column);
+        failure.length = PlaceOf(line.number, clean, token).length;
+        FailRecordPass("not-an-integer", failure,
+                       token.empty() ? std::string("empty number (conversion error)")
+                                     : Quoted(token) + " is not an integer (conversion error)");
+        return;
+      }
+      case description::NumberLine::Result::kTooManyNumbers:
+        failure.length =
+            PlaceOf(line.number, clean, description::Trim(RestAt(clean, parsed.failure_column)))
+                .length;
+        FailRecordPass("too-many-numbers", failure, "more than 4 numbers on a line");
+        return;
+      case description::NumberLine::Result::kNumbers:
+        TakeNumbers(line, clean, parsed);
+        return;
+    }
+  }
+
+  // A diagnostic placed by the file's bytes already.
+  void AddInFile(Diagnostic diagnostic) { in_file_.push_back(std::move(diagnostic)); }
+
+  CheckResult Finish() && {
+    if (std::optional<CtrlZPlace> ctrl_z = FindCtrlZBeforeText(bytes_, last_line_)) {
+      in_file_.push_back(Warning({ctrl_z->line, ctrl_z->column, 1}, "ctrl-z",
+                                 "Ctrl-Z ends the file for chantab: the " +
+                                     Plural(bytes_.size() - ctrl_z->offset - 1, "byte") +
+                                     " after it are not read"));
+    }
+    if (!result_.name) {
+      name_stop_ = result_.diagnostics.size();
+      Fail("missing-name", empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
+           "missing table name: no \"NAME = ...\" line with a value");
+    } else {
+      for (const Place& place : empty_names_) {
+        Warn("empty-name", place, "NAME line without a value is ignored");
+      }
+    }
+    if (result_.name && name_fits_) {
+      if (lines_before_name_ > 0) {
+        Warn("records-before-name", first_line_before_name_,
+             Plural(lines_before_name_, "number line") + " before the NAME line (line " +
+                 std::to_string(name_line_) + ")");
+      }
+      AttachRemoval();  // the last record: nothing carries over from it
+    } else {
+      result_.records = 0;  // chantab stops before it creates the table
+      record_warnings_.clear();
+    }
+    // A zero byte in the name is a key line's warning, never a record's.
+    auto in_name = std::find_if(result_.diagnostics.begin(), result_.diagnostics.end(),
+                                [](const Diagnostic& d) { return d.code == "zero-in-name"; });
+    if (std::optional<Diagnostic> zeros =
+            ZeroBytes(bytes_, in_name == result_.diagnostics.end() ? nullptr : &*in_name)) {
+      in_file_.push_back(std::move(*zeros));
+    }
+    // The name pass runs first: its stop comes before the record pass's.
+    if (std::optional<std::size_t> stop = name_stop_ ? name_stop_ : record_stop_) {
+      result_.stop = result_.diagnostics[*stop];
+    }
+    result_.diagnostics = SortedByPlace({&in_file_, &result_.diagnostics, &record_warnings_});
+    return std::move(result_);
+  }
+
+ private:
+  // The record that first carried a frequency.
+  struct FirstOnFrequency {
+    std::int32_t index;
+    Place place;  // in the line as read
+    std::int32_t symbol_rate;
+    bool cable;  // in the cable band at a rate cable carries: it can overlap
+    // The last record on the frequency so far, which a copied line repeats.
+    std::uint64_t last_line;
+    std::int32_t last_symbol_rate;
+    std::uint8_t last_constellation_code;
+  };
+  // A repeated record whose line's removal may be its fix.
+  struct Removal {
+    std::size_t warning;          // in record_warnings_
+    table::ChannelRecord before;  // the record carried into the line
+    Fix fix;
+  };
+
+  // `place`, in the line as read, in the line as stored: from its first
+  // byte to its last, CRs between included.
+  Place Stored(Place place) const {
+    auto stored = stored_lines_.find(place.line);
+    if (stored == stored_lines_.end()) {
+      return place;
+    }
+    std::size_t first = StoredColumn(stored->second, place.column);
+    if (place.length > 0) {
+      place.length = StoredColumn(stored->second, place.column + place.length - 1) + 1 - first;
+    }
+    place.column = first;
+    return place;
+  }
+  static TextAt At(Place stored, std::string text) {
+    return {stored.line, stored.column, stored.length, std::move(text)};
+  }
+
+  Diagnostic Made(Diagnostic::Severity severity, std::string_view code, Place place,
+                  std::string text) const {
+    place = Stored(place);
+    return {place.line, place.column, severity, std::move(text), place.length, code, {}, {}};
+  }
+  Diagnostic& Fail(std::string_view code, Place place, std::string text) {
+    return result_.diagnostics.emplace_back(
+        Made(Diagnostic::Severity::kError, code, place, std::move(text)));
+  }
+  Diagnostic& Warn(std::string_view code, Place place, std::string text) {
+    return result_.diagnostics.emplace_back(
+        Made(Diagnostic::Severity::kWarning, code, place, std::move(text)));
+  }
+  // An error of the record rule: chantab stops at the first unless the name
+  // pass stopped it before.
+  void FailRecordPass(std::string_view code, Place place, std::string text) {
+    if (!record_pass_failed_) {
+      record_pass_failed_ = true;
+      record_stop_ = result_.diagnostics.size();
+    }
+    Fail(code, place, std::move(text));
+  }
+  // A warning about the record that a line writes: kept only if chantab
+  // writes it, which the name pass decides at the end. Null when it is not.
+  Diagnostic* WarnRecord(std::string_view code, Place place, std::string text) {
+    if (record_pass_failed_) {
+      return nullptr;
+    }
+    return &record_warnings_.emplace_back(
+        Made(Diagnostic::Severity::kWarning, code, place, std::move(text)));
+  }
+
+  // The bytes that remove `line` from the file: all of it with its LF, or
+  // up to a Ctrl-Z in it, which stays to end the file.
+  std::size_t WholeLine(const description::Line& line) const {
+    std::string_view rest = bytes_.substr(static_cast<std::size_t>(line.offset));
+    std::size_t end = rest.find_first_of(std::string_view("\n\x1a", 2));
+    if (end == std::string_view::npos) {
+      return rest.size();
+    }
+    return rest[end] == '\n' ? end + 1 : end;
+  }
+
+  // Keeps the stored form of a line whose columns differ from the line as
+  // read, where a CR stands in front of or inside the text, and warns when
+  // a CR joins text around it.
+  void TakeStoredLine(const description::Line& line) {
+    const std::uint64_t number = line.number;
+    std::string_view stored = bytes_.substr(static_cast<std::size_t>(line.offset));
+    stored = stored.substr(0, stored.find_first_of(std::string_view("\n\x1a", 2)));
+    std::size_t last_text = stored.find_last_not_of('\r');
+    // CRs after the text, the usual CR LF among them, move none of its columns.
+    if (last_text == std::string_view::npos || stored.find('\r') > last_text) {
+      return;
+    }
+    stored_lines_.emplace(number, stored.substr(0, last_text + 1));
+    std::size_t first_text = stored.find_first_not_of('\r');
+    std::size_t joining = 0;
+    std::size_t first_column = 0;
+    for (std::size_t i = first_text; i < last_text; ++i) {
+      if (stored[i] == '\r' && joining++ == 0) {
+        first_column = i + 1;
+      }
+    }
+    if (joining > 0) {
+      in_file_.push_back(Warning({number, first_column, 1}, "lone-cr",
+                                 "a CR without an LF ends no line: chantab drops it and joins "
+                                 "the text around it (" +
+                                     Plural(joining, "such CR") + " on this line)"));
+    }
+  }
+
+  void TakeKeyLine(const description::Line& line, const description::CleanLine& clean,
+                   const description::KeyLine& key) {
+    const std::uint64_t number = line.number;
+    std::string_view text = clean.text();
+    Place equals = PlaceOf(number, clean, text.substr(text.find('='), 1));
+    if (!description::IsNameKey(key.key)) {
+      if (key.key.empty()) {
+        Warn("no-key", equals, "\"=\" without a key in front: the line is ignored");
+      } else {
+        Warn("other-key", PlaceOf(number, clean, key.key),
+             "key " + Quoted(key.key) + " is not NAME: the line is ignored");
+      }
+      return;
+    }
+    if (result_.name) {
+      Warn("second-name", PlaceOf(number, clean, key.key),
+           "second NAME line is ignored: the table name comes "
+           "from line " +
+               std::to_string(name_line_))
+          .fix = std::make_shared<const Fix>(
+          Fix{"Remove line " + std::to_string(number) + ", a second NAME line",
+              {{number, 1, WholeLine(line), ""}}});
+      return;
+    }
+    if (key.value.empty()) {
+      empty_names_.push_back(equals);
+      return;
+    }
+    result_.name = std::string(key.value);
+    name_line_ = number;
+    // The compiler looks at 255 bytes of the value; the message gives
+    // the length as written.
+    std::string_view written = description::Trim(text.substr(text.find('=') + 1));
+    std::size_t length = written.size();
+    if (key.value.size() > table::kMaxNameLength) {
+      name_fits_ = false;
+      name_stop_ = result_.diagnostics.size();
+      Fail("name-too-long", PlaceOf(number, clean, written),
+           "table name is " + std::to_string(length) + " bytes long, at most " +
+               std::to_string(table::kMaxNameLength) + " fit");
+    } else if (std::size_t zero = key.value.find('\0'); zero != std::string_view::npos) {
+      Warn("zero-in-name", PlaceOf(number, clean, key.value.substr(zero)),
+           "zero byte in the table name: the table keeps only " +
+               Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "byte") + " before it");
+    }
+  }
+
+  void TakeNumbers(const description::Line& line, const description::CleanLine& clean,
+                   const description::NumberLine& parsed) {
+    const std::uint64_t number = line.number;
+    std::array<std::optional<std::int32_t>, 4> given;  // by ValueClass
+    std::array<Place, description::NumberLine::kMaxNumbers> places{};
+    for (std::size_t i = 0; i < parsed.count; ++i) {
+      places[i] = {number, parsed.columns[i],
+                   PlaceOf(number, clean, TokenAt(clean, parsed.columns[i])).length};
+    }
+    std::optional<Place> frequency_place;
+    std::optional<Place> index_place;
+    for (std::size_t i = 0; i < parsed.count; ++i) {
+      std::int32_t value = parsed.values[i];
+      ValueClass value_class = description::Classify(value);
+      const Place& place = places[i];
+      std::optional<std::int32_t>& earlier = given[static_cast<std::size_t>(value_class)];
+      if (earlier) {
+        Warn("value-replaced", place,
+             "second " + std::string(ClassName(value_class)) + " on this line: " +
+                 std::to_string(value) + " replaces " + std::to_string(*earlier));
+      }
+      earlier = value;
+      if (value_class == ValueClass::kFrequency) {
+        frequency_place = place;
+        CheckFrequencyValue(i, value, place);
+      }
+      if (value_class == ValueClass::kSymbolRate && value > kGreatestCableRate) {
+        Warn("symbol-rate-out-of-range", place,
+             "symbol rate " + std::to_string(value) + " kS/s: no cable channel carries it (" +
+                 std::to_string(kLeastCableRate) + " to " + std::to_string(kGreatestCableRate) +
+                 " kS/s)");
+      }
+      if (value_class == ValueClass::kRecordIndex) {
+        index_place = place;
+        if (std::optional<std::int32_t> size = NearestSize(value)) {
+          Diagnostic& warning =
+              Warn("index-not-constellation", place,
+                   std::to_string(value) + " sets the record index, not a constellation size (" +
+                       std::to_string(*size) + "?)");
+          // The value alone may not tell which token: "113000, 65, 65".
+          warning.fix = std::make_shared<const Fix>(
+              Fix{"Change " + std::to_string(value) + ", number " + std::to_string(i + 1) +
+                      " of line " + std::to_string(number) + ", to " + std::to_string(*size) +
+                      " (constellation size)",
+                  {At(Stored(place), std::to_string(*size))}});
+        }
+      }
+    }
+    if (!given[static_cast<std::size_t>(ValueClass::kFrequency)] &&
+        given[static_cast<std::size_t>(ValueClass::kRecordIndex)]) {
+      CheckMegahertz(*given[static_cast<std::size_t>(ValueClass::kRecordIndex)], *index_place,
+                     given[static_cast<std::size_t>(ValueClass::kConstellation)].has_value());
+    }
+    ResolveRemoval(given);
+    const table::ChannelRecord before = record_;
+    description::ApplyNumberLine(std::span(parsed.values.data(), parsed.count), record_);
+
+    if (!result_.name && lines_before_name_++ == 0) {
+      first_line_before_name_ = places[0];
+    }
+    if (record_.frequency == 0) {
+      WarnRecord("frequency-zero", places[0],
+                 "record " + std::to_string(record_.index) +
+                     " is written with frequency 0: no line before it gives a frequency");
+    }
+    const Place index_at = index_place.value_or(places[0]);
+    auto [first_index, new_index] = indexes_.try_emplace(record_.index, index_at);
+    if (!new_index) {
+      if (Diagnostic* warning = WarnRecord("repeated-index", index_at,
+                                           "record index " + std::to_string(record_.index) +
+                                               " repeats the record of line " +
+                                               std::to_string(first_index->second.line))) {
+        warning->related = At(Stored(first_index->second), RecordText(record_.index));
+      }
+    }
+    if (record_.frequency != 0) {
+      TakeFrequency(line, frequency_place.value_or(places[0]), frequency_place.has_value(), before);
+    }
+    if (!record_pass_failed_) {
+      ++result_.records;
+    }
+    record_.index = table::NextIndex(record_.index);
+  }
+
+  // The units and band of a frequency that token `i` of a line gives.
+  void CheckFrequencyValue(std::size_t i, std::int32_t value, const Place& place) {
+    const bool in_band = value >= kCableBandLow && value <= kCableBandHigh;
+    if (in_band && (plan_ == nullptr || OnRaster(*plan_, value))) {
+      return;  // the usual line: nothing to say, nothing to build
+    }
+    const std::string shown = std::to_string(value);
+    auto title = [&](const std::string& to, std::string_view unit) {
+      return "Change " + shown + ", number " + std::to_string(i + 1) + " of line " +
+             std::to_string(place.line) + ", to " + to + " (" + std::string(unit) + ")";
+    };
+    if (value % 1000 == 0 && value / 1000 >= description::kMinFrequency &&
+        value / 1000 <= kCableBandHigh) {
+      const std::string khz = std::to_string(value / 1000);
+      Warn("frequency-in-hz", place,
+           "frequency " + shown + " is beyond the cable band: " + khz + " kHz written in Hz?")
+          .fix = std::make_shared<const Fix>(Fix{title(khz, "kHz"), {At(Stored(place), khz)}});
+    } else if (value > kCableBandHigh && value <= kGreatestCableRate * 1000 && value % 1000 == 0) {
+      const std::string rate = std::to_string(value / 1000);
+      Warn("symbol-rate-in-sps", place,
+           shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
+               " kS/s written in S/s?")
+          .fix = std::make_shared<const Fix>(Fix{title(rate, "kS/s"), {At(Stored(place), rate)}});
+    } else if (!in_band) {
+      Warn("frequency-out-of-band", place,
+           "frequency " + shown + " kHz is outside the cable band (" +
+               std::to_string(kCableBandLow) + " to " + std::to_string(kCableBandHigh) + " kHz)");
+    } else {
+      Warn("off-raster", place,
+           "frequency " + shown + " kHz is off the raster of plan " + std::string(plan_->name) +
+               ": the nearest channel is " + NearestChannelText(*plan_, value));
+    }
+  }
+
+  // A record index on a line without a frequency, whose value in kHz would
+  // be a cable frequency: a frequency in MHz. A value one off a constellation
+  // size is rather that, unless the line sets the constellation too.
+  void CheckMegahertz(std::int32_t value, const Place& place, bool sets_constellation) {
+    if (value < description::kMinFrequency / 1000 || value > kCableBandHigh / 1000 ||
+        (NearestSize(value) && !sets_constellation)) {
+      return;
+    }
+    const std::string khz = std::to_string(value * 1000);
+    Warn("frequency-in-mhz", place,
+         std::to_string(value) + " sets the record index on a line without a frequency: " + khz +
+             " kHz written in MHz?")
+        .fix =
+        std::make_shared<const Fix>(Fix{"Change " + std::to_string(value) + " on line " +
+                                            std::to_string(place.line) + " to " + khz + " (kHz)",
+                                        {At(Stored(place), khz)}});
+  }
+
+  // The record's frequency against those before it: the first record on it,
+  // and the channels beside it.
+  void TakeFrequency(const description::Line& line, const Place& place, bool given,
+                     const table::ChannelRecord& before) {
+    const bool cable = IsCableChannel(record_.frequency, record_.symbol_rate);
+    auto [first, inserted] = frequencies_.try_emplace(
+        record_.frequency,
+        FirstOnFrequency{record_.index, place, record_.symbol_rate, cable, line.number,
+                         record_.symbol_rate, record_.constellation_code});
+    if (!inserted) {
+      FirstOnFrequency& earlier = first->second;
+      const bool copy = given && earlier.last_symbol_rate == record_.symbol_rate &&
+                        earlier.last_constellation_code == record_.constellation_code;
+      const std::uint64_t copied = earlier.last_line;
+      earlier.last_line = line.number;
+      earlier.last_symbol_rate = record_.symbol_rate;
+      earlier.last_constellation_code = record_.constellation_code;
+      Diagnostic* warning = WarnRecord("repeated-frequency", place,
+                                       "frequency " + std::to_string(record_.frequency) +
+                                           " repeats record " + std::to_string(earlier.index) +
+                                           " (line " + std::to_string(earlier.place.line) + ")");
+      if (warning == nullptr) {
+        return;
+      }
+      warning->related = At(Stored(earlier.place), RecordText(earlier.index));
+      // The channel of the last line on this frequency written again, as a
+      // copied line: removing the line is the fix, if no line after it takes
+      // a value from it.
+      if (copy) {
+        pending_removal_ =
+            Removal{record_warnings_.size() - 1, before,
+                    Fix{"Remove line " + std::to_string(line.number) + ", a second record on " +
+                            std::to_string(record_.frequency) + " kHz (as on line " +
+                            std::to_string(copied) + ")",
+                        {{line.number, 1, WholeLine(line), ""}}}};
+      }
+      return;
+    }
+    if (!cable) {
+      return;
+    }
+    if (first != frequencies_.begin()) {
+      CheckOverlap(place, *std::prev(first));
+    }
+    if (std::next(first) != frequencies_.end()) {
+      CheckOverlap(place, *std::next(first));
+    }
+  }
+
+  void CheckOverlap(const Place& place,
+                    const std::pair<const std::int32_t, FirstOnFrequency>& other) {
+    const auto& [frequency, neighbour] = other;
+    if (!neighbour.cable) {
+      return;
+    }
+    std::int64_t overlap =
+        OverlapOf(record_.frequency, record_.symbol_rate, frequency, neighbour.symbol_rate);
+    if (overlap <= kOverlapLimit) {
+      return;
+    }
+    if (Diagnostic* warning = WarnRecord(
+            "channel-overlap", place,
+            "the channel on " + std::to_string(record_.frequency) + " kHz overlaps record " +
+                std::to_string(neighbour.index) + " on " + std::to_string(frequency) +
+                " kHz (line " + std::to_string(neighbour.place.line) + ") by " +
+                std::to_string((overlap + 500) / 1000) +
+                " kHz: their bands (symbol rate x 1.15) clash")) {
+      warning->related =
+          At(Stored(neighbour.place),
+             RecordText(neighbour.index) + ", " + std::to_string(neighbour.symbol_rate) + " kS/s");
+    }
+  }
+
+  // A repeated record's removal becomes its fix once the next number line
+  // shows that no value carries over from it: each field that the record
+  // changed, the next line sets anew. `given` is that line's values.
+  void ResolveRemoval(const std::array<std::optional<std::int32_t>, 4>& given) {
+    if (!pending_removal_) {
+      return;
+    }
+    if (record_pass_failed_) {  // chantab writes no record after it
+      AttachRemoval();
+      return;
+    }
+    const table::ChannelRecord& before = pending_removal_->before;
+    auto sets = [&](ValueClass value_class) {
+      return given[static_cast<std::size_t>(value_class)].has_value();
+    };
+    if ((record_.frequency == before.frequency || sets(ValueClass::kFrequency)) &&
+        (record_.symbol_rate == before.symbol_rate || sets(ValueClass::kSymbolRate)) &&
+        (record_.constellation_code == before.constellation_code ||
+         sets(ValueClass::kConstellation))) {
+      AttachRemoval();
+    }
+    pending_removal_.reset();
+  }
+  void AttachRemoval() {
+    if (pending_removal_) {
+      record_warnings_[pending_removal_->warning].fix =
+          std::make_shared<const Fix>(std::move(pending_removal_->fix));
+    }
+    pending_removal_.reset();
+  }
+
+  std::string_view bytes_;         // the file
+  const ChannelPlan* plan_;        // frequencies are checked against it, if any
+  description::Line last_line_{};  // the last line taken
+  std::map<std::uint64_t, std::string_view> stored_lines_;  // lines that hold a CR
+  std::vector<Diagnostic> in_file_;                         // placed by the file's bytes already
+  CheckResult result_;
+  bool name_fits_ = true;
+  bool record_pass_failed_ = false;
+  std::vector<Diagnostic> record_warnings_;  // about records up to the record pass's stop
+  // The errors of each pass where chantab stops, as indexes in
+  // result_.diagnostics.
+  std::optional<std::size_t> name_stop_;
+  std::optional<std::size_t> record_stop_;
+  std::map<std::int32_t, Place> indexes_;  // each record index with its first place
+  std::uint64_t name_line_ = 0;
+  std::vector<Place> empty_names_;
+  std::size_t lines_before_name_ = 0;
+  Place first_line_before_name_{0, 0};
+  table::ChannelRecord record_;
+  std::map<std::int32_t, FirstOnFrequency> frequencies_;  // each with its first record
+  // A repeated record whose line's removal waits for the next number line.
+  std::optional<Removal> pending_removal_;
+};
+
+}  // namespace
+
+std::size_t CountOf(const CheckResult& result, Diagnostic::Severity severity) {
+  return static_cast<std::size_t>(
+      std::count_if(result.diagnostics.begin(), result.diagnostics.end(),
+                    [&](const Diagnostic& d) { return d.severity == severity; }));
+}
+
+std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
+                                              const description::Line& last_line) {
+  const std::size_t ctrl_z = bytes.find(kCtrlZ);
+  if (ctrl_z == std::string_view::npos ||
+      std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(ctrl_z) + 1, bytes.end(),
+                  [](char c) { return description::IsBlank(c) || c == kCtrlZ; })) {
+    return std::nullopt;
+  }
+  // The Ctrl-Z stands in the last line read, or starts the line after it.
+  const auto start = static_cast<std::size_t>(last_line.offset);
+  const std::size_t line_end = bytes.substr(0, ctrl_z).find('\n', start);
+  if (line_end == std::string_view::npos) {
+    return CtrlZPlace{last_line.number, ctrl_z - start + 1, ctrl_z};
+  }
+  return CtrlZPlace{last_line.number + 1, ctrl_z - line_end, ctrl_z};
+}
+
+CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options) {
+  StringSource source(bytes);
+  description::LineReader reader(source);
+  std::optional<Diagnostic> unknown_plan;
+  const ChannelPlan* plan = options.plan;
+  if (std::optional<PlanNamed> named = FindPlanComment(bytes)) {
+    if (const ChannelPlan* found = FindPlan(named->name)) {
+      plan = found;
+    } else {
+      unknown_plan =
+          Warning(named->place, "unknown-plan",
+                  "no channel plan is called " + Quoted(named->name) + ": " + PlanNames() +
+                      (plan != nullptr ? "; plan " + std::string(plan->name) + " is used" : ""));
+    }
+  }
+  Checker checker(bytes, plan);
+  if (unknown_plan) {
+    checker.AddInFile(std::move(*unknown_plan));
+  }
+  do {
+    checker.Take(reader.ReadLine());
+  } while (!reader.AtEnd());
+  return std::move(checker).Finish();
+}
+
+std::string ApplyEdits(std::string_view bytes, const std::vector<TextAt>& edits) {
+  std::vector<std::size_t> starts{0};  // where each line starts
+  for (std::size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1)) {
+    starts.push_back(i + 1);
+  }
+  std::vector<std::pair<std::size_t, const TextAt*>> by_offset;
+  for (const TextAt& edit : edits) {
+    if (edit.line >= 1 && edit.line <= starts.size() && edit.column >= 1) {
+      std::size_t offset = starts[static_cast<std::size_t>(edit.line - 1)] + edit.column - 1;
+      by_offset.emplace_back(std::min(offset, bytes.size()), &edit);
+    }
+  }
+  // From the last to the first, so that each offset still holds.
+  std::sort(by_offset.begin(), by_offset.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string edited(bytes);
+  for (const auto& [offset, edit] : by_offset) {
+    edited.replace(offset, std::min(edit->length, edited.size() - offset), edit->text);
+  }
+  return edited;
+}
+
+std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic) {
+  return std::string(file) + ":" + std::to_string(diagnostic.line) + ":" +
+         std::to_string(diagnostic.column) + ": " +
+         (diagnostic.severity == Diagnostic::Severity::kError ? "error: " : "warning: ") +
+         diagnostic.text;
+}
+
+std::string FormatSummary(std::string_view file, const CheckResult& result) {
+  std::string table = result.name ? "table " + Quoted(*result.name) : "no table name";
+  return std::string(file) + ": " + table + ", " + Plural(result.records, "record") + ", " +
+         Plural(CountOf(result, Diagnostic::Severity::kError), "error") + ", " +
+         Plural(CountOf(result, Diagnostic::Severity::kWarning), "warning");
+}
+
+}  // namespace chantab::analysis
