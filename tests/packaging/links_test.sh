@@ -16,9 +16,12 @@ for package in "$@"; do
     *) echo "not a package: $package" >&2; exit 2 ;;
   esac
   # The folder of the README that the documents' folder docs/ stands beside.
-  top=$(find "$root" -name README.md -print | while IFS= read -r readme; do
-    [[ -d $(dirname "$readme")/docs ]] && dirname "$readme"
-  done | head -n 1)
+  top=
+  while IFS= read -r readme; do
+    if [[ -z $top && -d $(dirname "$readme")/docs ]]; then
+      top=$(dirname "$readme")
+    fi
+  done < <(find "$root" -name README.md -print)
   documents=0 pictures=0 links=0
   if [[ -z $top ]]; then
     echo "FAIL: $(basename "$package") holds no README.md with docs/ beside it" >&2
