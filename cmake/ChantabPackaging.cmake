@@ -2,9 +2,12 @@
 # pages in place; CPack makes a .deb of a Linux build and a .zip of a Windows
 # build from the same rules.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CHANTAB_INSTALL_DOCDIR})
-# The README's pictures, where its links (and the editors' READMEs') find them.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/lineup-plan.png ${PROJECT_SOURCE_DIR}/docs/editor.png
-  ${PROJECT_SOURCE_DIR}/docs/editor-kinds.png ${PROJECT_SOURCE_DIR}/docs/web-page.png
+# The documents README links to and the pictures they show, in docs/ beside
+# it, where those links (and the editors' READMEs') find them.
+file(GLOB documents CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${documents} ${PROJECT_SOURCE_DIR}/docs/lineup-plan.png
+  ${PROJECT_SOURCE_DIR}/docs/editor.png ${PROJECT_SOURCE_DIR}/docs/editor-kinds.png
+  ${PROJECT_SOURCE_DIR}/docs/web-page.png
   DESTINATION ${CHANTAB_INSTALL_DOCDIR}/docs)
 
 if(WIN32)

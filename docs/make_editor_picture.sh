@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes docs/editor.png, the README's picture of chantab-inspect lsp in an
+# Makes docs/editor.png, docs/editors.md's picture of chantab-inspect lsp in an
 # editor: Neovim's built-in client, headless in a tmux window, showing the
 # diagnostics and inlay hints of a description with a warning and an error.
 # The screen is captured with its colours, drawn as SVG and converted to PNG.

@@ -1128,7 +1128,7 @@ try {
     await page.setViewportSize({width: 1280, height: 900});
   }
 
-  // ---- The screenshot for README -----------------------------------------
+  // ---- The screenshot for docs/web-page.md --------------------------------
   if (screenshotPath) {
     // The example as opened, with one slip on line 10 and its mark hovered:
     // the message and its quick fix.

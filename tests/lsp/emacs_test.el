@@ -2,7 +2,7 @@
 (require 'cl-lib)
 
 ;; Started as a user's Emacs starts: packages activated, then init.el (the
-;; README's setup). A description is opened: eglot connects and the
+;; setup of docs/editors.md). A description is opened: eglot connects and the
 ;; diagnostics arrive with their lines, tokens and kinds; a second description
 ;; gets the same server; a file outside the pattern gets none. Run in batch
 ;; mode by run_emacs.sh in the descriptions' folder; exits 0 or 1.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The language server under Emacs with eglot, in batch mode, set up by the
-# README's own Emacs block as a user's init.el.
+# Emacs block of docs/editors.md as a user's init.el.
 # Usage: run_emacs.sh CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/../lib/editors.sh"
@@ -10,8 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A private home: no other configuration, no state left behind.
 mkdir -p "$work/.emacs.d" "$work/bin" "$work/lineups"
-bash "$2/tests/lsp/readme_block.sh" "$2/README.md" emacs >"$work/.emacs.d/init.el"
-# The README starts the server by name.
+bash "$2/tests/lsp/setup_block.sh" "$2/docs/editors.md" emacs >"$work/.emacs.d/init.el"
+# The setup starts the server by name.
 ln -s "$inspect" "$work/bin/chantab-inspect"
 
 # The descriptions of run_neovim.sh: an error over a token holding a character

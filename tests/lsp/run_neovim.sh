@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The language server under Neovim's built-in client, headless, set up by the
-# README's own Neovim block as a user's init.lua.
+# Neovim block of docs/editors.md as a user's init.lua.
 # Usage: run_neovim.sh CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/../lib/editors.sh"
@@ -10,8 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A private home: no other configuration, no state left behind.
 mkdir -p "$work/config/nvim"
-bash "$2/tests/lsp/readme_block.sh" "$2/README.md" neovim >"$work/config/nvim/init.lua"
-# The README starts the server by name.
+bash "$2/tests/lsp/setup_block.sh" "$2/docs/editors.md" neovim >"$work/config/nvim/init.lua"
+# The setup starts the server by name.
 server_wrapper "$work" "$inspect"
 
 mkdir "$work/lineups"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints the code block that follows the line "<!-- lsp-setup: NAME ... -->"
-# in a Markdown file, so the editor tests run the setup the README gives.
-# Fails unless exactly one such block is there.
-# Usage: readme_block.sh README NAME
+# in a Markdown file, so the editor tests run the setup that docs/editors.md
+# gives. Fails unless exactly one such block is there.
+# Usage: setup_block.sh MARKDOWN NAME
 set -euo pipefail
 awk -v name="$2" -v mark="<!-- lsp-setup: $2 " '
   state == 0 && index($0, mark) == 1 { marks++; state = 1; next }
