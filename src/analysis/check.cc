@@ -52,40 +52,12 @@ std::string_view ClassName(ValueClass value_class) {
   return "value";
 }
 
-// The text from `column` of the line as read on, as the record rule sees it:
-// in the line with its comment cut out.
-std::string_view RestAt(const description::CleanLine& clean, std::size_t column) {
-  std::size_t index = column - 1;
-  if (clean.joined() && index >= clean.comment_column() - 1 + description::kCommentReach) {
-    index -= description::kCommentReach;
-  }
-  return clean.text().substr(std::min(index, clean.text().size()));
-}
-
-// The token that the record rule took or rejected at `column`.
-std::string_view TokenAt(const description::CleanLine& clean, std::size_t column) {
-  std::string_view rest = RestAt(clean, column);
-  return description::Trim(rest.substr(0, rest.find(',')));
-}
-
 // Where `part`, a piece of clean.text(), stands in the line as read.
 Place PlaceOf(std::uint64_t line, const description::CleanLine& clean, std::string_view part) {
   const auto index = static_cast<std::size_t>(part.data() - clean.text().data());
   std::size_t column = clean.ColumnOf(index);
   std::size_t length = part.empty() ? 0 : clean.ColumnOf(index + part.size() - 1) + 1 - column;
   return {line, column, length};
-}
-
-// The column in the line as stored in the file of `column` in the line as
-// read: every CR of the stored line is dropped on reading.
-std::size_t StoredColumn(std::string_view stored, std::size_t column) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (stored[i] != '\r' && ++kept == column) {
-      return i + 1;
-    }
-  }
-  return stored.size() + 1 + (column - 1 - std::min(column - 1, kept));
 }
 
 using description::kCtrlZ;
@@ -292,7 +264,8 @@ class Checker {
   void Take(const description::Line& line) {
     last_line_ = line;
     TakeStoredLine(line);
-    description::CleanLine clean(line.text);
+    const description::NumberReading reading(line.text);
+    const description::CleanLine& clean = reading.clean();
     if (clean.joined()) {
       std::size_t back = clean.comment_column() + description::kCommentReach;
       Warn("comment-reach", {line.number, back, line.text.size() + 1 - back},
@@ -303,27 +276,26 @@ class Checker {
       TakeKeyLine(line, clean, *key);
       return;
     }
-    description::NumberLine parsed = description::ApplyRecordRule(line.text);
-    Place failure{line.number, parsed.failure_column};
-    switch (parsed.result) {
+    switch (reading.result()) {
       case description::NumberLine::Result::kIgnored:
         return;
       case description::NumberLine::Result::kConversionError: {
-        std::string_view token = TokenAt(clean, parsed.failure_column);
-        failure.length = PlaceOf(line.number, clean, token).length;
-        FailRecordPass("not-an-integer", failure,
+        const description::NumberToken& stop = reading.tokens().back();
+        std::string_view token = clean.text().substr(stop.begin, stop.end - stop.begin);
+        FailRecordPass("not-an-integer", PlaceOf(line.number, clean, token),
                        token.empty() ? std::string("empty number (conversion error)")
                                      : Quoted(token) + " is not an integer (conversion error)");
         return;
       }
       case description::NumberLine::Result::kTooManyNumbers:
-        failure.length =
-            PlaceOf(line.number, clean, description::Trim(RestAt(clean, parsed.failure_column)))
-                .length;
-        FailRecordPass("too-many-numbers", failure, "more than 4 numbers on a line");
+        FailRecordPass("too-many-numbers",
+                       PlaceOf(line.number, clean,
+                               clean.text().substr(reading.unread_begin(),
+                                                   reading.unread_end() - reading.unread_begin())),
+                       "more than 4 numbers on a line");
         return;
       case description::NumberLine::Result::kNumbers:
-        TakeNumbers(line, clean, parsed);
+        TakeNumbers(line, clean, reading);
         return;
     }
   }
@@ -399,9 +371,10 @@ class Checker {
     if (stored == stored_lines_.end()) {
       return place;
     }
-    std::size_t first = StoredColumn(stored->second, place.column);
+    std::size_t first = description::StoredColumn(stored->second, place.column);
     if (place.length > 0) {
-      place.length = StoredColumn(stored->second, place.column + place.length - 1) + 1 - first;
+      place.length =
+          description::StoredColumn(stored->second, place.column + place.length - 1) + 1 - first;
     }
     place.column = first;
     return place;
@@ -530,13 +503,14 @@ class Checker {
   }
 
   void TakeNumbers(const description::Line& line, const description::CleanLine& clean,
-                   const description::NumberLine& parsed) {
+                   const description::NumberReading& reading) {
     const std::uint64_t number = line.number;
+    const description::NumberLine parsed = reading.ToNumberLine();
     std::array<std::optional<std::int32_t>, 4> given;  // by ValueClass
     std::array<Place, description::NumberLine::kMaxNumbers> places{};
     for (std::size_t i = 0; i < parsed.count; ++i) {
-      places[i] = {number, parsed.columns[i],
-                   PlaceOf(number, clean, TokenAt(clean, parsed.columns[i])).length};
+      const description::NumberToken& token = reading.tokens()[i];
+      places[i] = PlaceOf(number, clean, clean.text().substr(token.begin, token.end - token.begin));
     }
     std::optional<Place> frequency_place;
     std::optional<Place> index_place;

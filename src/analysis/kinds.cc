@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "description/classify.h"
-#include "description/integer.h"
 #include "description/line_reader.h"
 #include "description/line_rules.h"
 #include "table/constellation.h"
@@ -105,14 +104,6 @@ TextKind KindOf(description::ValueClass value_class) {
   return TextKind::kBad;
 }
 
-bool IsHexadecimal(std::string_view token) {
-  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
-    token.remove_prefix(1);
-  }
-  return token.starts_with('$') || token.starts_with('x') || token.starts_with('X') ||
-         token.starts_with("0x") || token.starts_with("0X");
-}
-
 // True when `value` is what `record` holds in the field it sets.
 bool Repeats(std::int32_t value, const table::ChannelRecord& record) {
   switch (description::Classify(value)) {
@@ -157,59 +148,40 @@ void MarkKeyLine(const ExplainedLine& line, std::string_view text, const descrip
   }
 }
 
-// The tokens of a number line, split as the record rule splits them: at
-// commas, at most four, each trimmed; the first that is no integer stops
-// the reading there, as does text after the fourth.
-void MarkNumberLine(const ExplainedLine& line, std::string_view text,
+// The tokens of a number line as the record rule reads them: each number by
+// its class, the first that is no integer as bad and what follows unread,
+// text after the fourth number as bad.
+void MarkNumberLine(const ExplainedLine& line, const description::NumberReading& reading,
                     const table::ChannelRecord& carried, LinePieces& pieces) {
   const bool applied = line.kind == Kind::kRecord;
   table::ChannelRecord working = carried;
-  std::size_t offset = LeadingBlanks(text);
-  std::string_view rest = TrimEnd(text.substr(offset));
-  std::size_t count = 0;
-  while (count < description::NumberLine::kMaxNumbers && !rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    std::string_view token = rest.substr(0, comma);
-    // A blank token is placed at its start, a number at its first byte.
-    const std::size_t lead = LeadingBlanks(token);
-    const std::size_t token_offset = offset + (lead < token.size() ? lead : 0);
-    std::string_view number = TrimEnd(token.substr(lead));
-    if (comma == std::string_view::npos) {
-      rest = {};
-    } else {
-      pieces.MarkClean(offset + comma, offset + comma + 1, Piece(TextKind::kSeparator));
-      rest.remove_prefix(comma + 1);
-      offset += comma + 1;
-    }
-    std::optional<std::int32_t> value = description::ConvertInteger(number);
-    if (!value) {
+  for (std::size_t comma : reading.commas()) {
+    pieces.MarkClean(comma, comma + 1, Piece(TextKind::kSeparator));
+  }
+  for (const description::NumberToken& token : reading.tokens()) {
+    if (!token.value) {
       // An empty number: its blank, or the comma or end where it should stand.
-      std::size_t length = number.empty() ? 1 : number.size();
-      pieces.MarkClean(token_offset, token_offset + length, Piece(TextKind::kBad));
-      auto [begin, end] = Inked(rest);
-      pieces.MarkClean(offset + begin, offset + end, Piece(TextKind::kIgnored));
+      pieces.MarkClean(token.begin, std::max(token.end, token.begin + 1), Piece(TextKind::kBad));
+      pieces.MarkClean(reading.unread_begin(), reading.unread_end(), Piece(TextKind::kIgnored));
       return;
     }
-    KindRange piece = Piece(KindOf(description::Classify(*value)));
-    piece.hexadecimal = IsHexadecimal(number);
+    KindRange piece = Piece(KindOf(description::Classify(*token.value)));
+    piece.hexadecimal = token.hexadecimal;
     piece.not_applied = !applied;
     if (applied) {
-      piece.repeats_carried = Repeats(*value, working);
-      description::ApplyValue(*value, working);
+      piece.repeats_carried = Repeats(*token.value, working);
+      description::ApplyValue(*token.value, working);
     }
-    pieces.MarkClean(token_offset, token_offset + number.size(), piece);
-    ++count;
+    pieces.MarkClean(token.begin, token.end, piece);
   }
-  if (!rest.empty()) {
-    std::size_t begin = offset + LeadingBlanks(rest);
-    pieces.MarkClean(begin, offset + rest.size(), Piece(TextKind::kBad));
-  }
+  pieces.MarkClean(reading.unread_begin(), reading.unread_end(), Piece(TextKind::kBad));
 }
 
 }  // namespace
 
 std::vector<KindRange> LineKinds(const ExplainedLine& line, const table::ChannelRecord& carried) {
-  description::CleanLine clean(line.text);
+  const description::NumberReading reading(line.text);
+  const description::CleanLine& clean = reading.clean();
   LinePieces pieces(clean, line.text.size());
   if (line.kind == Kind::kOutside) {
     pieces.MarkRead(0, line.text.size(), Piece(TextKind::kOutside));
@@ -223,7 +195,7 @@ std::vector<KindRange> LineKinds(const ExplainedLine& line, const table::Channel
   if (std::optional<description::KeyLine> key = description::SplitKeyLine(text)) {
     MarkKeyLine(line, text, *key, pieces);
   } else {
-    MarkNumberLine(line, text, carried, pieces);
+    MarkNumberLine(line, reading, carried, pieces);
   }
   return pieces.Ranges();
 }

@@ -1,5 +1,7 @@
 #include "description/line_reader.h"
 
+#include <algorithm>
+
 #include "description/word_at_a_time.h"
 
 namespace chantab::description {
@@ -123,6 +125,16 @@ bool LineReader::AtEnd() {
     return true;
   }
   return false;
+}
+
+std::size_t StoredColumn(std::string_view stored, std::size_t column) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] != '\r' && ++kept == column) {
+      return i + 1;
+    }
+  }
+  return stored.size() + 1 + (column - 1 - std::min(column - 1, kept));
 }
 
 }  // namespace chantab::description

@@ -34,6 +34,11 @@ struct Line {
 
 // LF ends a line, CR LF too; every other CR is dropped. The first Ctrl-Z ends
 // the file. Memory stays bounded by the longest line, not the file.
+// The column (from 1) in the line as stored of `column` in the line as read:
+// every CR that ends no line is dropped on reading. Columns past the line's
+// end stay past the stored line's end by as much.
+std::size_t StoredColumn(std::string_view stored, std::size_t column);
+
 class LineReader {
  public:
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;

@@ -1,5 +1,6 @@
 #include "description/line_rules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "description/integer.h"
@@ -199,44 +200,88 @@ bool ApplyCommonRecordRule(std::string_view line, NumberLine& parsed) {
   return true;
 }
 
-NumberLine ApplyGeneralRecordRule(std::string_view line) {
-  NumberLine parsed;
-  CleanLine clean(line);
-  std::string_view text = clean.text();
+namespace {
+
+// The sign and prefix of a trimmed token, as the conversion reads them.
+void NoteForm(std::string_view token, NumberToken& parsed) {
+  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+    parsed.sign = token.front();
+    token.remove_prefix(1);
+  }
+  parsed.hexadecimal = token.starts_with('$') || token.starts_with('x') || token.starts_with('X') ||
+                       token.starts_with("0x") || token.starts_with("0X");
+}
+
+}  // namespace
+
+NumberReading::NumberReading(std::string_view line) : clean_(line) {
+  const std::string_view text = clean_.text();
   std::size_t offset = LeadingBlanks(text);  // of `rest` within `text`
   std::string_view rest = TrimEnd(text.substr(offset));
   if (rest.empty() || rest.find('=') != std::string_view::npos) {
-    return parsed;
+    return;
   }
-
-  while (parsed.count < NumberLine::kMaxNumbers && !rest.empty()) {
-    std::size_t comma = rest.find(',');
-    std::string_view token = rest.substr(0, comma);
-    std::size_t token_offset = offset;
+  while (token_count_ < NumberLine::kMaxNumbers && !rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    std::string_view field = rest.substr(0, comma);
+    std::size_t field_offset = offset;
     if (comma == std::string_view::npos) {
       rest = {};
     } else {
+      commas_[comma_count_++] = offset + comma;
       rest.remove_prefix(comma + 1);
       offset += comma + 1;
     }
-    std::size_t lead = LeadingBlanks(token);
-    if (lead < token.size()) {
-      token_offset += lead;
+    const std::size_t lead = LeadingBlanks(field);
+    if (lead < field.size()) {
+      field_offset += lead;
     }
-    std::optional<std::int32_t> value = ConvertInteger(TrimEnd(token.substr(lead)));
-    if (!value) {
-      return Failed(NumberLine::Result::kConversionError, clean.ColumnOf(token_offset));
+    const std::string_view trimmed = TrimEnd(field.substr(lead));
+    NumberToken& token = tokens_[token_count_++];
+    token.begin = field_offset;
+    token.end = field_offset + trimmed.size();
+    token.value = ConvertInteger(trimmed);
+    NoteForm(trimmed, token);
+    if (!token.value) {
+      result_ = NumberLine::Result::kConversionError;
+      const std::size_t unread = LeadingBlanks(rest);
+      unread_begin_ = offset + unread;
+      unread_end_ = offset + std::max(unread, TrimEnd(rest).size());
+      return;
     }
-    parsed.columns[parsed.count] = clean.ColumnOf(token_offset);
-    parsed.values[parsed.count] = *value;
-    ++parsed.count;
   }
   if (!rest.empty()) {
-    return Failed(NumberLine::Result::kTooManyNumbers,
-                  clean.ColumnOf(offset + LeadingBlanks(rest)));
+    result_ = NumberLine::Result::kTooManyNumbers;
+    unread_begin_ = offset + LeadingBlanks(rest);
+    unread_end_ = offset + rest.size();
+    return;
   }
-  parsed.result = NumberLine::Result::kNumbers;
+  result_ = NumberLine::Result::kNumbers;
+}
+
+NumberLine NumberReading::ToNumberLine() const {
+  switch (result_) {
+    case NumberLine::Result::kIgnored:
+      return {};
+    case NumberLine::Result::kConversionError:
+      return Failed(result_, clean_.ColumnOf(tokens_[token_count_ - 1].begin));
+    case NumberLine::Result::kTooManyNumbers:
+      return Failed(result_, clean_.ColumnOf(unread_begin_));
+    case NumberLine::Result::kNumbers:
+      break;
+  }
+  NumberLine parsed;
+  parsed.result = result_;
+  for (const NumberToken& token : tokens()) {
+    parsed.columns[parsed.count] = clean_.ColumnOf(token.begin);
+    parsed.values[parsed.count] = *token.value;
+    ++parsed.count;
+  }
   return parsed;
+}
+
+NumberLine ApplyGeneralRecordRule(std::string_view line) {
+  return NumberReading(line).ToNumberLine();
 }
 
 NumberLine ApplyRecordRule(std::string_view line) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,54 @@ struct NumberLine {
   std::size_t failure_column = 0;
 };
 NumberLine ApplyRecordRule(std::string_view line);
+
+// One token of a number line, as the record rule splits and converts it.
+struct NumberToken {
+  // Bytes [begin, end) of CleanLine::text(), trimmed; an empty token stands
+  // where its field starts.
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::optional<std::int32_t> value;  // nullopt: no integer, the rule stops on it
+  // How it is written: with a "-" or "+" sign, and for hexadecimal with one
+  // of the prefixes "$", "x", "X", "0x", "0X".
+  char sign = 0;
+  bool hexadecimal = false;
+};
+
+// The one reading of a number line that every tool shares: each token where
+// it stands and how it is written, the commas, and what the rule leaves
+// unread. ApplyRecordRule's verdict is this reading's (ToNumberLine).
+class NumberReading {
+ public:
+  explicit NumberReading(std::string_view line);
+  NumberReading(const NumberReading&) = delete;
+  NumberReading& operator=(const NumberReading&) = delete;
+
+  // The line without its comment; offsets below are into its text().
+  const CleanLine& clean() const { return clean_; }
+  NumberLine::Result result() const { return result_; }
+  // The numbers read, then for a conversion error the token it stops on.
+  std::span<const NumberToken> tokens() const { return {tokens_.data(), token_count_}; }
+  // Where the commas that ended the tokens stand.
+  std::span<const std::size_t> commas() const { return {commas_.data(), comma_count_}; }
+  // What the rule never reads, without blanks at its ends: the text after
+  // the fourth number (kTooManyNumbers) or after the comma that ends the
+  // token it stops on (kConversionError); empty otherwise.
+  std::size_t unread_begin() const { return unread_begin_; }
+  std::size_t unread_end() const { return unread_end_; }
+  // The verdict as the record pass takes it.
+  NumberLine ToNumberLine() const;
+
+ private:
+  CleanLine clean_;
+  NumberLine::Result result_ = NumberLine::Result::kIgnored;
+  std::array<NumberToken, NumberLine::kMaxNumbers + 1> tokens_{};
+  std::size_t token_count_ = 0;
+  std::array<std::size_t, NumberLine::kMaxNumbers> commas_{};
+  std::size_t comma_count_ = 0;
+  std::size_t unread_begin_ = 0;
+  std::size_t unread_end_ = 0;
+};
 
 // The two ways ApplyRecordRule reads a line, which must agree wherever the
 // first one answers. The rule for the lines people write (numbers, commas,

@@ -205,5 +205,51 @@ TEST(RecordRuleTest, GivesTheColumnOfEachToken) {
   EXPECT_EQ(parsed.columns[2], 18u);
 }
 
+// What each tool shows of a line: each token's text, how it is written, the
+// commas and the text never read, all from the one reading.
+TEST(NumberReadingTest, GivesEachTokenItsPlaceAndWrittenForm) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> tokens;  // "text" or "text:form", form of sign and "h" for hex
+    std::size_t commas;
+    std::string unread;
+  };
+  const Case cases[] = {
+      {"  474000,  6900 ,256", {"474000", "6900", "256"}, 2, ""},
+      {"+$40, 0x0000000040, -x10, +7", {"+$40:+h", "0x0000000040:h", "-x10:-h", "+7:+"}, 3, ""},
+      {"1,2,3,4, 5 ,6 ", {"1", "2", "3", "4"}, 4, "5 ,6"},
+      {"1, 2x , 3 ;c", {"1", "2x"}, 2, "3"},
+      {"1,,2", {"1", ""}, 2, "2"},
+      {"1;" + std::string(254, 'c') + "2", {"12"}, 0, ""},
+      {"NAME = x", {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line.substr(0, 30) + "\"");
+    NumberReading reading(c.line);
+    std::vector<std::string> tokens;
+    for (const NumberToken& token : reading.tokens()) {
+      std::string shown(reading.clean().text().substr(token.begin, token.end - token.begin));
+      std::string form = token.sign != 0 ? std::string(1, token.sign) : "";
+      form += token.hexadecimal ? "h" : "";
+      tokens.push_back(form.empty() ? shown : shown + ":" + form);
+    }
+    EXPECT_EQ(tokens, c.tokens);
+    EXPECT_EQ(reading.commas().size(), c.commas);
+    for (std::size_t comma : reading.commas()) {
+      EXPECT_EQ(reading.clean().text()[comma], ',');
+    }
+    EXPECT_EQ(reading.clean().text().substr(reading.unread_begin(),
+                                            reading.unread_end() - reading.unread_begin()),
+              c.unread);
+    // The verdict the compiler takes is this reading's.
+    NumberLine verdict = ApplyRecordRule(c.line);
+    NumberLine read = reading.ToNumberLine();
+    EXPECT_EQ(verdict.result, read.result);
+    EXPECT_EQ(verdict.values, read.values);
+    EXPECT_EQ(verdict.columns, read.columns);
+    EXPECT_EQ(verdict.failure_column, read.failure_column);
+  }
+}
+
 }  // namespace
 }  // namespace chantab::description

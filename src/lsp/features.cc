@@ -6,6 +6,7 @@
 
 #include "analysis/text.h"
 #include "description/classify.h"
+#include "description/line_reader.h"
 #include "description/line_rules.h"
 #include "listing/listing_line.h"
 #include "table/constellation.h"
@@ -17,21 +18,6 @@ namespace {
 using analysis::Diagnostic;
 using analysis::ExplainedLine;
 using Kind = ExplainedLine::Kind;
-
-// The byte column in the line as stored of `column` in the line as read:
-// chantab drops every CR that ends no line.
-std::size_t StoredColumn(std::string_view stored, std::size_t column) {
-  if (stored.find('\r') == std::string_view::npos) {
-    return column;
-  }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (stored[i] != '\r' && ++kept == column) {
-      return i + 1;
-    }
-  }
-  return stored.size() + 1;
-}
 
 // The token that starts at `column` of `line` (either form): up to the next
 // "," or ";", or to the end, without the blanks after it; on a key line the
@@ -52,14 +38,6 @@ std::size_t TokenLength(std::string_view line, std::size_t column) {
     --end;
   }
   return std::max<std::size_t>(end - start, 1);
-}
-
-bool IsHexadecimal(std::string_view token) {
-  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
-    token.remove_prefix(1);
-  }
-  return token.starts_with('$') || token.starts_with('x') || token.starts_with('X') ||
-         token.starts_with("0x") || token.starts_with("0X");
 }
 
 std::string IndexText(const table::ChannelRecord& record) {
@@ -284,20 +262,17 @@ void Analysis::Explain() const {
   lines_ = ChantabLines(text, check.stop);
   tokens_.resize(lines_.size());
   for (std::size_t k = 0; k < lines_.size(); ++k) {
-    description::NumberLine parsed = description::ApplyRecordRule(lines_[k].text);
-    if (parsed.result == description::NumberLine::Result::kIgnored) {
+    const description::NumberReading reading(lines_[k].text);
+    if (reading.result() != description::NumberLine::Result::kNumbers) {
       continue;
     }
+    const description::CleanLine& clean = reading.clean();
     std::string_view stored = index.ChantabLine(lines_[k].number);
-    for (std::size_t i = 0; i < parsed.count; ++i) {
-      std::size_t read_column = parsed.columns[i];
-      std::size_t read_length = TokenLength(lines_[k].text, read_column);
-      std::size_t column = StoredColumn(stored, read_column);
-      std::size_t end = StoredColumn(stored, read_column + read_length - 1) + 1;
-      std::string_view token =
-          std::string_view(lines_[k].text).substr(read_column - 1, read_length);
+    for (const description::NumberToken& token : reading.tokens()) {
+      std::size_t column = description::StoredColumn(stored, clean.ColumnOf(token.begin));
+      std::size_t end = description::StoredColumn(stored, clean.ColumnOf(token.end - 1)) + 1;
       tokens_[k].push_back(
-          {{lines_[k].number, column, end - column}, parsed.values[i], IsHexadecimal(token)});
+          {{lines_[k].number, column, end - column}, *token.value, token.hexadecimal});
     }
   }
   explained_ = true;
