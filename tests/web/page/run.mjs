@@ -4,8 +4,9 @@
 //   node tests/web/page/run.mjs PAGE CHANTAB CHANTAB_INSPECT SOURCE_DIR [SCREENSHOT] [-- OPTIONS]
 //
 // with CHANTAB_PROBE_PAGE the test's own page (build/web/tests/web/
-// chantab-probe.html); OPTIONS go to `node --test`, such as
-// --test-name-pattern='colours' for the tests whose names match. Exit status
+// chantab-probe.html). OPTIONS go to `node --test`, such as
+// --test-name-pattern='colour' for the tests whose names match; a
+// *.test.mjs among them runs that file instead of all. Exit status
 // 0 all passed, 1 one failed, 77 no chromium or no node_modules (skipped;
 // under CI, where they must be, a failure).
 import {spawnSync} from 'node:child_process';
@@ -39,9 +40,12 @@ if (!existsSync(probePage)) {
 }
 
 const here = dirname(fileURLToPath(import.meta.url));
-const files = readdirSync(here).filter((name) => name.endsWith('.test.mjs')).sort().map((name) => join(here, name));
+const named = options.filter((option) => option.endsWith('.test.mjs'));
+const files = named.length ? named.map((file) => resolve(here, file)) :
+  readdirSync(here).filter((name) => name.endsWith('.test.mjs')).sort().map((name) => join(here, name));
 // One file at a time: each has a browser of its own, and some measure times.
-const run = spawnSync(process.execPath, ['--test', '--test-concurrency=1', '--test-reporter=spec', ...options, ...files], {
+const passed = options.filter((option) => !named.includes(option));
+const run = spawnSync(process.execPath, ['--test', '--test-concurrency=1', '--test-reporter=spec', ...passed, ...files], {
   stdio: 'inherit',
   env: {
     ...process.env,
