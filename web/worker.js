@@ -126,7 +126,9 @@ function sendLines(from, to) {
     const text = doc.line(line.number);
     line.from = text.from;
     const places = charIndicesAtBytes(text.text, line.kinds.flatMap((k) => [k.begin, k.end]), coding);
-    line.kinds = line.kinds.map(({begin, end, ...k}, i) => ({...k, from: text.from + places[2 * i], to: text.from + places[2 * i + 1]}));
+    line.kinds = line.kinds.map(({begin, end, ...k}, i) => ({
+      ...k, from: text.from + places[2 * i], to: text.from + places[2 * i + 1],
+    }));
   }
   post({type: toPage.lines, version, from, to, lines});
 }
