@@ -1,6 +1,7 @@
 // Puts the page together as one file that opens from disk:
-//   node web/assemble.mjs MODULE.js MODULE.wasm EXAMPLE OUT
-// The page's script (web/chantab.js, with the editor from the npm registry)
+//   node web/assemble.mjs MODULE.js MODULE.wasm EXAMPLE OUT [ENTRY]
+// The page's script (web/chantab.js, or ENTRY, which the browser test gives
+// to put its probe in; with the editor from the npm registry)
 // and the worker's (web/worker.js after the module's script and its
 // WebAssembly, gzip then base64: a third of the bytes, and one string for
 // the script engine) are bundled by esbuild; they, the style and the
@@ -16,9 +17,12 @@ const fail = (why) => {
   console.error(`assemble.mjs: ${why}`);
   process.exit(1);
 };
-if (process.argv.length !== 6) fail('usage: node web/assemble.mjs MODULE.js MODULE.wasm EXAMPLE OUT');
+if (process.argv.length !== 6 && process.argv.length !== 7) {
+  fail('usage: node web/assemble.mjs MODULE.js MODULE.wasm EXAMPLE OUT [ENTRY]');
+}
 const [moduleScript, wasm, example, out] = process.argv.slice(2);
 const web = dirname(fileURLToPath(import.meta.url));
+const entry = process.argv[6] || join(web, 'chantab.js');
 
 let esbuild;
 try {
@@ -26,8 +30,8 @@ try {
 } catch (e) {
   fail(`esbuild is not installed: run npm ci in ${join(web, '..')} (${e.message})`);
 }
-const bundle = (entry) => esbuild.buildSync({
-  entryPoints: [join(web, entry)],
+const bundle = (script) => esbuild.buildSync({
+  entryPoints: [script],
   bundle: true,
   format: 'iife',
   minify: true,
@@ -47,8 +51,8 @@ const parts = {
   EXAMPLE_NAME: basename(example),
   EXAMPLE_HEX: readFileSync(example).toString('hex'),
   WASM: gzipSync(readFileSync(wasm), {level: constants.Z_BEST_COMPRESSION}).toString('base64'),
-  WORKER: inScript(`${readFileSync(moduleScript, 'utf8')}\n${bundle('worker.js')}`),
-  PAGE: inScript(bundle('chantab.js')),
+  WORKER: inScript(`${readFileSync(moduleScript, 'utf8')}\n${bundle(join(web, 'worker.js'))}`),
+  PAGE: inScript(bundle(entry)),
 };
 // Each placeholder is replaced once, in one pass, so that nothing put in is
 // read as a placeholder.

@@ -111,13 +111,16 @@ export function codingFor(bytes) {
   return coding;
 }
 
+// How many bytes a character of the editor's text stands for in UTF-8: a
+// sign one, its byte.
+const utf8Size = (code) => (byteOfSign(code) >= 0 || code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4);
+
 // How many bytes `lineText` stands for.
 export function byteLength(lineText, coding) {
   if (coding.latin1) return lineText.length;
   let bytes = 0;
   for (const ch of lineText) {
-    const code = ch.codePointAt(0);
-    bytes += byteOfSign(code) >= 0 || code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    bytes += utf8Size(ch.codePointAt(0));
   }
   return bytes;
 }
@@ -130,9 +133,25 @@ export function charIndexAtByte(lineText, byteColumn, coding) {
   let index = 0;
   for (const ch of lineText) {
     if (bytes >= byteColumn) return index;
-    const code = ch.codePointAt(0);
-    bytes += byteOfSign(code) >= 0 || code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    bytes += utf8Size(ch.codePointAt(0));
     index += ch.length;
   }
   return index;
+}
+
+// charIndexAtByte for each of `byteColumns`, which must not decrease, in one
+// walk along the line.
+export function charIndicesAtBytes(lineText, byteColumns, coding) {
+  if (coding.latin1) return byteColumns.map((column) => Math.min(column, lineText.length));
+  const indices = [];
+  let bytes = 0;
+  let index = 0;
+  for (const ch of lineText) {
+    while (indices.length < byteColumns.length && bytes >= byteColumns[indices.length]) indices.push(index);
+    if (indices.length === byteColumns.length) return indices;
+    bytes += utf8Size(ch.codePointAt(0));
+    index += ch.length;
+  }
+  while (indices.length < byteColumns.length) indices.push(index);
+  return indices;
 }

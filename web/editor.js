@@ -4,7 +4,7 @@
 // were given mapped through later edits until the next results replace it.
 import {RangeSet, StateEffect, StateField} from '@codemirror/state';
 import {Decoration, EditorView, GutterMarker, MatchDecorator, ViewPlugin, WidgetType, gutter, hoverTooltip} from '@codemirror/view';
-import {byteOfSign, charIndexAtByte} from './bytes.js';
+import {byteOfSign} from './bytes.js';
 
 const el = (tag, cls, text) => {
   const e = document.createElement(tag);
@@ -60,7 +60,8 @@ export const signs = ViewPlugin.fromClass(class {
 
 // ---- explain's lines -----------------------------------------------------
 // The facts of each line the worker has sent, as gutter markers at the
-// lines' starts, and the colours of their numbers.
+// lines' starts, and the colours of their text by what the module read each
+// piece of it as: no number is read here.
 export const setLines = StateEffect.define();
 
 class FactsMarker extends GutterMarker {
@@ -86,76 +87,49 @@ class FactsMarker extends GutterMarker {
   }
 }
 
-// What a number token's value says, as the facts tell it: the field of the
-// line's record that holds this value among those the line set.
-const fieldOfRecord = {
-  index: 'index', frequency: 'frequency_khz', symbolRate: 'symbol_rate_ksps', constellation: 'constellation',
+// The colour of each kind of number on a record line; a number that a later
+// one of its kind on the line replaced is struck through.
+const numberClass = {
+  frequency: 'cm-k-frequency', symbolRate: 'cm-k-symbolRate', constellation: 'cm-k-constellation', recordIndex: 'cm-k-index',
 };
 export const kindWords = {
-  index: 'record index', frequency: 'frequency in kHz', symbolRate: 'symbol rate in kS/s',
+  recordIndex: 'record index', frequency: 'frequency in kHz', symbolRate: 'symbol rate in kS/s',
   constellation: 'QAM constellation size',
 };
+// The name line's key, "=" and name are coloured as one.
+const nameKinds = new Set(['key', 'separator', 'name']);
 
-// A token's value read as chantab's numbers are written (decimal, or
-// hexadecimal after $, x, X, 0x or 0X, taken as signed 32 bits), only to
-// find it among the record's fields: the fields and their kinds are the
-// programs' word.
-function valueOf(token) {
-  const decimal = /^[+-]?\d+$/.exec(token);
-  if (decimal) return Number(token);
-  const hex = /^(-?)(?:\$|0x|0X|x|X)([0-9a-fA-F]{1,8})$/.exec(token);
-  if (!hex) return null;
-  let value = parseInt(hex[2], 16) | 0;
-  if (hex[1]) value = -value | 0;
-  return value;
-}
-
-// The line's number tokens and its comment: where they stand, and what kind
-// the facts give each number.
-export function tokensOf(text, line, coding) {
-  const semicolon = text.indexOf(';');
-  const code = semicolon < 0 ? text : text.slice(0, semicolon);
-  const tokens = [];
-  for (const match of code.matchAll(/[^\s,]+/g)) {
-    const value = valueOf(match[0]);
-    if (value === null) continue;
-    let kind = null;
-    if (line && line.record) {
-      kind = line.set.find((field) => line.record[fieldOfRecord[field]] === value) || null;
-    }
-    tokens.push({from: match.index, to: match.index + match[0].length, value, kind, text: match[0]});
-  }
-  // A comment reaches over at most 255 bytes, the ";" included.
-  const comment = semicolon < 0 ? null :
-      {from: semicolon, to: semicolon + charIndexAtByte(text.slice(semicolon), 255, coding)};
-  return {tokens, comment};
-}
-
-function colourRanges(doc, from, line, coding) {
-  const text = doc.lineAt(from);
+// The marks of one line from its kinds, as the module read them (each
+// {from, to, kind, ...} in the text as it is now). A number's mark carries
+// what its hover says.
+function colourRanges(doc, start, line) {
   const ranges = [];
   if (line.kind === 'not-reached' || line.kind === 'outside') {
-    ranges.push(Decoration.line({class: 'cm-k-dim'}).range(text.from));
+    ranges.push(Decoration.line({class: 'cm-k-dim'}).range(start));
   }
-  const {tokens, comment} = tokensOf(text.text, line, coding);
-  if (line.kind === 'name') {
-    const end = comment ? comment.from : text.length;
-    if (end > 0) ranges.push(Decoration.mark({class: 'cm-k-name'}).range(text.from, text.from + end));
-  } else if (line.kind === 'record') {
-    for (const token of tokens) {
-      const kind = token.kind || 'replaced';
-      ranges.push(Decoration.mark({class: `cm-k-${kind}`}).range(text.from + token.from, text.from + token.to));
+  const kinds = line.kinds || [];
+  kinds.forEach((k, i) => {
+    const from = Math.min(k.from, doc.length);
+    const to = Math.min(k.to, doc.length);
+    if (to <= from) return;
+    let mark = null;
+    if (k.kind in numberClass) {
+      const replaced = line.kind === 'record' && kinds.some((later, j) => j > i && later.kind === k.kind);
+      const cls = line.kind !== 'record' ? undefined : replaced ? 'cm-k-replaced' : numberClass[k.kind];
+      mark = Decoration.mark({class: cls, number: {kind: k.kind, replaced, record: line.kind === 'record'}});
+    } else if (k.kind === 'comment') {
+      mark = Decoration.mark({class: 'cm-k-comment'});
+    } else if (line.kind === 'name' && nameKinds.has(k.kind)) {
+      mark = Decoration.mark({class: 'cm-k-name'});
     }
-  }
-  if (comment && comment.to > comment.from) {
-    ranges.push(Decoration.mark({class: 'cm-k-comment'}).range(text.from + comment.from, text.from + comment.to));
-  }
+    if (mark) ranges.push(mark.range(from, to));
+  });
   return ranges;
 }
 
 // The field's value: {markers, colours}, both at line starts of the text
 // as it is now.
-export function explainedField(codingOf) {
+export function explainedField() {
   return StateField.define({
     create: () => ({markers: RangeSet.empty, colours: Decoration.none}),
     update(value, tr) {
@@ -169,7 +143,6 @@ export function explainedField(codingOf) {
         // lines: each with `from` a position in the text as it is now.
         const {lines, replace, from, to} = effect.value;
         const doc = tr.state.doc;
-        const coding = codingOf(tr.state);
         const newMarkers = [];
         const newColours = [];
         let last = -1;
@@ -178,13 +151,16 @@ export function explainedField(codingOf) {
           if (start <= last) continue;
           last = start;
           newMarkers.push(new FactsMarker(line).range(start));
-          newColours.push(...colourRanges(doc, start, line, coding));
+          newColours.push(...colourRanges(doc, start, line));
         }
         if (replace) {
           markers = RangeSet.of(newMarkers, true);
           colours = Decoration.set(newColours, true);
         } else {
-          const outside = (start) => start < from || start > to;
+          // The lines given replace what was drawn on them, to the end of
+          // the last one.
+          const end = to < 0 ? -1 : doc.lineAt(Math.min(to, doc.length)).to;
+          const outside = (start) => start < from || start > end;
           markers = markers.update({filter: outside, add: newMarkers, sort: true});
           colours = colours.update({filter: outside, add: newColours, sort: true});
         }
@@ -213,23 +189,27 @@ export function factsGutter(field) {
   });
 }
 
-// Over a number: the kind the facts give it, and the line's facts.
-export function numberHover(field, codingOf) {
+// Over a number: its kind, as the module read it, and the line's facts.
+export function numberHover(field) {
   return hoverTooltip((view, pos) => {
-    const text = view.state.doc.lineAt(pos);
+    let found = null;
+    view.state.field(field).colours.between(pos, pos, (from, to, deco) => {
+      if (deco.spec.number) found = {from, to, number: deco.spec.number};
+    });
+    if (!found) return null;
+    const text = view.state.doc.lineAt(found.from);
     const line = lineAt(view.state, field, text.from);
     if (!line) return null;
-    const {tokens} = tokensOf(text.text, line, codingOf(view.state));
-    const token = tokens.find((t) => text.from + t.from <= pos && pos <= text.from + t.to);
-    if (!token) return null;
+    const said = view.state.sliceDoc(found.from, found.to);
+    const {kind, replaced, record} = found.number;
     return {
-      pos: text.from + token.from,
-      end: text.from + token.to,
+      pos: found.from,
+      end: found.to,
       above: true,
       create() {
         const box = el('div', 'cm-number-tip');
-        box.append(el('div', 'kind', token.kind ? `${token.text}: ${kindWords[token.kind]}` :
-            line.kind === 'record' ? `${token.text}: a value a later number of this line replaced` : token.text));
+        box.append(el('div', 'kind', !record ? said : replaced ?
+            `${said}: a value a later number of this line replaced` : `${said}: ${kindWords[kind]}`));
         box.append(el('div', `facts ${line.kind}`, `Line ${text.number}: ${line.facts}` +
             (line.channel ? ` (channel ${line.channel})` : '')));
         return {dom: box};

@@ -7,8 +7,9 @@
 // replaces the rest.
 /* global createChantab */
 import {ChangeSet, Text} from '@codemirror/state';
-import {byteLength, bytesOfLines, charIndexAtByte, codingFor, latin1String, textOf} from './bytes.js';
+import {byteLength, bytesOfLines, charIndexAtByte, charIndicesAtBytes, codingFor, latin1String, textOf} from './bytes.js';
 import {draftLimit, explainLimit, listLimit} from './limits.js';
+import {toPage, toWorker} from './protocol.js';
 
 // Above this many records the plan is not drawn: thousands of blocks on
 // 1200 pixels show nothing more, and cost the page time to draw.
@@ -80,7 +81,7 @@ async function start(module) {
     },
   });
   stages.ready = performance.timeOrigin + performance.now();
-  post({type: 'ready', stages, format: chantab.invoke('chantab-inspect', ['format', '--help'], {}, noBytes).status === 0,
+  post({type: toPage.ready, stages, format: chantab.invoke('chantab-inspect', ['format', '--help'], {}, noBytes).status === 0,
     plans: JSON.parse(chantab.plans())});
   analyse();
 }
@@ -116,11 +117,20 @@ function problemOf(d) {
 const problemsIn = (first, last, most) => JSON.parse(chantab.problems(first, last, most)).map(problemOf);
 const problemsAround = () => problemsIn(shown.from, shown.to, nearLimit);
 
+// explain's lines from to to, each with its place in this version's text,
+// and its kinds placed there too (they count bytes of the line as stored).
 function sendLines(from, to) {
   if (analysed !== version) return;
   const lines = JSON.parse(chantab.explained(from, to));
-  for (const line of lines) line.from = doc.line(line.number).from;
-  post({type: 'lines', version, from, to, lines});
+  for (const line of lines) {
+    const text = doc.line(line.number);
+    line.from = text.from;
+    const places = charIndicesAtBytes(text.text, line.kinds.flatMap((k) => [k.begin, k.end]), coding);
+    line.kinds = line.kinds.map(({begin, end, ...k}, i) => ({
+      ...k, from: text.from + places[2 * i], to: text.from + places[2 * i + 1],
+    }));
+  }
+  post({type: toPage.lines, version, from, to, lines});
 }
 
 // One pass over the newest text; a newer edit between two steps starts the
@@ -139,7 +149,7 @@ async function analyse() {
       const total = checked.errors + checked.warnings;
       checkedVersion = total <= allLimit ? -1 : version;  // more to send as the page scrolls
       const took = performance.now() - started;
-      const base = {type: 'checked', version, size: bytes.length, ...checked, took};
+      const base = {type: toPage.checked, version, size: bytes.length, ...checked, took};
       // The problems of the lines on the screen first, drawn at once; then
       // all, or where there are too many for the page, those on the screen
       // and the first of the file (for the list), and more as it scrolls.
@@ -155,7 +165,7 @@ async function analyse() {
       // chantab's verdict, with the plan's picture where one is drawn: one run.
       const drawn = checked.records <= planLimit;
       const {plot, channels, ...verdict} = JSON.parse(chantab.compile(bytes, drawn));
-      post({type: 'compiled', version, ...verdict});
+      post({type: toPage.compiled, version, ...verdict});
       await pause();
       if (changed()) continue;
       if (bytes.length <= explainLimit) {
@@ -166,12 +176,12 @@ async function analyse() {
       await pause();
       if (changed()) continue;
       if (!drawn) {
-        post({type: 'plot', version, plot: null, records: checked.records, limit: planLimit, memory: chantab.HEAPU8.length});
+        post({type: toPage.plot, version, plot: null, records: checked.records, limit: planLimit, memory: chantab.HEAPU8.length});
       } else {
         // Each channel block's line, where its record is written, from
         // explain's lines of this text: none where they were not made.
         const lines = plot && analysed === version ? JSON.parse(chantab.recordLines()) : null;
-        post({type: 'plot', version, plot, memory: chantab.HEAPU8.length, channels: lines ? channels.map((place) => {
+        post({type: toPage.plot, version, plot, memory: chantab.HEAPU8.length, channels: lines ? channels.map((place) => {
           const line = lines[place];
           return {line, from: doc.line(line).from, facts: JSON.parse(chantab.explained(line, line))[0].facts};
         }) : []});
@@ -183,7 +193,7 @@ async function analyse() {
     analysing = false;
   }
   // The page may have scrolled while the steps ran.
-  if (checkedVersion === version) post({type: 'problems', version, diagnostics: problemsAround()});
+  if (checkedVersion === version) post({type: toPage.problems, version, diagnostics: problemsAround()});
 }
 
 // A run of a program for the page. `docAs` names the file (or "-" for
@@ -213,39 +223,39 @@ function load(text, newCoding, newVersion, isLive) {
 self.onmessage = (event) => {
   const m = event.data;
   switch (m.type) {
-    case 'start':
-      start(m.module).catch((error) => post({type: 'failed', error: String(error)}));
+    case toWorker.start:
+      start(m.module).catch((error) => post({type: toPage.failed, error: String(error)}));
       break;
-    case 'load':
+    case toWorker.load:
       // The text of the last file opened here, which the page did not send back.
       load(m.text === undefined ? opened : m.text, m.coding, m.version, m.live);
       opened = null;
       break;
-    case 'edit':
+    case toWorker.edit:
       doc = ChangeSet.fromJSON(m.changes).apply(doc);
       version = m.version;
       analyse();
       break;
-    case 'plan':
+    case toWorker.plan:
       // Another plan is another analysis: the page counts it as a version.
       plan = m.plan;
       version = m.version;
       analyse();
       break;
-    case 'shown':
+    case toWorker.shown:
       shown = {from: m.from, to: m.to};
       sendLines(m.from, m.to);
       if (checkedVersion === version && !analysing) {
-        post({type: 'problems', version, diagnostics: problemsAround()});
+        post({type: toPage.problems, version, diagnostics: problemsAround()});
       }
       break;
-    case 'file':
+    case toWorker.file:
       // A file the person chose, kept for the runs that read it: it is
       // sent once.
       file = m.bytes;
-      post({type: 'reply', id: m.id, table: chantab.isTable(file)});
+      post({type: toPage.reply, id: m.id, table: chantab.isTable(file)});
       break;
-    case 'open': {
+    case toWorker.open: {
       // The bytes of a file (or of the file kept) as the editor's text, and
       // how to show them.
       const bytes = m.bytes || file;
@@ -257,23 +267,23 @@ self.onmessage = (event) => {
       for (let at = 0; at < opened.length || at === 0;) {
         let end = at + pieceSize >= opened.length ? opened.length : opened.indexOf('\n', at + pieceSize);
         if (end < 0) end = opened.length;
-        post({type: 'piece', id: m.id, text: opened.slice(at, end)});
+        post({type: toPage.piece, id: m.id, text: opened.slice(at, end)});
         at = end + 1;
         if (end === opened.length) break;
       }
-      post({type: 'reply', id: m.id, coding: fileCoding});
+      post({type: toPage.reply, id: m.id, coding: fileCoding});
       break;
     }
-    case 'bytes':
-      post({type: 'reply', id: m.id, bytes: docBytes()});
+    case toWorker.bytes:
+      post({type: toPage.reply, id: m.id, bytes: docBytes()});
       break;
-    case 'draft': {
+    case toWorker.draft: {
       const bytes = docBytes();
-      post({type: 'reply', id: m.id, size: bytes.length, bytes: bytes.length <= draftLimit ? latin1String(bytes) : null});
+      post({type: toPage.reply, id: m.id, size: bytes.length, bytes: bytes.length <= draftLimit ? latin1String(bytes) : null});
       break;
     }
-    case 'invoke':
-      post({type: 'reply', id: m.id, ...invoke(m)});
+    case toWorker.invoke:
+      post({type: toPage.reply, id: m.id, ...invoke(m)});
       // A new instance keeps no lines: the newest text is read again.
       if (!analysing) renewIfLarge().then((renewed) => renewed && analyse());
       break;

@@ -61,8 +61,18 @@
 //               record?: {index, frequency_khz, symbol_rate_ksps,
 //                         constellation},  what a record line writes, as
 //                                dump --json gives a record
-//               channel?: string}],  the plan's name of its channel
+//               channel?: string,  the plan's name of its channel
 //                                ("K21"), where the plan names it
+//               kinds: [{begin, end, kind: "blank" | "separator" | "key" |
+//                        "name" | "frequency" | "symbolRate" |
+//                        "constellation" | "recordIndex" | "comment" |
+//                        "ignored" | "bad" | "outside",
+//                        hexadecimal?: true, repeatsCarried?: true,
+//                        notApplied?: true}]}],
+//                                what chantab reads each byte of the line
+//                                as, by byte offsets in the line as stored
+//                                (its CRs included, its LF not), in order:
+//                                DescriptionKinds cut at the line ends
 //      plot: string | null,      plot's SVG of the table chantab writes;
 //                                null when it writes none, or when no
 //                                record has a frequency (plot draws none)
@@ -114,9 +124,11 @@
 #include "analysis/check.h"
 #include "analysis/explain.h"
 #include "analysis/json.h"
+#include "analysis/kinds.h"
 #include "analysis/plot.h"
 #include "analysis/table_bytes.h"
 #include "analysis/text.h"
+#include "description/line_reader.h"
 #include "driver/checks.h"
 #include "driver/compile_in_memory.h"
 #include "driver/run.h"
@@ -385,8 +397,91 @@ void PutCompiled(Json& result, std::string_view bytes, bool plot) {
   }
 }
 
-// A line as analyse gives it; with a plan, a record's channel by its name.
-Json LineJson(const analysis::ExplainedLine& line, const analysis::ChannelPlan* plan) {
+const char* TextKindName(analysis::TextKind kind) {
+  using analysis::TextKind;
+  switch (kind) {
+    case TextKind::kBlank:
+      return "blank";
+    case TextKind::kSeparator:
+      return "separator";
+    case TextKind::kKey:
+      return "key";
+    case TextKind::kName:
+      return "name";
+    case TextKind::kFrequency:
+      return "frequency";
+    case TextKind::kSymbolRate:
+      return "symbolRate";
+    case TextKind::kConstellation:
+      return "constellation";
+    case TextKind::kRecordIndex:
+      return "recordIndex";
+    case TextKind::kComment:
+      return "comment";
+    case TextKind::kIgnored:
+      return "ignored";
+    case TextKind::kBad:
+      return "bad";
+    case TextKind::kOutside:
+      return "outside";
+  }
+  return "";
+}
+
+// Where each line of `bytes` as stored starts: after each LF, and at 0.
+std::vector<std::size_t> LineStarts(std::string_view bytes) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+       at = bytes.find('\n', at + 1)) {
+    starts.push_back(at + 1);
+  }
+  return starts;
+}
+
+// Bytes [begin, end) of line `number` (from 1) as stored, its LF left out.
+std::pair<std::size_t, std::size_t> StoredLine(const std::vector<std::size_t>& starts,
+                                               std::size_t size, std::uint64_t number) {
+  const auto index = static_cast<std::size_t>(number - 1);
+  if (index >= starts.size()) {
+    return {size, size};
+  }
+  return {starts[index], index + 1 < starts.size() ? starts[index + 1] - 1 : size};
+}
+
+// The kinds of the bytes [begin, end) of the file, from `ranges` (by file
+// offset, in order), counted from `begin`. `next` is where the search in
+// `ranges` starts, and is left there for the next line.
+Json KindsJson(const std::vector<analysis::KindRange>& ranges, std::size_t& next, std::size_t begin,
+               std::size_t end) {
+  Json kinds = Json::array();
+  while (next < ranges.size() && ranges[next].end <= begin) {
+    ++next;
+  }
+  for (std::size_t i = next; i < ranges.size() && ranges[i].begin < end; ++i) {
+    const analysis::KindRange& range = ranges[i];
+    const std::size_t from = std::max(range.begin, begin);
+    const std::size_t to = std::min(range.end, end);
+    if (from == to) {  // an empty line, within the blanks around it
+      continue;
+    }
+    Json kind{{"begin", from - begin}, {"end", to - begin}, {"kind", TextKindName(range.kind)}};
+    if (range.hexadecimal) {
+      kind["hexadecimal"] = true;
+    }
+    if (range.repeats_carried) {
+      kind["repeatsCarried"] = true;
+    }
+    if (range.not_applied) {
+      kind["notApplied"] = true;
+    }
+    kinds.push_back(std::move(kind));
+  }
+  return kinds;
+}
+
+// A line as analyse gives it, with its kinds; with a plan, a record's
+// channel by its name.
+Json LineJson(const analysis::ExplainedLine& line, const analysis::ChannelPlan* plan, Json kinds) {
   Json explained{{"number", line.number},
                  {"kind", KindName(line.kind)},
                  {"what", line.what},
@@ -399,6 +494,7 @@ Json LineJson(const analysis::ExplainedLine& line, const analysis::ChannelPlan* 
       explained["channel"] = channel;
     }
   }
+  explained["kinds"] = std::move(kinds);
   return explained;
 }
 
@@ -409,9 +505,15 @@ std::string Analyse(const val& description, const val& plan) {
   PutCompiled(compiled, bytes, true);
   analysis::CheckResult checked = Checked(bytes, given);
   // The lines name channels by the plan check went by, and quote its stop.
+  const std::vector<analysis::ExplainedLine> explained =
+      analysis::ExplainDescription(bytes, checked.stop);
+  const std::vector<analysis::KindRange> kinds = analysis::DescriptionKinds(bytes, explained);
+  const std::vector<std::size_t> starts = LineStarts(bytes);
   Json lines = Json::array();
-  for (const analysis::ExplainedLine& line : analysis::ExplainDescription(bytes, checked.stop)) {
-    lines.push_back(LineJson(line, checked.plan));
+  std::size_t next = 0;
+  for (const analysis::ExplainedLine& line : explained) {
+    auto [begin, end] = StoredLine(starts, bytes.size(), line.number);
+    lines.push_back(LineJson(line, checked.plan, KindsJson(kinds, next, begin, end)));
   }
   return "{" + Members(compiled) + "," + CheckedMembers(checked) + ",\"lines\":" + Text(lines) +
          "}";
@@ -470,11 +572,14 @@ std::string Compile(const val& description, bool plot) {
   return Text(result);
 }
 
-// The lines of the last explain, without their text, which the page has:
-// a long file's lines are kept once rather than read at each screenful;
-// and the plan that names their channels.
+// The lines of the last explain, without their text: a long file's lines
+// are kept once rather than read at each screenful; the description, whose
+// bytes give the kinds of the lines asked for; and the plan that names their
+// channels.
 struct Kept {
   std::vector<analysis::ExplainedLine> lines;
+  std::string bytes;
+  std::vector<std::size_t> starts;  // of its lines as stored
   const analysis::ChannelPlan* plan = nullptr;
 };
 Kept& KeptLines() {
@@ -488,11 +593,15 @@ std::size_t Explain(const val& description, const val& plan) {
   // The old lines go first: the module's memory never shrinks, so its peak
   // is what a long file costs the page.
   std::vector<analysis::ExplainedLine>().swap(kept.lines);
-  kept.lines = analysis::ExplainDescription(BytesOf(description));
+  std::string().swap(kept.bytes);
+  std::vector<std::size_t>().swap(kept.starts);
+  kept.bytes = BytesOf(description);
+  kept.lines = analysis::ExplainDescription(kept.bytes);
   for (analysis::ExplainedLine& line : kept.lines) {
     std::string().swap(line.text);
   }
   kept.lines.shrink_to_fit();
+  kept.starts = LineStarts(kept.bytes);
   return kept.lines.size();
 }
 
@@ -500,13 +609,85 @@ std::size_t ExplainWithoutPlan(const val& description) {
   return Explain(description, val::undefined());
 }
 
+// The kinds of the bytes of kept lines [from, to) (indexes), by file offset:
+// DescriptionKinds of those lines alone, after the last record line before
+// them, whose record the first of them carries on from.
+std::vector<analysis::KindRange> KindsOfKept(const Kept& kept, std::size_t from, std::size_t to) {
+  const std::string_view bytes = kept.bytes;
+  const std::size_t read_end = std::min(bytes.find(description::kCtrlZ), bytes.size());
+  auto stored = [&](const analysis::ExplainedLine& line) {
+    auto [begin, end] = StoredLine(kept.starts, bytes.size(), line.number);
+    return bytes.substr(begin, end - begin);
+  };
+  // A line as read is its bytes as stored up to the Ctrl-Z that ends the
+  // file, without CRs (the line reader's rule).
+  auto read = [&](const analysis::ExplainedLine& line) {
+    analysis::ExplainedLine copy = line;
+    const std::string_view text = stored(line);
+    const auto offset = static_cast<std::size_t>(text.data() - bytes.data());
+    for (char byte : text.substr(0, read_end - std::min(offset, read_end))) {
+      if (byte != '\r') {
+        copy.text += byte;
+      }
+    }
+    return copy;
+  };
+  // A Ctrl-Z within a line makes two lines of it, the part read and the
+  // part after: both are read together.
+  while (from > 0 && kept.lines[from - 1].number == kept.lines[from].number) {
+    --from;
+  }
+  std::vector<analysis::ExplainedLine> lines;
+  std::string window;
+  for (std::size_t i = from; i-- > 0;) {
+    if (kept.lines[i].kind == analysis::ExplainedLine::Kind::kRecord) {
+      lines.push_back(read(kept.lines[i]));
+      window.append(stored(kept.lines[i])).append(1, '\n');
+      break;
+    }
+  }
+  const std::size_t before = window.size();
+  const std::size_t begin = StoredLine(kept.starts, bytes.size(), kept.lines[from].number).first;
+  const std::size_t end = StoredLine(kept.starts, bytes.size(), kept.lines[to - 1].number).second;
+  if (begin > read_end) {  // all after the Ctrl-Z
+    return {{begin, end, analysis::TextKind::kOutside}};
+  }
+  window.append(bytes.substr(begin, end - begin));
+  for (std::size_t i = from; i < to; ++i) {
+    if (kept.lines[i].kind != analysis::ExplainedLine::Kind::kOutside) {
+      lines.push_back(read(kept.lines[i]));
+    }
+  }
+  std::vector<analysis::KindRange> kinds;
+  for (analysis::KindRange range : analysis::DescriptionKinds(window, lines)) {
+    if (range.end <= before) {
+      continue;
+    }
+    range.begin = std::max(range.begin, before) - before + begin;
+    range.end = range.end - before + begin;
+    kinds.push_back(range);
+  }
+  return kinds;
+}
+
 std::string Explained(double first, double last) {
   const Kept& kept = KeptLines();
   Json lines = Json::array();
   // Numbers come from JavaScript; any outside the kept lines are left out.
-  for (double number = std::max(first, 1.0);
-       number <= last && number <= static_cast<double>(kept.lines.size()); ++number) {
-    lines.push_back(LineJson(kept.lines[static_cast<std::size_t>(number) - 1], kept.plan));
+  const double count = static_cast<double>(kept.lines.size());
+  const double from = std::max(first, 1.0);
+  const double to = std::min(last, count);
+  if (!(from <= to)) {  // NaN too
+    return Text(lines);
+  }
+  const auto begin = static_cast<std::size_t>(from) - 1;
+  const auto end = static_cast<std::size_t>(to);
+  const std::vector<analysis::KindRange> kinds = KindsOfKept(kept, begin, end);
+  std::size_t next = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const analysis::ExplainedLine& line = kept.lines[i];
+    auto [line_begin, line_end] = StoredLine(kept.starts, kept.bytes.size(), line.number);
+    lines.push_back(LineJson(line, kept.plan, KindsJson(kinds, next, line_begin, line_end)));
   }
   return Text(lines);
 }

@@ -404,6 +404,31 @@ test('check, compile and explain, asked apart, give what analyse gives', () => {
   }
 });
 
+// Each explained line's kinds count bytes of the line as stored: a CR that
+// chantab drops is a blank of its own, as is the CR of a CR LF; a number
+// that repeats the record before is marked so, also when the lines are
+// asked for a few at a time; after a Ctrl-Z all is outside.
+test('explained lines: what chantab reads each byte as, in the line as stored', () => {
+  const description = bytes('NAME = N\r\n113000,\r6900, $40 ; c\r\n121000, 6900\r\n306000, 6900 6\r\n\x1a314000\n322000\n');
+  const words = (line) => line.kinds.map((k) => [`${k.begin}-${k.end} ${k.kind}`, k.hexadecimal && 'hexadecimal',
+    k.repeatsCarried && 'repeats', k.notApplied && 'not applied'].filter((w) => w).join(' '));
+  assert.equal(module.explain(description, null), 6);
+  const lines = JSON.parse(module.explained(1, 6));
+  assert.deepEqual(lines.map(words), [
+    ['0-4 key', '4-5 blank', '5-6 separator', '6-7 blank', '7-8 name', '8-9 blank'],
+    ['0-6 frequency', '6-7 separator', '7-8 blank', '8-12 symbolRate', '12-13 separator', '13-14 blank',
+      '14-17 constellation hexadecimal repeats', '17-18 blank', '18-21 comment', '21-22 blank'],
+    ['0-6 frequency', '6-7 separator', '7-8 blank', '8-12 symbolRate repeats', '12-13 blank'],
+    ['0-6 frequency not applied', '6-7 separator', '7-8 blank', '8-14 bad', '14-15 blank'],
+    ['0-7 outside'],
+    ['0-6 outside'],
+  ]);
+  for (const [first, last] of [[3, 3], [3, 4], [4, 6], [5, 5], [6, 6]]) {
+    assert.deepEqual(JSON.parse(module.explained(first, last)), lines.slice(first - 1, last), `lines ${first} to ${last}`);
+  }
+  assert.deepEqual(JSON.parse(module.analyse(description)).lines, lines);
+});
+
 test('the old table: kept when chantab stops before writing, replaced otherwise', async () => {
   const old = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/old_table.dat')));
   const lf = new Uint8Array(fs.readFileSync(path.join(sourceDir, 'tests/windows/cases/lf.txt')));

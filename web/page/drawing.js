@@ -1,0 +1,300 @@
+// What the programs said, drawn: check's problems (marks in the editor and
+// the list), chantab's verdict, explain's lines, the plan, the bar above the
+// editor, the line under the cursor, and which commands can run.
+import {EditorSelection} from '@codemirror/state';
+import {setDiagnostics} from '@codemirror/lint';
+import {editorText} from '../bytes.js';
+import {lineAt, setLines} from '../editor.js';
+import {listLimit} from '../limits.js';
+import {toPage} from '../protocol.js';
+import {$, el, plural} from './dom.js';
+import {programs} from './messages.js';
+import {reachScrolling} from './notes.js';
+import {current, doc, mapper} from './versions.js';
+import {explained, view} from './view.js';
+
+// The worker's latest results of the text loaded last.
+export const results = {};
+export function forgetResults() {
+  Object.assign(results, {
+    checked: null, compiled: null, plot: undefined, channels: [], channelsSince: 0, linesVersion: -1,
+    drawn: -1,  // the version whose plan was drawn: the last of its results
+  });
+}
+forgetResults();
+
+// ---- check's problems ------------------------------------------------------
+// As the editor's lint marks, with their quick fixes and related places,
+// and in the list below the editor. Where there are too many for the page,
+// the worker sends those of the lines on the screen (and more as it
+// scrolls) and the first of the file, for the list.
+export function drawChecked(m) {
+  const map = mapper(m.version);
+  const at = (p) => ({from: map(p.from, 1), to: Math.max(map(p.from, 1), map(p.to, -1))});
+  const placed = (list) => list.map((d) => ({
+    ...d, ...at(d),
+    fix: d.fix && {title: d.fix.title, edits: d.fix.edits.map((e) => ({...e, ...at(e)}))},
+    related: d.related && d.related.map((r) => ({...r, ...at(r)})),
+  }));
+  const problems = placed(m.diagnostics);
+  const atVersion = current();
+  if (m.type === toPage.problems) {
+    if (!results.checked || results.checked.version !== m.version) return;
+    results.checked = {...results.checked, problems, atVersion};
+  } else if (!m.near) {
+    results.checked = {...m, problems, head: m.complete ? problems.slice(0, listLimit) : placed(m.head), atVersion};
+  }
+  const marked = m.near || m.complete ? problems : unique(problems.concat(results.checked.head));
+  view.dispatch(setDiagnostics(view.state, marked.map((p) => ({
+    from: p.from,
+    to: p.to,
+    severity: p.severity,
+    message: p.text,
+    source: p.code ? `check: ${p.code}` : 'check',
+    renderMessage: p.related ? () => relatedList(p, () => ({problem: p, since: atVersion})) : undefined,
+    actions: p.fix ? [{name: p.fix.title, apply: () => applyFix(p.fix, atVersion)}] : [],
+  }))));
+  if (m.type === toPage.problems || m.near) return;  // the lines on the screen; all of them follow
+  drawProblems();
+  drawStatus();
+  drawHere();
+}
+
+// Each problem once, in the order of the text.
+function unique(problems) {
+  const seen = new Set();
+  return problems.filter((p) => {
+    const key = `${p.line}:${p.column}:${p.code}:${p.text}`;
+    if (seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  }).sort((a, b) => a.from - b.from);
+}
+
+function applyFix(fix, since) {
+  const map = mapper(since);
+  view.dispatch({
+    changes: fix.edits.map((e) => ({from: map(e.from, 1), to: Math.max(map(e.from, 1), map(e.to, -1)), insert: editorText(e.text, doc.coding)})),
+    userEvent: 'input.fix',
+  });
+  view.focus();
+}
+
+function goTo(place, since) {
+  const map = mapper(since);
+  const from = map(place.from, 1);
+  view.dispatch({selection: EditorSelection.single(from, Math.max(from, map(place.to, -1))), scrollIntoView: true});
+  view.focus();
+}
+
+// A problem's message and the places it relates to, each a link there;
+// `place` gives the problem and the version its places are of, when asked.
+function relatedList(p, place) {
+  const box = el('div', 'problem-message');
+  box.append(el('div', '', p.text));
+  const list = el('ul', 'related');
+  p.related.forEach((r, j) => {
+    const item = el('li');
+    const link = el('button', 'link', `line ${r.line}: ${r.text}`);
+    link.type = 'button';
+    link.addEventListener('click', () => {
+      const {problem, since} = place();
+      goTo(problem.related[j], since);
+    });
+    item.append(link);
+    list.append(item);
+  });
+  box.append(list);
+  return box;
+}
+
+let listed = '';  // what the list says now
+function drawProblems() {
+  const {head, errors, warnings} = results.checked;
+  // Typing in a line seldom changes the list: it is drawn again only then.
+  const said = head.map((p) => `${p.line}:${p.column}:${p.text}`).join('\n') + errors + warnings;
+  if (said === listed) return;
+  listed = said;
+  const items = document.createDocumentFragment();
+  // The list may stay while later results come: each item takes its
+  // problem's place from the latest.
+  const latest = (k) => ({problem: results.checked.head[k], since: results.checked.atVersion});
+  head.forEach((p, k) => {
+    const li = el('li', p.severity);
+    const button = el('button', '', `${p.line}:${p.column}: ${p.severity}: ${p.text}`);
+    button.type = 'button';
+    button.addEventListener('click', () => goTo(latest(k).problem, latest(k).since));
+    li.append(button);
+    if (p.fix) {
+      const fix = el('button', 'fix', `Fix: ${p.fix.title}`);
+      fix.type = 'button';
+      fix.addEventListener('click', () => applyFix(latest(k).problem.fix, latest(k).since));
+      li.append(fix);
+    }
+    if (p.related) li.append(relatedList(p, () => latest(k)).lastChild);
+    items.append(li);
+  });
+  $('problems').replaceChildren(items);
+  const total = errors + warnings;
+  $('problems-summary').textContent = (total === 0 ? 'check finds no problem.' :
+      `check finds ${plural(errors, 'error')} and ${plural(warnings, 'warning')}.`) +
+      (total <= head.length ? '' : results.checked.complete ?
+        ` The first ${head.length} are listed; F8 in the editor goes through all.` :
+        ` The first ${head.length} are listed; the editor marks those of the lines it shows.`);
+}
+
+// ---- chantab's verdict, the commands, the bar ------------------------------
+// What chantab does with these bytes, as the module says: its status, its
+// message, the Tavro.dat it leaves.
+export function drawStatus() {
+  const box = $('status');
+  const c = results.compiled;
+  const k = results.checked;
+  if (doc.readOnly) {
+    box.className = 'status';
+    box.textContent = 'Not checked as it changes: the description is too large (see the note above).';
+    drawCommands();
+    return;
+  }
+  if (!c || !k) {
+    box.className = 'status';
+    box.textContent = programs.ready ? 'Reading the description…' : 'Loading the compiler…';
+    drawCommands();
+    return;
+  }
+  box.replaceChildren();
+  const said = c.message.replace(/\r?\n$/, '');
+  const plan = k.plan ? ` check holds its frequencies to the channel plan ${k.plan}.` : '';
+  if (c.status === 0) {
+    box.className = 'status ok';
+    box.append(el('p', '', `chantab compiles this description: table ${k.shownName}, ` +
+        `${plural(k.records, 'record')}, Tavro.dat of ${plural(c.tableSize, 'byte')}.${plan}`));
+  } else {
+    box.className = 'status stop';
+    box.append(el('p', '', `chantab stops${k.stopLine ? ` at line ${k.stopLine}` : ''} with exit status ${c.status}` +
+        (said ? `: ${said}` : '.')));
+    box.append(el('p', '', c.tableSize !== null ?
+        `It leaves a Tavro.dat that is not a complete table: the header and ${plural(k.records, 'record')} ` +
+        `(${plural(c.tableSize, 'byte')}), those before the line it stops on. Download gives exactly those bytes.` :
+        'It writes no Tavro.dat: one that is already in its folder stays untouched.'));
+    if (plan) box.append(el('p', '', plan.trim()));
+  }
+  drawCommands();
+}
+
+export function drawCommands() {
+  const c = results.compiled;
+  const big = doc.readOnly;
+  const ready = programs.ready;
+  $('table').disabled = !ready || (!big && (!c || c.tableSize === null));
+  $('table').textContent = !c || c.status === 0 || c.tableSize === null ? 'Download Tavro.dat' : 'Download the partial Tavro.dat';
+  $('export-dvbv5').disabled = $('export-channel').disabled = !ready || (!big && (!c || c.status !== 0));
+  $('compare').disabled = !ready;
+  $('format').hidden = !programs.canFormat;
+  $('format').disabled = !ready || doc.readOnly;
+}
+
+export function drawDocState() {
+  $('doc-name').textContent = doc.name;
+  $('doc-state').textContent = doc.readOnly ? 'read-only' : doc.dirty ? 'edited, not saved' : 'saved';
+  $('doc-state').classList.toggle('dirty', doc.dirty);
+  $('doc-coding').textContent = `${doc.coding.latin1 ? 'bytes as Latin-1 (not UTF-8)' : 'UTF-8'} · ` +
+      `${doc.coding.crlf ? 'CR LF' : 'LF'} · ${plural(doc.size, 'byte')}`;
+}
+
+// ---- explain's lines, and the cursor's line ---------------------------------
+// explain's facts of the lines on the screen, beside them and in the
+// colours of their text.
+export function drawLines(m) {
+  const map = mapper(m.version);
+  const lines = m.lines.map((line) => ({
+    ...line,
+    from: map(line.from, -1),
+    kinds: line.kinds.map((k) => ({...k, from: map(k.from, 1), to: map(k.to, -1)})),
+  }));
+  const replace = results.linesVersion !== m.version;
+  results.linesVersion = m.version;
+  const from = lines.length ? lines[0].from : 0;
+  const to = lines.length ? lines[lines.length - 1].from : -1;
+  view.dispatch({effects: setLines.of({lines, replace, from, to})});
+  drawHere();
+}
+
+// The cursor's line: its facts and its problems, in words.
+export function drawHere() {
+  const state = view.state;
+  const head = state.selection.main.head;
+  const line = state.doc.lineAt(head);
+  const parts = [`Line ${line.number}, column ${head - line.from + 1}`];
+  const facts = lineAt(state, explained, line.from);
+  if (facts) parts.push(facts.channel ? `${facts.facts} (channel ${facts.channel})` : facts.facts);
+  if (results.checked) {
+    const map = mapper(results.checked.atVersion);
+    for (const p of results.checked.problems) {
+      const at = map(p.from, 1);
+      if (at >= line.from && at <= line.to) parts.push(`${p.severity}: ${p.text}`);
+    }
+  }
+  const text = parts.join(' · ');
+  if ($('here').textContent !== text) $('here').textContent = text;
+}
+
+// ---- The plan ---------------------------------------------------------------
+// plot's picture of the table; each channel names its line and record, and
+// a click puts the cursor on that line.
+export function drawPlan(m) {
+  const figure = $('plan');
+  // The channels' lines and places in this version: a plan that looks as
+  // before may stand on other lines now (a line added above, the text
+  // replaced by itself).
+  results.channels = m.channels || [];
+  results.channelsSince = m.version;
+  results.drawn = m.version;
+  if (m.plot === results.plot) {
+    nameChannels(figure);
+    return;
+  }
+  results.plot = m.plot;
+  $('plan-here').textContent = '';
+  if (!m.plot) {
+    figure.replaceChildren(el('p', '', m.records > m.limit ?
+        `No plan: the line-up has ${m.records} records, and the page draws the plan up to ${m.limit}.` :
+        results.compiled && results.compiled.tableSize === null ? 'No plan: chantab writes no table.' :
+        'No plan: no record has a frequency.'));
+    reachScrolling();
+    return;
+  }
+  // Parsed as XML, so nothing in it runs.
+  const parsed = new DOMParser().parseFromString(m.plot, 'image/svg+xml').documentElement;
+  parsed.setAttribute('role', 'img');
+  const title = parsed.querySelector('title');
+  parsed.setAttribute('aria-label', title ? title.textContent : 'Frequency plan');
+  const svg = document.importNode(parsed, true);
+  svg.querySelectorAll('rect.channel').forEach((rect, k) => {
+    rect.append(document.createElementNS('http://www.w3.org/2000/svg', 'title'));
+    rect.addEventListener('mouseenter', () => {
+      const channel = results.channels[k];
+      if (channel) $('plan-here').textContent = channelWords(channel);
+    });
+    rect.addEventListener('click', () => {
+      const channel = results.channels[k];
+      if (channel) goTo({from: channel.from, to: channel.from}, results.channelsSince);
+    });
+  });
+  figure.replaceChildren(svg);
+  nameChannels(figure);
+  reachScrolling();
+}
+
+const channelWords = (channel) => `Line ${channel.line}: ${channel.facts}`;
+
+// Each channel block's line and record, in its tooltip.
+function nameChannels(figure) {
+  figure.querySelectorAll('rect.channel').forEach((rect, k) => {
+    const channel = results.channels[k];
+    const tip = rect.querySelector('title');
+    if (!channel || !tip) return;
+    tip.textContent = channelWords(channel);
+    rect.dataset.line = channel.line;
+  });
+}
