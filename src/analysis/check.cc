@@ -38,20 +38,6 @@ std::optional<std::int32_t> NearestSize(std::int32_t value) {
   return std::nullopt;
 }
 
-std::string_view ClassName(ValueClass value_class) {
-  switch (value_class) {
-    case ValueClass::kConstellation:
-      return "constellation size";
-    case ValueClass::kFrequency:
-      return "frequency";
-    case ValueClass::kRecordIndex:
-      return "record index";
-    case ValueClass::kSymbolRate:
-      return "symbol rate";
-  }
-  return "value";
-}
-
 // Where `part`, a piece of clean.text(), stands in the line as read.
 Place PlaceOf(std::uint64_t line, const description::CleanLine& clean, std::string_view part) {
   const auto index = static_cast<std::size_t>(part.data() - clean.text().data());
@@ -521,7 +507,7 @@ class Checker {
       std::optional<std::int32_t>& earlier = given[static_cast<std::size_t>(value_class)];
       if (earlier) {
         Warn("value-replaced", place,
-             "second " + std::string(ClassName(value_class)) + " on this line: " +
+             "second " + std::string(description::ClassName(value_class)) + " on this line: " +
                  std::to_string(value) + " replaces " + std::to_string(*earlier));
       }
       earlier = value;

@@ -40,4 +40,42 @@ void ApplyNumberLine(std::span<const std::int32_t> values, table::ChannelRecord&
   }
 }
 
+std::string_view ClassName(ValueClass value_class) {
+  switch (value_class) {
+    case ValueClass::kConstellation:
+      return "constellation size";
+    case ValueClass::kFrequency:
+      return "frequency";
+    case ValueClass::kRecordIndex:
+      return "record index";
+    case ValueClass::kSymbolRate:
+      return "symbol rate";
+  }
+  return "value";
+}
+
+std::string ClassRule(ValueClass value_class) {
+  switch (value_class) {
+    case ValueClass::kConstellation: {
+      std::string sizes;
+      for (std::size_t i = 0; i < table::kConstellationSizes.size(); ++i) {
+        sizes += (i == 0                                       ? ""
+                  : i + 1 == table::kConstellationSizes.size() ? " or "
+                                                               : ", ") +
+                 std::to_string(table::kConstellationSizes[i]);
+      }
+      return "exactly " + sizes + " is a constellation size";
+    }
+    case ValueClass::kFrequency:
+      return std::to_string(kMinFrequency) + " or more is a frequency in kHz";
+    case ValueClass::kRecordIndex:
+      return "below " + std::to_string(kMinSymbolRate) +
+             " is a record index; the records after it count on from it";
+    case ValueClass::kSymbolRate:
+      return std::to_string(kMinSymbolRate) + " to " + std::to_string(kMaxSymbolRate) +
+             " is a symbol rate in kS/s";
+  }
+  return "";
+}
+
 }  // namespace chantab::description

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "table/record.h"
 
@@ -21,6 +23,13 @@ enum class ValueClass { kConstellation, kFrequency, kRecordIndex, kSymbolRate };
 // size; 50000 or more a frequency; below 1000 a record index; the rest
 // (1000 to 49999) a symbol rate.
 ValueClass Classify(std::int32_t value);
+
+// The field a class of value sets, in words: "frequency", "symbol rate",
+// "constellation size", "record index".
+std::string_view ClassName(ValueClass value_class);
+// The rule that gives a value its class, in words made from the thresholds
+// above: "50000 or more is a frequency in kHz".
+std::string ClassRule(ValueClass value_class);
 
 // Sets the one field of `record` that `value` belongs to.
 void ApplyValue(std::int32_t value, table::ChannelRecord& record);

@@ -131,34 +131,6 @@ const ExplainedLine* LineOf(const Analysis& analysis, std::uint64_t number) {
   return &analysis.lines()[static_cast<std::size_t>(number - 1)];
 }
 
-std::string_view RuleOf(description::ValueClass value_class) {
-  switch (value_class) {
-    case description::ValueClass::kConstellation:
-      return "exactly 16, 32, 64, 128 or 256 is a constellation size";
-    case description::ValueClass::kFrequency:
-      return "50000 or more is a frequency in kHz";
-    case description::ValueClass::kRecordIndex:
-      return "below 1000 is a record index; the records after it count on from it";
-    case description::ValueClass::kSymbolRate:
-      return "1000 to 49999 is a symbol rate in kS/s";
-  }
-  return "";
-}
-
-std::string_view FieldOf(description::ValueClass value_class) {
-  switch (value_class) {
-    case description::ValueClass::kConstellation:
-      return "constellation size";
-    case description::ValueClass::kFrequency:
-      return "frequency";
-    case description::ValueClass::kRecordIndex:
-      return "record index";
-    case description::ValueClass::kSymbolRate:
-      return "symbol rate";
-  }
-  return "";
-}
-
 // explain's lines that chantab reads: one per line number, in order. Text
 // after a Ctrl-Z is only what check's warning says about it. `stop` is
 // check's, which the analysis has made already.
@@ -355,8 +327,8 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
       std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(token.value));
       text += " (" + std::string(hex) + ")";
     }
-    text += ": " + std::string(FieldOf(value_class)) + ".\n" +
-            "Why: " + std::string(RuleOf(value_class)) + ".\n";
+    text += ": " + std::string(description::ClassName(value_class)) + ".\n" +
+            "Why: " + description::ClassRule(value_class) + ".\n";
     if (value_class == description::ValueClass::kFrequency && analysis.check.plan != nullptr &&
         token.value <= analysis::kCableBandHigh) {
       text += PlanText(*analysis.check.plan, token.value) + "\n";
