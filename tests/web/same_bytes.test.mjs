@@ -132,8 +132,11 @@ function differences(job, got, want) {
       found.push(`${what} from byte ${at}: ${around(mine)}, native ${around(theirs)}`);
     }
   };
-  compareText('stdout', text(got.stdout), text(want.stdout));
-  compareText('stderr', unplaced(got.stderr), unplaced(want.stderr));
+  // The page's companion has every command but the language server, which
+  // an editor starts and a page cannot: its usage lists the rest alike.
+  const serverless = (t) => (job.program === 'chantab-inspect' ? t.replace(/^  lsp .*\n {6}.*\n/m, '') : t);
+  compareText('stdout', text(got.stdout), serverless(text(want.stdout)));
+  compareText('stderr', unplaced(got.stderr), serverless(unplaced(want.stderr)));
   for (const name of new Set([...Object.keys(got.files), ...Object.keys(want.files)])) {
     if (!(name in got.files) || !(name in want.files)) {
       found.push(`${name} only ${name in got.files ? 'in the page' : 'natively'}`);
