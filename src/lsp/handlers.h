@@ -1,0 +1,102 @@
+// What the server's handlers share: the state kept from one message to the
+// next (Session), a message as its handler sees it (Call), the one Handler
+// type, and the handlers of server_sync.cc, server_features.cc and
+// server_editor.cc, which server.cc's method table names.
+#ifndef CHANTAB_LSP_HANDLERS_H_
+#define CHANTAB_LSP_HANDLERS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "inspect/json.h"
+#include "lsp/documents.h"
+#include "lsp/features.h"
+#include "lsp/positions.h"
+#include "platform/platform.h"
+
+namespace chantab::lsp {
+
+struct Session {
+  explicit Session(platform::FileSystem* files) : documents(files) {}
+
+  enum class State { kNew, kRunning, kShutDown };
+  State state = State::kNew;
+  Encoding encoding = Encoding::kUtf16;  // of positions, as agreed at initialize
+  Documents documents;
+  std::optional<int> exit_status;               // after exit
+  std::optional<std::uint64_t> client_process;  // from initialize
+  std::uint64_t semantic_tokens_count = 0;      // names each result of semantic tokens
+};
+
+// Thrown where a request's document is not open; the dispatch answers the
+// request as the method table says.
+struct DocumentNotOpen {};
+
+// One message as its handler sees it.
+class Call {
+ public:
+  Call(Session& session, const inspect::Json& params) : session_(session), params_(params) {}
+
+  Session& session() { return session_; }
+  const inspect::Json& params() const { return params_; }
+  Encoding encoding() const { return session_.encoding; }
+
+  // Looks up the document of params.textDocument.uri: the first thing a
+  // request about one document does, before it reads any other parameter.
+  void FindDocument();
+  // That document and its analysis. Where it is not open, they throw
+  // DocumentNotOpen: the handler goes no further.
+  Document& document();
+  const Analysis& analysis();
+  // Its URI, once looked up.
+  const std::string& uri() const { return uri_; }
+
+  // Sends `message` (a JSON text) after the reply.
+  void Send(std::string message) { sent_.push_back(std::move(message)); }
+  // Sends window/showMessage with a warning, after the reply.
+  void ShowWarning(const std::string& message);
+  // What is to be sent after the reply, in order.
+  std::vector<std::string> TakeSent() { return std::move(sent_); }
+
+ private:
+  Session& session_;
+  const inspect::Json& params_;
+  std::string uri_;
+  Document* document_ = nullptr;
+  std::vector<std::string> sent_;
+};
+
+// A message's handler: the result of a request, null for a notification.
+// It throws BadParams (params.h) for a parameter it cannot take.
+using Handler = inspect::Json (*)(Call& call);
+
+// server_sync.cc: the documents' texts as the editor changes them.
+inspect::Json OnDidOpen(Call& call);
+inspect::Json OnDidChange(Call& call);
+inspect::Json OnDidSave(Call& call);
+inspect::Json OnDidClose(Call& call);
+
+// server_features.cc: what check and explain make of a document.
+inspect::Json OnHover(Call& call);
+inspect::Json OnInlayHint(Call& call);
+inspect::Json OnCodeAction(Call& call);
+inspect::Json OnDocumentSymbol(Call& call);
+inspect::Json OnFormatting(Call& call);
+inspect::Json OnRangeFormatting(Call& call);
+
+// server_editor.cc: semantic tokens, navigation and completion.
+inspect::Json OnSemanticTokensFull(Call& call);
+inspect::Json OnSemanticTokensDelta(Call& call);
+inspect::Json OnSemanticTokensRange(Call& call);
+inspect::Json OnDefinition(Call& call);
+inspect::Json OnCodeLens(Call& call);
+inspect::Json OnFoldingRange(Call& call);
+inspect::Json OnDocumentHighlight(Call& call);
+inspect::Json OnCompletion(Call& call);
+
+}  // namespace chantab::lsp
+
+#endif  // CHANTAB_LSP_HANDLERS_H_
