@@ -35,7 +35,8 @@ struct Session {
 // request as the method table says.
 struct DocumentNotOpen {};
 
-// One message as its handler sees it.
+// One message as its handler sees it; defined beside the dispatch, in
+// server.cc.
 class Call {
  public:
   Call(Session& session, const inspect::Json& params) : session_(session), params_(params) {}
@@ -44,8 +45,9 @@ class Call {
   const inspect::Json& params() const { return params_; }
   Encoding encoding() const { return session_.encoding; }
 
-  // Looks up the document of params.textDocument.uri: the first thing a
-  // request about one document does, before it reads any other parameter.
+  // Looks up the document of params.textDocument.uri. The dispatch does it
+  // for each request about one document before its handler runs, so that a
+  // bad URI is named before any other parameter.
   void FindDocument();
   // That document and its analysis. Where it is not open, they throw
   // DocumentNotOpen: the handler goes no further.

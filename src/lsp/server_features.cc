@@ -3,6 +3,7 @@
 // of features.h.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>

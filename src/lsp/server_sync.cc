@@ -1,5 +1,7 @@
 // The protocol of the documents' texts: open, change, save and close, read
 // from their params into the store of documents.h.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
