@@ -59,6 +59,21 @@ std::string NeedString(const Json& json, std::string name,
   return Need(json, std::move(name), path, Type::kString).get<std::string>();
 }
 
+const Json* Find(const Json& json, std::initializer_list<std::string_view> path) {
+  const Json* at = &json;
+  for (std::string_view key : path) {
+    if (!at->is_object()) {
+      return nullptr;
+    }
+    auto found = at->find(key);
+    if (found == at->end()) {
+      return nullptr;
+    }
+    at = &*found;
+  }
+  return at;
+}
+
 Position PositionOf(const Json& json, const std::string& name) {
   return {Need(json, name, {"line"}, Type::kCount).get<std::uint64_t>(),
           Need(json, name, {"character"}, Type::kCount).get<std::uint64_t>()};

@@ -1,6 +1,6 @@
-// What both sets of the server's handlers (server.cc, server_editor.cc)
-// read from a request's params and write into a reply: members of a given
-// type, named in the error when missing; positions and ranges.
+// What the server's handlers read from a message's params and write into a
+// reply: members of a given type, named in the error when missing; members
+// that may be missing; positions and ranges.
 #ifndef CHANTAB_LSP_PARAMS_H_
 #define CHANTAB_LSP_PARAMS_H_
 
@@ -33,6 +33,9 @@ const analysis::Json& Need(const analysis::Json& json, std::string name,
                            std::initializer_list<std::string_view> path, Type type);
 std::string NeedString(const analysis::Json& json, std::string name,
                        std::initializer_list<std::string_view> path);
+// json[path...], or null where a member is missing.
+const analysis::Json* Find(const analysis::Json& json,
+                           std::initializer_list<std::string_view> path);
 Position PositionOf(const analysis::Json& json, const std::string& name);
 // The params' "range".
 std::pair<Position, Position> RangeOf(const analysis::Json& params);

@@ -1,14 +1,23 @@
+// The protocol itself: JSON-RPC messages read and answered, the server's
+// lifecycle (initialize, shutdown, exit) and settings, its capabilities, and
+// the one table of the methods it takes, whose handlers are in
+// server_sync.cc, server_features.cc and server_editor.cc.
 #include "lsp/server.h"
 
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <stdexcept>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "analysis/cable.h"
 #include "analysis/json.h"
+#include "lsp/diagnostics.h"
+#include "lsp/handlers.h"
 #include "lsp/params.h"
-#include "lsp/server_editor.h"
+#include "lsp/semantic_tokens.h"
 
 #ifndef CHANTAB_VERSION
 #define CHANTAB_VERSION "unknown"
@@ -28,23 +37,15 @@ constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 
 // LSP's numbers for what the server sends.
-constexpr int kSeverityError = 1;
-constexpr int kSeverityWarning = 2;
-constexpr int kSymbolString = 15;
-constexpr int kSymbolStruct = 23;
 constexpr int kIncrementalSync = 2;
 constexpr int kMessageWarning = 2;
 
-Json ErrorReply(const Json& id, int code, const std::string& message) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
-}
-
-Json Notification(std::string_view method, Json params) {
-  return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-}
-
 std::string Text(const Json& message) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string ErrorReply(const Json& id, int code, const std::string& message) {
+  return Text({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 // `body` with every lone UTF-16 surrogate escape (\ud83d without its other
@@ -101,38 +102,63 @@ std::string WithoutLoneSurrogates(std::string_view body) {
   return fixed;
 }
 
-}  // namespace
+// The error that refuses `method` in the server's state, if any: before
+// initialize only initialize is taken, initialize only once, after shutdown
+// only exit, and exit in any state.
+struct Refusal {
+  int code;
+  const char* message;
+};
+std::optional<Refusal> LifecycleRefusal(Session::State state, std::string_view method) {
+  if (method == "exit") {
+    return std::nullopt;
+  }
+  if (state == Session::State::kNew && method != "initialize") {
+    return Refusal{kServerNotInitialized, "the server is not initialized yet"};
+  }
+  if (state != Session::State::kNew && method == "initialize") {
+    return Refusal{kInvalidRequest, "the server is initialized already"};
+  }
+  if (state == Session::State::kShutDown) {
+    return Refusal{kInvalidRequest, "the server is shut down: only exit is left"};
+  }
+  return std::nullopt;
+}
 
-class Server::Handlers {
- public:
-  // A request's result, or nullopt for a notification.
-  using Handler = std::optional<Json> (*)(Server& server, const Json& params,
-                                          std::vector<Json>& sent);
-  struct Method {
-    std::string_view name;
-    Handler handler;
-  };
+// Takes the settings the client gives (the channel plan: {"plan": "eu"},
+// null or "" for none); an unknown plan is none, with a message to show.
+void TakeSettings(Call& call, const Json& settings) {
+  if (!settings.is_object() || !settings.contains("plan")) {
+    return;
+  }
+  const Json& plan = settings["plan"];
+  const analysis::ChannelPlan* chosen = nullptr;
+  std::string refused;  // what is wrong with the setting
+  if (plan.is_string() && !plan.get_ref<const std::string&>().empty()) {
+    chosen = analysis::FindPlan(plan.get_ref<const std::string&>());
+    if (chosen == nullptr) {
+      refused = "no channel plan is called \"" + plan.get_ref<const std::string&>() + "\"";
+    }
+  } else if (!plan.is_null() && !plan.is_string()) {
+    refused = "the setting \"plan\" takes a plan's name";
+  }
+  if (!refused.empty()) {
+    call.ShowWarning("chantab: " + refused + "; the plans: " + analysis::PlanNames());
+  }
+  call.session().documents.SetPlan(chosen);
+}
 
-  static std::optional<Json> Initialize(Server& server, const Json& params,
-                                        std::vector<Json>& sent) {
-    Need(params, "params", {}, Type::kObject);
-    server.encoding_ = Encoding::kUtf16;
-    const Json* encodings = Find(params, {"capabilities", "general", "positionEncodings"});
-    if (encodings != nullptr && encodings->is_array() &&
-        std::find(encodings->begin(), encodings->end(), Json("utf-8")) != encodings->end()) {
-      server.encoding_ = Encoding::kUtf8;
-    }
-    if (const Json* options = Find(params, {"initializationOptions"})) {
-      TakeSettings(server, *options, sent);
-    }
-    const Json* process = Find(params, {"processId"});
-    if (process != nullptr && process->is_number_unsigned() && *process != 0) {
-      server.client_process_ = process->get<std::uint64_t>();
-    }
-    server.state_ = State::kRunning;
-    Json reply{
-        {"capabilities",
-         {{"positionEncoding", server.encoding_ == Encoding::kUtf8 ? "utf-8" : "utf-16"},
+// What the server serves, for initialize's reply.
+Json Capabilities(Encoding encoding) {
+  Json types = Json::array();
+  for (std::string_view type : kTokenTypes) {
+    types.push_back(type);
+  }
+  Json modifiers = Json::array();
+  for (std::string_view modifier : kTokenModifiers) {
+    modifiers.push_back(modifier);
+  }
+  return {{"positionEncoding", encoding == Encoding::kUtf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync",
            {{"openClose", true}, {"change", kIncrementalSync}, {"save", {{"includeText", false}}}}},
           {"hoverProvider", true},
@@ -140,504 +166,148 @@ class Server::Handlers {
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
           {"documentSymbolProvider", true},
           {"documentFormattingProvider", true},
-          {"documentRangeFormattingProvider", true}}},
-        {"serverInfo", {{"name", "chantab-inspect"}, {"version", CHANTAB_VERSION}}}};
-    EditorHandlers::AddCapabilities(reply["capabilities"]);
-    return reply;
-  }
-
-  static std::optional<Json> Initialized(Server&, const Json&, std::vector<Json>&) {
-    return std::nullopt;
-  }
-
-  // The settings as a whole, or within "chantab", as clients send them.
-  static std::optional<Json> DidChangeConfiguration(Server& server, const Json& params,
-                                                    std::vector<Json>& sent) {
-    const Json& settings = Need(params, "params", {"settings"}, Type::kObject);
-    const Json* own = Find(settings, {"chantab"});
-    TakeSettings(server, own != nullptr ? *own : settings, sent);
-    return std::nullopt;
-  }
-
-  static std::optional<Json> Shutdown(Server& server, const Json&, std::vector<Json>&) {
-    server.state_ = State::kShutDown;
-    return Json(nullptr);
-  }
-
-  static std::optional<Json> Ignore(Server&, const Json&, std::vector<Json>&) {
-    return std::nullopt;
-  }
-
-  static std::optional<Json> DidOpen(Server& server, const Json& params, std::vector<Json>&) {
-    const Json& item = Need(params, "params", {"textDocument"}, Type::kObject);
-    std::string uri = NeedString(item, "params.textDocument", {"uri"});
-    std::string text = NeedString(item, "params.textDocument", {"text"});
-    Document& document = server.documents_[uri];
-    document.analysis.reset();
-    document.version = VersionOf(item);
-    document.text = std::move(text);
-    document.form = server.ReadForm(uri).value_or(FileForm{});
-    document.changed = true;
-    return std::nullopt;
-  }
-
-  static std::optional<Json> DidChange(Server& server, const Json& params, std::vector<Json>&) {
-    std::string uri = NeedString(params, "params", {"textDocument", "uri"});
-    const Json& changes = Need(params, "params", {"contentChanges"}, Type::kArray);
-    auto found = server.documents_.find(uri);
-    if (found == server.documents_.end()) {
-      return std::nullopt;
-    }
-    // Checked whole before any is applied: a bad change leaves the text as it was.
-    for (std::size_t k = 0; k < changes.size(); ++k) {
-      std::string name = "params.contentChanges[" + std::to_string(k) + "]";
-      NeedString(changes[k], name, {"text"});
-      if (changes[k].contains("range")) {
-        PositionOf(Need(changes[k], name, {"range", "start"}, Type::kObject),
-                   name + ".range.start");
-        PositionOf(Need(changes[k], name, {"range", "end"}, Type::kObject), name + ".range.end");
-      }
-    }
-    Document& document = found->second;
-    document.analysis.reset();
-    std::string& text = document.text;
-    for (const Json& change : changes) {
-      const std::string& replacement = change["text"].get_ref<const std::string&>();
-      if (!change.contains("range")) {
-        text = replacement;
-        continue;
-      }
-      LineIndex index(text);
-      const Json& range = change["range"];
-      std::size_t start = index.ToOffset(PositionOf(range["start"], ""), server.encoding_);
-      std::size_t end =
-          std::max(start, index.ToOffset(PositionOf(range["end"], ""), server.encoding_));
-      text.replace(start, end - start, replacement);
-    }
-    document.version = VersionOf(params["textDocument"]);
-    document.changed = true;
-    return std::nullopt;
-  }
-
-  static std::optional<Json> DidSave(Server& server, const Json& params, std::vector<Json>&) {
-    std::string uri = NeedString(params, "params", {"textDocument", "uri"});
-    auto found = server.documents_.find(uri);
-    if (found != server.documents_.end()) {
-      Document& document = found->second;
-      // The file as saved may be in another form now; one that cannot be
-      // read keeps the form known.
-      if (std::optional<FileForm> form = server.ReadForm(uri); form && *form != document.form) {
-        document.analysis.reset();
-        document.form = *form;
-      }
-      document.changed = true;
-    }
-    return std::nullopt;
-  }
-
-  static std::optional<Json> DidClose(Server& server, const Json& params, std::vector<Json>& sent) {
-    std::string uri = NeedString(params, "params", {"textDocument", "uri"});
-    if (server.documents_.erase(uri) > 0) {
-      sent.push_back(Notification("textDocument/publishDiagnostics",
-                                  {{"uri", uri}, {"diagnostics", Json::array()}}));
-    }
-    return std::nullopt;
-  }
-
-  static std::optional<Json> Hover(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = server.DocumentOf(params);
-    // The position is checked even where the document is not open.
-    PositionOf(Need(params, "params", {"position"}, Type::kObject), "params.position");
-    if (document == nullptr) {
-      return Json(nullptr);
-    }
-    const Analysis& analysis = server.AnalysisOf(*document);
-    auto [line, column] = PlaceOf(analysis, server.encoding_, params);
-    std::optional<HoverText> hover = HoverAt(analysis, line, column);
-    if (!hover) {
-      return Json(nullptr);
-    }
-    return Json{{"contents", {{"kind", "plaintext"}, {"value", hover->text}}},
-                {"range", RangeJson(analysis, server.encoding_, hover->span)}};
-  }
-
-  static std::optional<Json> InlayHint(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = server.DocumentOf(params);
-    auto [start, end] = RangeOf(params);
-    Json hints = Json::array();
-    if (document == nullptr) {
-      return hints;
-    }
-    const Analysis& analysis = server.AnalysisOf(*document);
-    std::uint64_t first = analysis.index.ChantabLineAt(analysis.ToOffset(start, server.encoding_));
-    std::uint64_t last = analysis.index.ChantabLineAt(std::max(
-        analysis.ToOffset(start, server.encoding_), analysis.ToOffset(end, server.encoding_)));
-    CarriedFrom carried(analysis);
-    for (const Hint& hint : Hints(analysis, first, last)) {
-      std::string_view stored = analysis.index.ChantabLine(hint.line);
-      std::size_t line_end = stored.find_last_not_of('\r');
-      std::size_t offset =
-          analysis.index.OffsetOf(hint.line, line_end == std::string_view::npos ? 1 : line_end + 2);
-      hints.push_back({{"position", PositionJson(analysis.ToClient(offset, server.encoding_))},
-                       {"label", EditorHandlers::HintLabel(server, analysis, carried, hint,
-                                                           params["textDocument"]["uri"])},
-                       {"paddingLeft", true}});
-    }
-    return hints;
-  }
-
-  // The fixes of the problems that the range asked touches, and of those
-  // the client names in the context.
-  static std::optional<Json> CodeAction(Server& server, const Json& params, std::vector<Json>&) {
-    Document* document = server.DocumentOf(params);
-    auto [start, end] = RangeOf(params);
-    Json actions = Json::array();
-    if (document == nullptr) {
-      return actions;
-    }
-    const Analysis& analysis = server.AnalysisOf(*document);
-    std::string uri = params["textDocument"]["uri"].get<std::string>();
-    std::size_t from = analysis.ToOffset(start, server.encoding_);
-    std::size_t to = std::max(from, analysis.ToOffset(end, server.encoding_));
-    const Json* named = Find(params, {"context", "diagnostics"});
-    std::vector<Problem> chosen;
-    for (const Problem& problem : Problems(analysis)) {
-      auto [problem_start, problem_end] = OffsetsOf(analysis, problem.span);
-      bool touched = problem_start <= to && from <= problem_end;
-      bool in_context = false;
-      if (named != nullptr && named->is_array() && !touched) {
-        Json range = RangeJson(analysis, server.encoding_, problem.span);
-        in_context = std::any_of(named->begin(), named->end(), [&](const Json& diagnostic) {
-          return diagnostic.is_object() && diagnostic.value("code", Json()) == problem.code &&
-                 diagnostic.value("range", Json()) == range;
-        });
-      }
-      if (touched || in_context) {
-        chosen.push_back(problem);
-      }
-    }
-    for (const Fix& fix : Fixes(analysis, chosen)) {
-      actions.push_back(
-          {{"title", fix.title},
-           {"kind", "quickfix"},
-           {"diagnostics", {DiagnosticJson(server, analysis, uri, fix.problem)}},
-           {"isPreferred", true},
-           {"edit", {{"changes", {{uri, EditsJson(analysis, server.encoding_, fix.edits)}}}}}});
-    }
-    return actions;
-  }
-
-  static std::optional<Json> DocumentSymbol(Server& server, const Json& params,
-                                            std::vector<Json>&) {
-    Document* document = server.DocumentOf(params);
-    Json symbols = Json::array();
-    if (document == nullptr) {
-      return symbols;
-    }
-    const Analysis& analysis = server.AnalysisOf(*document);
-    for (const Symbol& symbol : Symbols(analysis)) {
-      symbols.push_back(
-          {{"name", symbol.name.empty() ? std::string("(empty)") : symbol.name},
-           {"detail", symbol.detail},
-           {"kind", symbol.kind == Symbol::Kind::kName ? kSymbolString : kSymbolStruct},
-           {"range", RangeJson(analysis, server.encoding_, symbol.line)},
-           {"selectionRange", RangeJson(analysis, server.encoding_, symbol.selection)}});
-    }
-    return symbols;
-  }
-
-  static std::optional<Json> Formatting(Server& server, const Json& params,
-                                        std::vector<Json>& sent) {
-    Document* document = server.DocumentOf(params);
-    if (document == nullptr) {
-      return Json(nullptr);
-    }
-    const Analysis& analysis = server.AnalysisOf(*document);
-    return FormatReply(server, analysis, 1, analysis.index.chantab_lines(), sent);
-  }
-
-  // Only the lines the range touches change; a range that ends at the start
-  // of a line, as a selection of whole lines does, leaves that line.
-  static std::optional<Json> RangeFormatting(Server& server, const Json& params,
-                                             std::vector<Json>& sent) {
-    Document* document = server.DocumentOf(params);
-    auto [start, end] = RangeOf(params);
-    if (document == nullptr) {
-      return Json(nullptr);
-    }
-    const Analysis& analysis = server.AnalysisOf(*document);
-    std::size_t from = analysis.ToOffset(start, server.encoding_);
-    std::size_t to = std::max(from, analysis.ToOffset(end, server.encoding_));
-    std::uint64_t first = analysis.index.ChantabLineAt(from);
-    std::uint64_t last = analysis.index.ChantabLineAt(to);
-    if (last > first && to == analysis.index.OffsetOf(last, 1)) {
-      --last;
-    }
-    return FormatReply(server, analysis, first, last, sent);
-  }
-
-  static constexpr std::array<Method, 16> kMethods{{
-      {"initialize", Initialize},
-      {"initialized", Initialized},
-      {"shutdown", Shutdown},
-      {"$/cancelRequest", Ignore},  // every request is answered before the next is read
-      {"$/setTrace", Ignore},
-      {"workspace/didChangeConfiguration", DidChangeConfiguration},
-      {"textDocument/didOpen", DidOpen},
-      {"textDocument/didChange", DidChange},
-      {"textDocument/didSave", DidSave},
-      {"textDocument/didClose", DidClose},
-      {"textDocument/hover", Hover},
-      {"textDocument/inlayHint", InlayHint},
-      {"textDocument/codeAction", CodeAction},
-      {"textDocument/documentSymbol", DocumentSymbol},
-      {"textDocument/formatting", Formatting},
-      {"textDocument/rangeFormatting", RangeFormatting},
-  }};
-
-  // Written straight as text: a document may have a hundred thousand
-  // problems, and a JSON tree of them costs several times their analysis.
-  static std::string PublishText(Server& server, const std::string& uri, Document& document) {
-    const Analysis& analysis = server.AnalysisOf(document);
-    std::string text =
-        R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
-    analysis::AppendJsonString(text, uri);
-    if (document.version) {
-      text += ",\"version\":" + std::to_string(*document.version);
-    }
-    text += ",\"diagnostics\":[";
-    std::vector<Problem> problems = Problems(analysis);
-    text.reserve(text.size() + problems.size() * 200);
-    bool first = true;
-    for (const Problem& problem : problems) {
-      auto [start, end] = OffsetsOf(analysis, problem.span);
-      Position from = analysis.ToClient(start, server.encoding_);
-      Position to = analysis.ToClient(end, server.encoding_);
-      text += first ? "" : ",";
-      first = false;
-      text += R"({"range":{"start":{"line":)" + std::to_string(from.line) + R"(,"character":)" +
-              std::to_string(from.character) + R"(},"end":{"line":)" + std::to_string(to.line) +
-              R"(,"character":)" + std::to_string(to.character) + R"(}},"severity":)" +
-              std::to_string(problem.severity == analysis::Diagnostic::Severity::kError
-                                 ? kSeverityError
-                                 : kSeverityWarning) +
-              R"(,"code":)";
-      analysis::AppendJsonString(text, problem.code);
-      text += R"(,"source":"chantab","message":)";
-      analysis::AppendJsonString(text, problem.message);
-      if (problem.related) {
-        text += R"(,"relatedInformation":)";
-        text += Text(RelatedJson(server, analysis, uri, problem));
-      }
-      text += '}';
-    }
-    text += "]}}";
-    return text;
-  }
-
- private:
-  // Takes the settings the client gives (the channel plan: {"plan": "eu"},
-  // null or "" for none); an unknown plan is none, with a message to show.
-  // Every document is analysed anew when the plan changes.
-  static void TakeSettings(Server& server, const Json& settings, std::vector<Json>& sent) {
-    if (!settings.is_object() || !settings.contains("plan")) {
-      return;
-    }
-    const Json& plan = settings["plan"];
-    const analysis::ChannelPlan* chosen = nullptr;
-    std::string refused;  // what is wrong with the setting
-    if (plan.is_string() && !plan.get_ref<const std::string&>().empty()) {
-      chosen = analysis::FindPlan(plan.get_ref<const std::string&>());
-      if (chosen == nullptr) {
-        refused = "no channel plan is called \"" + plan.get_ref<const std::string&>() + "\"";
-      }
-    } else if (!plan.is_null() && !plan.is_string()) {
-      refused = "the setting \"plan\" takes a plan's name";
-    }
-    if (!refused.empty()) {
-      sent.push_back(Notification(
-          "window/showMessage",
-          {{"type", kMessageWarning},
-           {"message", "chantab: " + refused + "; the plans: " + analysis::PlanNames()}}));
-    }
-    if (chosen == server.options_.plan) {
-      return;
-    }
-    server.options_.plan = chosen;
-    for (auto& [uri, document] : server.documents_) {
-      document.analysis.reset();
-      document.changed = true;
-    }
-  }
-
-  static Json RelatedJson(const Server& server, const Analysis& analysis, const std::string& uri,
-                          const Problem& problem) {
-    Json related = Json::array();
-    if (problem.related) {
-      related.push_back(
-          {{"location",
-            {{"uri", uri},
-             {"range", RangeJson(analysis, server.encoding_, problem.related->span)}}},
-           {"message", problem.related->message}});
-    }
-    return related;
-  }
-
-  static Json DiagnosticJson(const Server& server, const Analysis& analysis, const std::string& uri,
-                             const Problem& problem) {
-    Json diagnostic = {
-        {"range", RangeJson(analysis, server.encoding_, problem.span)},
-        {"severity", problem.severity == analysis::Diagnostic::Severity::kError ? kSeverityError
-                                                                                : kSeverityWarning},
-        {"code", problem.code},
-        {"source", "chantab"},
-        {"message", problem.message}};
-    if (problem.related) {
-      diagnostic["relatedInformation"] = RelatedJson(server, analysis, uri, problem);
-    }
-    return diagnostic;
-  }
-
-  // The edits of lines first to last; when format leaves the document as it
-  // is, none, and a message that says so.
-  static Json FormatReply(const Server& server, const Analysis& analysis, std::uint64_t first,
-                          std::uint64_t last, std::vector<Json>& sent) {
-    bool refused = false;
-    Json edits =
-        EditsJson(analysis, server.encoding_, FormatEdits(analysis, first, last, &refused));
-    if (refused) {
-      sent.push_back(Notification(
-          "window/showMessage",
-          {{"type", kMessageWarning},
-           {"message",
-            "chantab: format left the document as it is: chantab would compile the new layout "
-            "differently (a fault of format: please report it)"}}));
-    }
-    return edits;
-  }
-
-  // Version of a document's item, when it has one.
-  static std::optional<std::int64_t> VersionOf(const Json& item) {
-    auto found = item.find("version");
-    return found != item.end() && found->is_number_integer()
-               ? std::optional<std::int64_t>(found->get<std::int64_t>())
-               : std::nullopt;
-  }
-
-  // params[path...], or null where a member is missing.
-  static const Json* Find(const Json& json, std::initializer_list<std::string_view> path) {
-    const Json* at = &json;
-    for (std::string_view key : path) {
-      if (!at->is_object()) {
-        return nullptr;
-      }
-      auto found = at->find(key);
-      if (found == at->end()) {
-        return nullptr;
-      }
-      at = &*found;
-    }
-    return at;
-  }
-};
-
-Server::Document* Server::DocumentOf(const Json& params) {
-  auto found = documents_.find(NeedString(params, "params", {"textDocument", "uri"}));
-  return found == documents_.end() ? nullptr : &found->second;
+          {"documentRangeFormattingProvider", true},
+          {"semanticTokensProvider",
+           {{"legend", {{"tokenTypes", types}, {"tokenModifiers", modifiers}}},
+            {"range", true},
+            {"full", {{"delta", true}}}}},
+          {"definitionProvider", true},
+          {"codeLensProvider", {{"resolveProvider", false}}},
+          {"foldingRangeProvider", true},
+          {"documentHighlightProvider", true},
+          {"completionProvider", {{"resolveProvider", false}}}};
 }
 
-const Analysis& Server::AnalysisOf(Document& document) {
-  if (!document.analysis) {
-    document.analysis = std::make_unique<Analysis>(document.text, document.form, options_);
+Json OnInitialize(Call& call) {
+  Need(call.params(), "params", {}, Type::kObject);
+  Session& session = call.session();
+  session.encoding = Encoding::kUtf16;
+  const Json* encodings = Find(call.params(), {"capabilities", "general", "positionEncodings"});
+  if (encodings != nullptr && encodings->is_array() &&
+      std::find(encodings->begin(), encodings->end(), Json("utf-8")) != encodings->end()) {
+    session.encoding = Encoding::kUtf8;
   }
-  return *document.analysis;
+  if (const Json* options = Find(call.params(), {"initializationOptions"})) {
+    TakeSettings(call, *options);
+  }
+  const Json* process = Find(call.params(), {"processId"});
+  if (process != nullptr && process->is_number_unsigned() && *process != 0) {
+    session.client_process = process->get<std::uint64_t>();
+  }
+  session.state = Session::State::kRunning;
+  return {{"capabilities", Capabilities(session.encoding)},
+          {"serverInfo", {{"name", "chantab-inspect"}, {"version", CHANTAB_VERSION}}}};
+}
+
+Json OnShutdown(Call& call) {
+  call.session().state = Session::State::kShutDown;
+  return nullptr;
+}
+
+Json OnExit(Call& call) {
+  call.session().exit_status = call.session().state == Session::State::kShutDown ? 0 : 1;
+  return nullptr;
+}
+
+// The settings as a whole, or within "chantab", as clients send them.
+Json OnDidChangeConfiguration(Call& call) {
+  const Json& settings = Need(call.params(), "params", {"settings"}, Type::kObject);
+  const Json* own = Find(settings, {"chantab"});
+  TakeSettings(call, own != nullptr ? *own : settings);
+  return nullptr;
+}
+
+Json Ignore(Call&) {
+  return nullptr;
+}
+
+// What a request about one document answers where that document is not open.
+enum class IfNotOpen { kNoDocument, kNull, kEmptyList };
+
+struct Method {
+  std::string_view name;
+  Handler handler;
+  IfNotOpen if_not_open = IfNotOpen::kNoDocument;
+};
+
+// Every request and notification the server takes.
+constexpr auto kMethods = std::to_array<Method>({
+    // Notifications.
+    {"initialized", Ignore},
+    {"exit", OnExit},
+    {"$/cancelRequest", Ignore},  // every request is answered before the next is read
+    {"$/setTrace", Ignore},
+    {"workspace/didChangeConfiguration", OnDidChangeConfiguration},
+    {"textDocument/didOpen", OnDidOpen},
+    {"textDocument/didChange", OnDidChange},
+    {"textDocument/didSave", OnDidSave},
+    {"textDocument/didClose", OnDidClose},
+    // Requests.
+    {"initialize", OnInitialize},
+    {"shutdown", OnShutdown},
+    // Requests about one document.
+    {"textDocument/hover", OnHover, IfNotOpen::kNull},
+    {"textDocument/inlayHint", OnInlayHint, IfNotOpen::kEmptyList},
+    {"textDocument/codeAction", OnCodeAction, IfNotOpen::kEmptyList},
+    {"textDocument/documentSymbol", OnDocumentSymbol, IfNotOpen::kEmptyList},
+    {"textDocument/formatting", OnFormatting, IfNotOpen::kNull},
+    {"textDocument/rangeFormatting", OnRangeFormatting, IfNotOpen::kNull},
+    {"textDocument/semanticTokens/full", OnSemanticTokensFull, IfNotOpen::kNull},
+    {"textDocument/semanticTokens/full/delta", OnSemanticTokensDelta, IfNotOpen::kNull},
+    {"textDocument/semanticTokens/range", OnSemanticTokensRange, IfNotOpen::kNull},
+    {"textDocument/definition", OnDefinition, IfNotOpen::kNull},
+    {"textDocument/codeLens", OnCodeLens, IfNotOpen::kEmptyList},
+    {"textDocument/foldingRange", OnFoldingRange, IfNotOpen::kEmptyList},
+    {"textDocument/documentHighlight", OnDocumentHighlight, IfNotOpen::kEmptyList},
+    {"textDocument/completion", OnCompletion, IfNotOpen::kEmptyList},
+});
+
+}  // namespace
+
+void Call::FindDocument() {
+  uri_ = NeedString(params_, "params", {"textDocument", "uri"});
+  document_ = session_.documents.Find(uri_);
+}
+
+Document& Call::document() {
+  if (document_ == nullptr) {
+    throw DocumentNotOpen();
+  }
+  return *document_;
+}
+
+const Analysis& Call::analysis() {
+  return session_.documents.AnalysisOf(document());
+}
+
+void Call::ShowWarning(const std::string& message) {
+  Send(Text({{"jsonrpc", "2.0"},
+             {"method", "window/showMessage"},
+             {"params", {{"type", kMessageWarning}, {"message", message}}}}));
+}
+
+Server::Server(platform::FileSystem* files) : session_(std::make_unique<Session>(files)) {}
+
+Server::~Server() = default;
+
+std::optional<int> Server::exit_status() const {
+  return session_->exit_status;
+}
+
+std::optional<std::uint64_t> Server::client_process() const {
+  return session_->client_process;
 }
 
 std::vector<std::string> Server::Publish() {
   std::vector<std::string> texts;
-  for (auto& [uri, document] : documents_) {
-    if (document.changed) {
-      document.changed = false;
-      texts.push_back(Handlers::PublishText(*this, uri, document));
-    }
+  for (auto [uri, document] : session_->documents.TakeChanged()) {
+    texts.push_back(PublishDiagnostics(
+        uri, document->version, &session_->documents.AnalysisOf(*document), session_->encoding));
   }
   return texts;
 }
 
-std::optional<FileForm> Server::ReadForm(std::string_view uri) {
-  std::optional<std::string> path = PathOfUri(uri);
-  if (files_ == nullptr || !path) {
-    return std::nullopt;
-  }
-  platform::OsError error;
-  std::unique_ptr<platform::InputFile> file = files_->OpenRegularForReading(*path, &error);
-  if (!file) {
-    return std::nullopt;
-  }
-  FormScan scan;
-  std::string buffer(std::size_t{64} * 1024, '\0');
-  for (;;) {
-    std::size_t count = 0;
-    if (!file->Read(buffer.data(), buffer.size(), &count, &error)) {
-      return std::nullopt;
-    }
-    if (count == 0) {
-      break;
-    }
-    scan.Add(std::string_view(buffer.data(), count));
-  }
-  file->Close(&error);
-  return scan.form();
-}
-
-std::optional<std::string> PathOfUri(std::string_view uri) {
-  constexpr std::string_view kScheme = "file://";
-  if (uri.size() < kScheme.size() ||
-      !std::equal(kScheme.begin(), kScheme.end(), uri.begin(), [](char a, char b) {
-        return a == std::tolower(static_cast<unsigned char>(b));
-      })) {
-    return std::nullopt;
-  }
-  uri.remove_prefix(kScheme.size());
-  std::size_t slash = uri.find('/');
-  if (slash == std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string_view host = uri.substr(0, slash);
-  if (!host.empty() && host != "localhost") {
-    return std::nullopt;  // another machine's file
-  }
-  std::string path;
-  for (std::size_t i = slash; i < uri.size(); ++i) {
-    if (uri[i] == '?' || uri[i] == '#') {
-      break;
-    }
-    if (uri[i] != '%') {
-      path += uri[i];
-      continue;
-    }
-    auto digit = [](char c) {
-      return c >= '0' && c <= '9'   ? c - '0'
-             : c >= 'a' && c <= 'f' ? c - 'a' + 10
-             : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                    : -1;
-    };
-    int high = i + 2 < uri.size() ? digit(uri[i + 1]) : -1;
-    int low = i + 2 < uri.size() ? digit(uri[i + 2]) : -1;
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) {
-      return std::nullopt;
-    }
-    path += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  if (path.size() >= 3 && path[2] == ':' && std::isalpha(static_cast<unsigned char>(path[1]))) {
-    path.erase(0, 1);
-  }
-  return path;
-}
-
 std::vector<std::string> Server::Take(std::string_view body) {
-  std::vector<Json> sent;
   Json id = nullptr;
   try {
     Json message = Json::parse(body, nullptr, false);
@@ -645,13 +315,13 @@ std::vector<std::string> Server::Take(std::string_view body) {
       message = Json::parse(WithoutLoneSurrogates(body), nullptr, false);
     }
     if (message.is_discarded()) {
-      return {Text(ErrorReply(nullptr, kParseError, "the message is no JSON text"))};
+      return {ErrorReply(nullptr, kParseError, "the message is no JSON text")};
     }
     bool request = message.is_object() && message.contains("id");
     if (request) {
       id = message["id"];
       if (!id.is_number_integer() && !id.is_string()) {
-        return {Text(ErrorReply(nullptr, kInvalidRequest, "a request id is a number or a string"))};
+        return {ErrorReply(nullptr, kInvalidRequest, "a request id is a number or a string")};
       }
     }
     if (!message.is_object() || !message.contains("method") || !message["method"].is_string()) {
@@ -659,10 +329,10 @@ std::vector<std::string> Server::Take(std::string_view body) {
           (message.contains("result") || message.contains("error"))) {
         return {};  // a reply; the server asks nothing
       }
-      return {Text(ErrorReply(id, kInvalidRequest, "the message is no request or notification"))};
+      return {ErrorReply(id, kInvalidRequest, "the message is no request or notification")};
     }
     auto refuse = [&](int code, const std::string& text) -> std::vector<std::string> {
-      return request ? std::vector<std::string>{Text(ErrorReply(id, code, text))}
+      return request ? std::vector<std::string>{ErrorReply(id, code, text)}
                      : std::vector<std::string>{};
     };
     if (message.value("jsonrpc", Json()) != "2.0") {
@@ -670,48 +340,43 @@ std::vector<std::string> Server::Take(std::string_view body) {
     }
     std::string method = message["method"].get<std::string>();
     Json params = message.contains("params") ? message["params"] : Json::object();
-    if (method == "exit") {
-      exit_status_ = state_ == State::kShutDown ? 0 : 1;
-      return {};
+    if (std::optional<Refusal> refusal = LifecycleRefusal(session_->state, method)) {
+      return refuse(refusal->code, refusal->message);
     }
-    if (state_ == State::kNew && method != "initialize") {
-      return refuse(kServerNotInitialized, "the server is not initialized yet");
-    }
-    if (state_ != State::kNew && method == "initialize") {
-      return refuse(kInvalidRequest, "the server is initialized already");
-    }
-    if (state_ == State::kShutDown) {
-      return refuse(kInvalidRequest, "the server is shut down: only exit is left");
-    }
-    const auto* found = std::find_if(Handlers::kMethods.begin(), Handlers::kMethods.end(),
-                                     [&](const Handlers::Method& m) { return m.name == method; });
-    Handlers::Handler handler =
-        found != Handlers::kMethods.end() ? found->handler : EditorHandlers::Find(method);
-    if (handler == nullptr) {
+    const auto* entry = std::find_if(kMethods.begin(), kMethods.end(),
+                                     [&](const Method& m) { return m.name == method; });
+    if (entry == kMethods.end()) {
       return refuse(kMethodNotFound, "no method " + method);
     }
-    std::optional<Json> result;
+    Call call(*session_, params);
+    Json result;
     try {
-      result = handler(*this, params, sent);
+      if (entry->if_not_open != IfNotOpen::kNoDocument) {
+        call.FindDocument();
+      }
+      result = entry->handler(call);
+    } catch (const DocumentNotOpen&) {
+      result = entry->if_not_open == IfNotOpen::kNull ? Json(nullptr) : Json::array();
     } catch (const BadParams& failure) {
       return refuse(kInvalidParams, failure.what());
     } catch (const Json::exception&) {
       return refuse(kInvalidParams, "the params are not as " + method + " takes them");
     }
+    if (method == "exit") {
+      return {};  // the server ends: nothing more is sent, not even to a request
+    }
     // A client that sent its last change with shutdown right behind it gets
     // the diagnostics that waited for a quiet input before the reply.
     std::vector<std::string> texts = method == "shutdown" ? Publish() : std::vector<std::string>{};
     if (request) {
-      texts.push_back(
-          Text({{"jsonrpc", "2.0"}, {"id", id}, {"result", result ? *result : Json(nullptr)}}));
+      texts.push_back(Text({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));
     }
-    for (const Json& message_sent : sent) {
-      texts.push_back(Text(message_sent));
-    }
+    std::vector<std::string> sent = call.TakeSent();
+    std::move(sent.begin(), sent.end(), std::back_inserter(texts));
     return texts;
   } catch (const std::exception& failure) {
     try {
-      return {Text(ErrorReply(id, kInternalError, failure.what()))};
+      return {ErrorReply(id, kInternalError, failure.what())};
     } catch (...) {
       return {};
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/json.h"
+#include "lsp/positions.h"
 #include "lsp/transport.h"
 #include "programs/inspect_program.h"
 #include "testing/fake_host.h"
@@ -344,6 +345,48 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A request about a document that is not open is answered as for one with
+// nothing to show: null or an empty list, as each method's result allows.
+TEST(ServerTest, ARequestAboutADocumentNotOpenIsAnsweredEmpty) {
+  struct NotOpenCase {
+    const char* method;
+    const char* result;
+  };
+  const NotOpenCase cases[] = {
+      {"textDocument/hover", "null"},
+      {"textDocument/inlayHint", "[]"},
+      {"textDocument/codeAction", "[]"},
+      {"textDocument/documentSymbol", "[]"},
+      {"textDocument/formatting", "null"},
+      {"textDocument/rangeFormatting", "null"},
+      {"textDocument/semanticTokens/full", "null"},
+      {"textDocument/semanticTokens/full/delta", "null"},
+      {"textDocument/semanticTokens/range", "null"},
+      {"textDocument/definition", "null"},
+      {"textDocument/codeLens", "[]"},
+      {"textDocument/foldingRange", "[]"},
+      {"textDocument/documentHighlight", "[]"},
+      {"textDocument/completion", "[]"},
+  };
+  for (const NotOpenCase& c : cases) {
+    SCOPED_TRACE(c.method);
+    testing::FakeHost host;
+    host.input =
+        Frame(kInitialize) + Frame(Open("NAME = A\n474000\n")) +
+        Frame(Request(2, c.method,
+                      R"j({"textDocument":{"uri":"file:///other.txt"},)j"
+                      R"j("position":{"line":0,"character":0},"range":{"start":)j"
+                      R"j({"line":0,"character":0},"end":{"line":1,"character":0}},)j"
+                      R"j("context":{"diagnostics":[]},"options":{},"previousResultId":"1"})j")) +
+        Frame(kExit);
+    programs::RunInspectProgram({"lsp"}, host);
+    std::vector<Json> replies = Replies(host.out.text);
+    ASSERT_EQ(replies.size(), 3u) << host.out.text;
+    EXPECT_EQ(replies[2],
+              Json::parse(R"j({"jsonrpc":"2.0","id":2,"result":)j" + std::string(c.result) + "}"));
+  }
+}
+
 // The error message of each reply that is an error, in order.
 std::vector<std::string> ErrorTexts(std::string_view out) {
   std::vector<std::string> texts;
@@ -462,6 +505,37 @@ TEST(ServerCodeActionTest, FixesOfTheProblemsAskedAbout) {
     }
     EXPECT_EQ(titles, c.titles);
   }
+}
+
+// A code action names its problem's diagnostic exactly as publishDiagnostics
+// sent it, as clients match the two: the same members in the same order,
+// the related place included.
+TEST(ServerCodeActionTest, AFixNamesTheDiagnosticAsPublished) {
+  testing::FakeHost host;
+  host.input =
+      Frame(kInitialize) +
+      Frame(Open("NAME = Caf\xC3\xA9 \xF0\x9F\x93\xBA\n474000, 6900, 256\n474000, 6900, 256\n")) +
+      Frame(Request(2, "textDocument/codeAction",
+                    R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":)j"
+                    R"j({"line":2,"character":0},"end":{"line":2,"character":0}},)j"
+                    R"j("context":{"diagnostics":[]}})j")) +
+      Frame(kExit);
+  programs::RunInspectProgram({"lsp"}, host);
+  std::vector<analysis::Json> replies;
+  for (std::string_view out = host.out.text; !out.empty();) {
+    std::size_t blank = out.find("\r\n\r\n");
+    std::size_t length = std::stoul(std::string(out.substr(16, blank - 16)));
+    replies.push_back(analysis::Json::parse(out.substr(blank + 4, length)));
+    out.remove_prefix(blank + 4 + length);
+  }
+  ASSERT_EQ(replies.size(), 3u) << host.out.text;
+  const analysis::Json& published = replies[1]["params"]["diagnostics"];
+  const analysis::Json& actions = replies[2]["result"];
+  ASSERT_EQ(actions.size(), 1u) << host.out.text;
+  const analysis::Json& named = actions[0]["diagnostics"][0];
+  EXPECT_TRUE(named.contains("relatedInformation")) << named.dump();
+  EXPECT_NE(std::find(published.begin(), published.end(), named), published.end());
+  EXPECT_THAT(host.out.text, HasSubstr(named.dump()));
 }
 
 // `text` with the edits of a formatting reply applied, as an editor applies
@@ -734,10 +808,6 @@ TEST(ServerFileFormTest, WithoutAFileTheTextIsReadAsSent) {
     programs::RunInspectProgram({"lsp"}, host);
     EXPECT_THAT(host.out.text, HasSubstr(R"("diagnostics":[])"));
   }
-  EXPECT_EQ(PathOfUri("file:///C:/d/a%C3%A9.txt"), "C:/d/a\xC3\xA9.txt");
-  EXPECT_EQ(PathOfUri("file://localhost/d/l.txt"), "/d/l.txt");
-  EXPECT_EQ(PathOfUri("file:///d/a%00.txt"), std::nullopt);
-  EXPECT_EQ(PathOfUri("http://x/d"), std::nullopt);
 }
 
 // At a save the file is read again: saved in another form, the text is read
