@@ -57,16 +57,10 @@ std::string RecordText(std::int32_t index) {
   return text;
 }
 
-// A warning at `place`, given in the line as stored.
-Diagnostic Warning(Place place, std::string_view code, std::string text) {
-  return {place.line,
-          place.column,
-          Diagnostic::Severity::kWarning,
-          std::move(text),
-          place.length,
-          code,
-          {},
-          {}};
+// A diagnostic of `rule` at `place`, given in the line as stored.
+Diagnostic Diagnose(RuleId rule, Place place, std::string text) {
+  const Rule& of = RuleOf(rule);
+  return {place.line, place.column, of.severity, std::move(text), place.length, of.code, {}, {}};
 }
 
 // One warning for the zero bytes that chantab reads (those before a Ctrl-Z),
@@ -101,7 +95,7 @@ std::optional<Diagnostic> ZeroBytes(std::string_view bytes, const Diagnostic* in
                                 : std::to_string(count) +
                                       " zero bytes, the first here: chantab reads them as "
                                       "blanks, but text files hold none";
-  return Warning({first.line, first.column, 1}, "zero-byte", std::move(text));
+  return Diagnose(RuleId::kZeroByte, {first.line, first.column, 1}, std::move(text));
 }
 
 // Sorts [first, last) by insertion, which is quick where each element stands
@@ -241,9 +235,10 @@ class Checker {
   Checker(std::string_view bytes, const ChannelPlan* plan) : bytes_(bytes), plan_(plan) {
     result_.plan = plan;
     if (bytes.starts_with(description::kByteOrderMark)) {
-      in_file_.push_back(Warning({1, 1, description::kByteOrderMark.size()}, "byte-order-mark",
-                                 "the file starts with a UTF-8 byte-order mark; chantab reads it "
-                                 "as part of the first line"));
+      in_file_.push_back(Diagnose(RuleId::kByteOrderMark,
+                                  {1, 1, description::kByteOrderMark.size()},
+                                  "the file starts with a UTF-8 byte-order mark; chantab reads it "
+                                  "as part of the first line"));
     }
   }
 
@@ -254,9 +249,9 @@ class Checker {
     const description::CleanLine& clean = reading.clean();
     if (clean.joined()) {
       std::size_t back = clean.comment_column() + description::kCommentReach;
-      Warn("comment-reach", {line.number, back, line.text.size() + 1 - back},
-           "text after the 255-byte reach of the comment at byte " +
-               std::to_string(clean.comment_column()) + " counts again");
+      Report(RuleId::kCommentReach, {line.number, back, line.text.size() + 1 - back},
+             "text after the 255-byte reach of the comment at byte " +
+                 std::to_string(clean.comment_column()) + " counts again");
     }
     if (std::optional<description::KeyLine> key = description::SplitKeyLine(clean.text())) {
       TakeKeyLine(line, clean, *key);
@@ -268,13 +263,13 @@ class Checker {
       case description::NumberLine::Result::kConversionError: {
         const description::NumberToken& stop = reading.tokens().back();
         std::string_view token = clean.text().substr(stop.begin, stop.end - stop.begin);
-        FailRecordPass("not-an-integer", PlaceOf(line.number, clean, token),
+        FailRecordPass(RuleId::kNotAnInteger, PlaceOf(line.number, clean, token),
                        token.empty() ? std::string("empty number (conversion error)")
                                      : Quoted(token) + " is not an integer (conversion error)");
         return;
       }
       case description::NumberLine::Result::kTooManyNumbers:
-        FailRecordPass("too-many-numbers",
+        FailRecordPass(RuleId::kTooManyNumbers,
                        PlaceOf(line.number, clean,
                                clean.text().substr(reading.unread_begin(),
                                                    reading.unread_end() - reading.unread_begin())),
@@ -291,25 +286,25 @@ class Checker {
 
   CheckResult Finish() && {
     if (std::optional<CtrlZPlace> ctrl_z = FindCtrlZBeforeText(bytes_, last_line_)) {
-      in_file_.push_back(Warning({ctrl_z->line, ctrl_z->column, 1}, "ctrl-z",
-                                 "Ctrl-Z ends the file for chantab: the " +
-                                     Plural(bytes_.size() - ctrl_z->offset - 1, "byte") +
-                                     " after it are not read"));
+      in_file_.push_back(Diagnose(RuleId::kCtrlZ, {ctrl_z->line, ctrl_z->column, 1},
+                                  "Ctrl-Z ends the file for chantab: the " +
+                                      Plural(bytes_.size() - ctrl_z->offset - 1, "byte") +
+                                      " after it are not read"));
     }
     if (!result_.name) {
       name_stop_ = result_.diagnostics.size();
-      Fail("missing-name", empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
-           "missing table name: no \"NAME = ...\" line with a value");
+      Report(RuleId::kMissingName, empty_names_.empty() ? Place{1, 1} : empty_names_.front(),
+             "missing table name: no \"NAME = ...\" line with a value");
     } else {
       for (const Place& place : empty_names_) {
-        Warn("empty-name", place, "NAME line without a value is ignored");
+        Report(RuleId::kEmptyName, place, "NAME line without a value is ignored");
       }
     }
     if (result_.name && name_fits_) {
       if (lines_before_name_ > 0) {
-        Warn("records-before-name", first_line_before_name_,
-             Plural(lines_before_name_, "number line") + " before the NAME line (line " +
-                 std::to_string(name_line_) + ")");
+        Report(RuleId::kRecordsBeforeName, first_line_before_name_,
+               Plural(lines_before_name_, "number line") + " before the NAME line (line " +
+                   std::to_string(name_line_) + ")");
       }
       AttachRemoval();  // the last record: nothing carries over from it
     } else {
@@ -317,8 +312,9 @@ class Checker {
       record_warnings_.clear();
     }
     // A zero byte in the name is a key line's warning, never a record's.
-    auto in_name = std::find_if(result_.diagnostics.begin(), result_.diagnostics.end(),
-                                [](const Diagnostic& d) { return d.code == "zero-in-name"; });
+    auto in_name = std::find_if(
+        result_.diagnostics.begin(), result_.diagnostics.end(),
+        [](const Diagnostic& d) { return d.code == RuleOf(RuleId::kZeroInName).code; });
     if (std::optional<Diagnostic> zeros =
             ZeroBytes(bytes_, in_name == result_.diagnostics.end() ? nullptr : &*in_name)) {
       in_file_.push_back(std::move(*zeros));
@@ -369,36 +365,26 @@ class Checker {
     return {stored.line, stored.column, stored.length, std::move(text)};
   }
 
-  Diagnostic Made(Diagnostic::Severity severity, std::string_view code, Place place,
-                  std::string text) const {
-    place = Stored(place);
-    return {place.line, place.column, severity, std::move(text), place.length, code, {}, {}};
-  }
-  Diagnostic& Fail(std::string_view code, Place place, std::string text) {
-    return result_.diagnostics.emplace_back(
-        Made(Diagnostic::Severity::kError, code, place, std::move(text)));
-  }
-  Diagnostic& Warn(std::string_view code, Place place, std::string text) {
-    return result_.diagnostics.emplace_back(
-        Made(Diagnostic::Severity::kWarning, code, place, std::move(text)));
+  // A diagnostic of `rule` at `place`, given in the line as read.
+  Diagnostic& Report(RuleId rule, Place place, std::string text) {
+    return result_.diagnostics.emplace_back(Diagnose(rule, Stored(place), std::move(text)));
   }
   // An error of the record rule: chantab stops at the first unless the name
   // pass stopped it before.
-  void FailRecordPass(std::string_view code, Place place, std::string text) {
+  void FailRecordPass(RuleId rule, Place place, std::string text) {
     if (!record_pass_failed_) {
       record_pass_failed_ = true;
       record_stop_ = result_.diagnostics.size();
     }
-    Fail(code, place, std::move(text));
+    Report(rule, place, std::move(text));
   }
   // A warning about the record that a line writes: kept only if chantab
   // writes it, which the name pass decides at the end. Null when it is not.
-  Diagnostic* WarnRecord(std::string_view code, Place place, std::string text) {
+  Diagnostic* WarnRecord(RuleId rule, Place place, std::string text) {
     if (record_pass_failed_) {
       return nullptr;
     }
-    return &record_warnings_.emplace_back(
-        Made(Diagnostic::Severity::kWarning, code, place, std::move(text)));
+    return &record_warnings_.emplace_back(Diagnose(rule, Stored(place), std::move(text)));
   }
 
   // The bytes that remove `line` from the file: all of it with its LF, or
@@ -434,10 +420,10 @@ class Checker {
       }
     }
     if (joining > 0) {
-      in_file_.push_back(Warning({number, first_column, 1}, "lone-cr",
-                                 "a CR without an LF ends no line: chantab drops it and joins "
-                                 "the text around it (" +
-                                     Plural(joining, "such CR") + " on this line)"));
+      in_file_.push_back(Diagnose(RuleId::kLoneCr, {number, first_column, 1},
+                                  "a CR without an LF ends no line: chantab drops it and joins "
+                                  "the text around it (" +
+                                      Plural(joining, "such CR") + " on this line)"));
     }
   }
 
@@ -448,18 +434,18 @@ class Checker {
     Place equals = PlaceOf(number, clean, text.substr(text.find('='), 1));
     if (!description::IsNameKey(key.key)) {
       if (key.key.empty()) {
-        Warn("no-key", equals, "\"=\" without a key in front: the line is ignored");
+        Report(RuleId::kNoKey, equals, "\"=\" without a key in front: the line is ignored");
       } else {
-        Warn("other-key", PlaceOf(number, clean, key.key),
-             "key " + Quoted(key.key) + " is not NAME: the line is ignored");
+        Report(RuleId::kOtherKey, PlaceOf(number, clean, key.key),
+               "key " + Quoted(key.key) + " is not NAME: the line is ignored");
       }
       return;
     }
     if (result_.name) {
-      Warn("second-name", PlaceOf(number, clean, key.key),
-           "second NAME line is ignored: the table name comes "
-           "from line " +
-               std::to_string(name_line_))
+      Report(RuleId::kSecondName, PlaceOf(number, clean, key.key),
+             "second NAME line is ignored: the table name comes "
+             "from line " +
+                 std::to_string(name_line_))
           .fix = std::make_shared<const Fix>(
           Fix{"Remove line " + std::to_string(number) + ", a second NAME line",
               {{number, 1, WholeLine(line), ""}}});
@@ -478,13 +464,14 @@ class Checker {
     if (key.value.size() > table::kMaxNameLength) {
       name_fits_ = false;
       name_stop_ = result_.diagnostics.size();
-      Fail("name-too-long", PlaceOf(number, clean, written),
-           "table name is " + std::to_string(length) + " bytes long, at most " +
-               std::to_string(table::kMaxNameLength) + " fit");
+      Report(RuleId::kNameTooLong, PlaceOf(number, clean, written),
+             "table name is " + std::to_string(length) + " bytes long, at most " +
+                 std::to_string(table::kMaxNameLength) + " fit");
     } else if (std::size_t zero = key.value.find('\0'); zero != std::string_view::npos) {
-      Warn("zero-in-name", PlaceOf(number, clean, key.value.substr(zero)),
-           "zero byte in the table name: the table keeps only " +
-               Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "byte") + " before it");
+      Report(RuleId::kZeroInName, PlaceOf(number, clean, key.value.substr(zero)),
+             "zero byte in the table name: the table keeps only " +
+                 Quoted(key.value.substr(0, zero)) + ", the " + Plural(zero, "byte") +
+                 " before it");
     }
   }
 
@@ -506,9 +493,9 @@ class Checker {
       const Place& place = places[i];
       std::optional<std::int32_t>& earlier = given[static_cast<std::size_t>(value_class)];
       if (earlier) {
-        Warn("value-replaced", place,
-             "second " + std::string(description::ClassName(value_class)) + " on this line: " +
-                 std::to_string(value) + " replaces " + std::to_string(*earlier));
+        Report(RuleId::kValueReplaced, place,
+               "second " + std::string(description::ClassName(value_class)) + " on this line: " +
+                   std::to_string(value) + " replaces " + std::to_string(*earlier));
       }
       earlier = value;
       if (value_class == ValueClass::kFrequency) {
@@ -516,18 +503,18 @@ class Checker {
         CheckFrequencyValue(i, value, place);
       }
       if (value_class == ValueClass::kSymbolRate && value > kGreatestCableRate) {
-        Warn("symbol-rate-out-of-range", place,
-             "symbol rate " + std::to_string(value) + " kS/s: no cable channel carries it (" +
-                 std::to_string(kLeastCableRate) + " to " + std::to_string(kGreatestCableRate) +
-                 " kS/s)");
+        Report(RuleId::kSymbolRateOutOfRange, place,
+               "symbol rate " + std::to_string(value) + " kS/s: no cable channel carries it (" +
+                   std::to_string(kLeastCableRate) + " to " + std::to_string(kGreatestCableRate) +
+                   " kS/s)");
       }
       if (value_class == ValueClass::kRecordIndex) {
         index_place = place;
         if (std::optional<std::int32_t> size = NearestSize(value)) {
           Diagnostic& warning =
-              Warn("index-not-constellation", place,
-                   std::to_string(value) + " sets the record index, not a constellation size (" +
-                       std::to_string(*size) + "?)");
+              Report(RuleId::kIndexNotConstellation, place,
+                     std::to_string(value) + " sets the record index, not a constellation size (" +
+                         std::to_string(*size) + "?)");
           // The value alone may not tell which token: "113000, 65, 65".
           warning.fix = std::make_shared<const Fix>(
               Fix{"Change " + std::to_string(value) + ", number " + std::to_string(i + 1) +
@@ -550,14 +537,14 @@ class Checker {
       first_line_before_name_ = places[0];
     }
     if (record_.frequency == 0) {
-      WarnRecord("frequency-zero", places[0],
+      WarnRecord(RuleId::kFrequencyZero, places[0],
                  "record " + std::to_string(record_.index) +
                      " is written with frequency 0: no line before it gives a frequency");
     }
     const Place index_at = index_place.value_or(places[0]);
     auto [first_index, new_index] = indexes_.try_emplace(record_.index, index_at);
     if (!new_index) {
-      if (Diagnostic* warning = WarnRecord("repeated-index", index_at,
+      if (Diagnostic* warning = WarnRecord(RuleId::kRepeatedIndex, index_at,
                                            "record index " + std::to_string(record_.index) +
                                                " repeats the record of line " +
                                                std::to_string(first_index->second.line))) {
@@ -587,23 +574,23 @@ class Checker {
     if (value % 1000 == 0 && value / 1000 >= description::kMinFrequency &&
         value / 1000 <= kCableBandHigh) {
       const std::string khz = std::to_string(value / 1000);
-      Warn("frequency-in-hz", place,
-           "frequency " + shown + " is beyond the cable band: " + khz + " kHz written in Hz?")
+      Report(RuleId::kFrequencyInHz, place,
+             "frequency " + shown + " is beyond the cable band: " + khz + " kHz written in Hz?")
           .fix = std::make_shared<const Fix>(Fix{title(khz, "kHz"), {At(Stored(place), khz)}});
     } else if (value > kCableBandHigh && value <= kGreatestCableRate * 1000 && value % 1000 == 0) {
       const std::string rate = std::to_string(value / 1000);
-      Warn("symbol-rate-in-sps", place,
-           shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
-               " kS/s written in S/s?")
+      Report(RuleId::kSymbolRateInSps, place,
+             shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
+                 " kS/s written in S/s?")
           .fix = std::make_shared<const Fix>(Fix{title(rate, "kS/s"), {At(Stored(place), rate)}});
     } else if (!in_band) {
-      Warn("frequency-out-of-band", place,
-           "frequency " + shown + " kHz is outside the cable band (" +
-               std::to_string(kCableBandLow) + " to " + std::to_string(kCableBandHigh) + " kHz)");
+      Report(RuleId::kFrequencyOutOfBand, place,
+             "frequency " + shown + " kHz is outside the cable band (" +
+                 std::to_string(kCableBandLow) + " to " + std::to_string(kCableBandHigh) + " kHz)");
     } else {
-      Warn("off-raster", place,
-           "frequency " + shown + " kHz is off the raster of plan " + std::string(plan_->name) +
-               ": the nearest channel is " + NearestChannelText(*plan_, value));
+      Report(RuleId::kOffRaster, place,
+             "frequency " + shown + " kHz is off the raster of plan " + std::string(plan_->name) +
+                 ": the nearest channel is " + NearestChannelText(*plan_, value));
     }
   }
 
@@ -616,9 +603,9 @@ class Checker {
       return;
     }
     const std::string khz = std::to_string(value * 1000);
-    Warn("frequency-in-mhz", place,
-         std::to_string(value) + " sets the record index on a line without a frequency: " + khz +
-             " kHz written in MHz?")
+    Report(RuleId::kFrequencyInMhz, place,
+           std::to_string(value) + " sets the record index on a line without a frequency: " + khz +
+               " kHz written in MHz?")
         .fix =
         std::make_shared<const Fix>(Fix{"Change " + std::to_string(value) + " on line " +
                                             std::to_string(place.line) + " to " + khz + " (kHz)",
@@ -642,7 +629,7 @@ class Checker {
       earlier.last_line = line.number;
       earlier.last_symbol_rate = record_.symbol_rate;
       earlier.last_constellation_code = record_.constellation_code;
-      Diagnostic* warning = WarnRecord("repeated-frequency", place,
+      Diagnostic* warning = WarnRecord(RuleId::kRepeatedFrequency, place,
                                        "frequency " + std::to_string(record_.frequency) +
                                            " repeats record " + std::to_string(earlier.index) +
                                            " (line " + std::to_string(earlier.place.line) + ")");
@@ -686,7 +673,7 @@ class Checker {
       return;
     }
     if (Diagnostic* warning = WarnRecord(
-            "channel-overlap", place,
+            RuleId::kChannelOverlap, place,
             "the channel on " + std::to_string(record_.frequency) + " kHz overlaps record " +
                 std::to_string(neighbour.index) + " on " + std::to_string(frequency) +
                 " kHz (line " + std::to_string(neighbour.place.line) + ") by " +
@@ -788,9 +775,9 @@ CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options
       plan = found;
     } else {
       unknown_plan =
-          Warning(named->place, "unknown-plan",
-                  "no channel plan is called " + Quoted(named->name) + ": " + PlanNames() +
-                      (plan != nullptr ? "; plan " + std::string(plan->name) + " is used" : ""));
+          Diagnose(RuleId::kUnknownPlan, named->place,
+                   "no channel plan is called " + Quoted(named->name) + ": " + PlanNames() +
+                       (plan != nullptr ? "; plan " + std::string(plan->name) + " is used" : ""));
     }
   }
   Checker checker(bytes, plan);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/cable.h"
+#include "analysis/rules.h"
 #include "description/line_reader.h"
 
 namespace chantab::analysis {
@@ -35,7 +36,7 @@ struct Fix {
 };
 
 struct Diagnostic {
-  enum class Severity { kError, kWarning };
+  using Severity = analysis::Severity;  // its rule's
 
   std::uint64_t line;  // counted from 1
   std::size_t column;  // counted from 1, in the line as stored, a CR dropped on reading included
@@ -46,7 +47,7 @@ struct Diagnostic {
   // as a missing name.
   std::size_t length = 0;
   // What kind of problem it is, in a word that stays when the wording
-  // changes ("not-an-integer", "second-name", ...), for editors.
+  // changes ("not-an-integer", "second-name", ...), for editors: its rule's.
   std::string_view code;
   // Another place the diagnostic is about, with what it is there ("record
   // 17": the first on a repeated frequency).

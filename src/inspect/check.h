@@ -25,6 +25,7 @@ inline constexpr std::string_view kCheckHelp =
     "two records on one frequency, channels whose bands (symbol rate x 1.15)\n"
     "overlap by more than 300 kHz, and with a channel plan, a frequency off\n"
     "its raster.\n"
+    "Each problem's code and an example: man chantab-inspect, Check codes.\n"
     "\n"
     "      --plan NAME   check frequencies against the channel plan NAME where\n"
     "                    a file names none in a comment (\"; chantab-plan: NAME\"):\n"

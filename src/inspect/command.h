@@ -26,6 +26,9 @@ struct OptionSpec {
   std::string_view name;  // long form, without "--"
   char letter;            // short form, or 0
   bool takes_value;
+  // Named in the help's text but not in the synopsis: passed by programs
+  // that start the command, not typed.
+  bool help_only = false;
 };
 
 // One run of a command: its arguments, the process's files and its two

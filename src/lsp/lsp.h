@@ -25,14 +25,15 @@ inline constexpr std::string_view kLspHelp =
     "workspace/didChangeConfiguration) is the channel plan of documents that\n"
     "name none; see chantab-inspect check --help.\n"
     "\n"
-    "      --stdio  accepted for clients that pass it; standard input and\n"
-    "               output are the only transport\n"
+    "      --stdio  accepted for clients that pass it, as is --clientProcessId\n"
+    "               PID (the process watched is the one initialize names);\n"
+    "               standard input and output are the only transport\n"
     "\n"
     "Exit status: 0 after shutdown and exit, 1 after exit without shutdown, an\n"
     "input that ends first, a message that cannot be framed or the end of the\n"
     "client's process (said on standard error), 2 a usage fault.\n";
 inline constexpr std::array<inspect::OptionSpec, 2> kLspOptions{
-    {{"stdio", 0, false}, {"clientProcessId", 0, true}}};
+    {{"stdio", 0, false}, {"clientProcessId", 0, true, true}}};
 int RunLsp(inspect::Invocation& call);
 // The command, for the program's table of commands.
 inline constexpr inspect::Command kLspCommand{

@@ -24,8 +24,10 @@ command -v zsh >/dev/null || skip "zsh is not installed"
 mapfile -t commands < <("$inspect" --help |
   awk '/^Commands:/ { on = 1; next } on && /^$/ { exit } on && /^  [^ ]/ { print $1 }')
 ((${#commands[@]} >= 8)) || fail "only ${#commands[@]} commands read from --help: ${commands[*]}"
-options_of() {  # the options of `$inspect $@ --help`, one a line
-  "$inspect" "$@" --help | grep -oE '^ +(-[a-z], )?--[a-z-]+' | tr ',' '\n' | tr -d ' '
+# One a line, as each help's option lines begin: "-o", "--output", and
+# "--color=" where the help writes "--color=WHEN" (bash offers it so).
+options_of() {
+  "$inspect" "$@" --help | grep -oE '^ +(-[a-z], )?--[A-Za-z-]+=?' | tr ',' '\n' | tr -d ' '
 }
 mapfile -t program_options < <(options_of)
 
@@ -87,14 +89,9 @@ for command in "${commands[@]}"; do
   mapfile -t fish_options < <(fish_reply "$fish_file" "chantab-inspect $command -")
   mapfile -t zsh_options < <(zsh_reply "chantab-inspect $command -")
   for option in "${options[@]}"; do
-    # bash offers an option that takes its value after "=" with the "=".
-    if [[ $option == --color ]]; then
-      expect_offered "bash ($command)" --color= "${bash_options[@]}"
-    else
-      expect_offered "bash ($command)" "$option" "${bash_options[@]}"
-    fi
-    expect_offered "fish ($command)" "$option" "${fish_options[@]}"
-    expect_offered "zsh ($command)" "$option" "${zsh_options[@]}"
+    expect_offered "bash ($command)" "$option" "${bash_options[@]}"
+    expect_offered "fish ($command)" "${option%=}" "${fish_options[@]}"
+    expect_offered "zsh ($command)" "${option%=}" "${zsh_options[@]}"
   done
 done
 
