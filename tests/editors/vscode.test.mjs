@@ -287,6 +287,17 @@ test('the client: plan, schemes, no code lens; a new plan sent, a new program or
   assert.equal(editor.shown.length, 1);
   assert.match(editor.shown[0][1], /does not run here \(.*GLIBC_2\.35.*\); the language server is chantab-inspect on PATH/);
   await bundle.deactivate();
+
+  // A start that fails leaves the extension active: the command starts it again.
+  class Failing extends Client {
+    async start() { throw new Error('the server exited'); }
+  }
+  resetEditor({ 'chantab.server.path': join(first, 'server', 'chantab-inspect') });
+  await bundle.activate({ extensionPath: join(programs, 'none'), subscriptions: [] }, Failing);
+  const before = started.length;
+  await assert.rejects(editor.commands.get('chantab.restartServer')(), /the server exited/);
+  assert.equal(started.length, before + 1);
+  await bundle.deactivate();
 });
 
 test('the manifest: the restricted program path, the settings users set', () => {

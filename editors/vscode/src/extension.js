@@ -140,7 +140,9 @@ async function activate(context, Client = LanguageClient) {
       if (event.affectsConfiguration('chantab.plan')) return controller.sendPlan();
       return undefined;
     }));
-  await controller.start();
+  // The language client shows why a start failed; the extension stays active
+  // so that a new program path or the restart command can start it.
+  await controller.start().catch(() => {});
 }
 
 async function deactivate() {
