@@ -353,6 +353,15 @@ test('the program it brings serves: initialize, didOpen, diagnostics and semanti
         bundle.configurationChange(plan('us')));
       const codes = (await republished).diagnostics.map((d) => d.code);
       assert.ok(codes.includes('off-raster'), codes.join(', '));
+      // The setting offers the plans the server knows.
+      const shown = new Promise((resolve) => {
+        connection.onNotification(lsp.ShowMessageNotification.type, resolve);
+      });
+      await connection.sendNotification(lsp.DidChangeConfigurationNotification.type,
+        bundle.configurationChange(plan('mars')));
+      const { message } = await shown;
+      assert.deepEqual(['', ...message.replace(/.*the plans: /, '').split(', ')],
+        manifest.contributes.configuration.properties['chantab.plan'].enum, message);
     }
     const tokens = await connection.sendRequest(lsp.SemanticTokensRequest.type, { textDocument: { uri } });
     assert.equal(tokens.data.length, 4 * 5, 'NAME, the name, 474000 and 65');

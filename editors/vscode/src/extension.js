@@ -12,7 +12,8 @@ const { LanguageClient } = require('vscode-languageclient/node');
 const onPath = 'chantab-inspect';
 
 // Why `program --version` does not run: the spawn's error or the first line
-// the loader (or the program) wrote before it failed; null when it runs.
+// the loader (or the program) wrote before it failed; null when it runs, or
+// when it is still running after 10 s, since the loader fails at once.
 function whyNotRunning(program, env = process.env) {
   return new Promise((resolve) => {
     let child;
@@ -24,7 +25,10 @@ function whyNotRunning(program, env = process.env) {
     }
     let stderr = '';
     child.stderr.on('data', (chunk) => { stderr += chunk; });
-    const timer = setTimeout(() => child.kill(), 10000);
+    const timer = setTimeout(() => {
+      resolve(null);
+      child.kill();
+    }, 10000);
     child.on('error', (error) => {
       clearTimeout(timer);
       resolve(error.message);
