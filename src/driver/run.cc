@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -53,9 +54,17 @@ class DescriptionFile final : public description::ByteSource {
   }
 
   // Reading starts again at the first byte; nothing read before is kept.
+  // The name must still lead to the file the name pass read: a file renamed
+  // over it in between would give the table the name of one file and the
+  // records of another.
   void Reopen() {
+    std::optional<platform::FileIdentity> first = file_->Identity();
     Close();
-    Open(path_);
+    platform::OsError error;
+    file_ = files_.OpenAgainForReading(path_, first, &error);
+    if (!file_) {
+      Raise(InOutErrorFrom(error));
+    }
   }
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
