@@ -44,10 +44,13 @@ class DescriptionFile final : public description::ByteSource {
  public:
   explicit DescriptionFile(platform::FileSystem& files) : files_(files) {}
 
-  void Open(const std::string& path) {
+  // `before`: the file that an earlier open of `path` read, which the name
+  // must still lead to.
+  void Open(const std::string& path, std::optional<platform::FileIdentity> before = std::nullopt) {
     path_ = path;
     platform::OsError error;
-    file_ = files_.OpenForReading(path_, &error);
+    file_ = before ? files_.OpenAgainForReading(path_, before, &error)
+                   : files_.OpenForReading(path_, &error);
     if (!file_) {
       Raise(InOutErrorFrom(error));
     }
@@ -60,11 +63,7 @@ class DescriptionFile final : public description::ByteSource {
   void Reopen() {
     std::optional<platform::FileIdentity> first = file_->Identity();
     Close();
-    platform::OsError error;
-    file_ = files_.OpenAgainForReading(path_, first, &error);
-    if (!file_) {
-      Raise(InOutErrorFrom(error));
-    }
+    Open(path_, first);
   }
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
