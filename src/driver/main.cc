@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<chantab::platform::Host> host;
   try {
     host = chantab::platform::MakeNativeHost();
+    // A table write past the file-size limit must end in the failure report,
+    // not in a signal that leaves a cut table without a word.
+    chantab::platform::KeepRunningPastFileSizeLimit();
     return chantab::RunChantab(chantab::platform::NativeArguments(argc, argv), *host, read_block);
   } catch (const std::exception& failure) {
     if (host) {

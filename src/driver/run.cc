@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -43,19 +44,26 @@ class DescriptionFile final : public description::ByteSource {
  public:
   explicit DescriptionFile(platform::FileSystem& files) : files_(files) {}
 
-  void Open(const std::string& path) {
+  // `before`: the file that an earlier open of `path` read, which the name
+  // must still lead to.
+  void Open(const std::string& path, std::optional<platform::FileIdentity> before = std::nullopt) {
     path_ = path;
     platform::OsError error;
-    file_ = files_.OpenForReading(path_, &error);
+    file_ = before ? files_.OpenAgainForReading(path_, before, &error)
+                   : files_.OpenForReading(path_, &error);
     if (!file_) {
       Raise(InOutErrorFrom(error));
     }
   }
 
   // Reading starts again at the first byte; nothing read before is kept.
+  // The name must still lead to the file the name pass read: a file renamed
+  // over it in between would give the table the name of one file and the
+  // records of another.
   void Reopen() {
+    std::optional<platform::FileIdentity> first = file_->Identity();
     Close();
-    Open(path_);
+    Open(path_, first);
   }
 
   std::size_t Read(char* buffer, std::size_t capacity) override {

@@ -550,6 +550,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"open d.txt", "close d.txt", "write stdout"}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
+// An editor saves by renaming a new file over the description between the
+// two passes: the re-open fails as one that could not open the file at all,
+// rather than give the table the name of one file and the records of the
+// other. The file it opened by mistake is let go at once.
+TEST_F(RunTest, DescriptionRenamedOverBeforeTheReopenFailsTheReopen) {
+  host_.replacements.push_back({"d.txt", 2, "NAME = New\n474000\n482000\n"});
+  EXPECT_EQ(CompileListed("NAME = T\n1\n"), 1);
+  EXPECT_EQ(host_.out.text, "");
+  EXPECT_EQ(host_.err.text, Report("EInOutError", "I/O error 116."));
+  EXPECT_EQ(Table(), Header("T"));
+  EXPECT_THAT(FileEvents(),
+              ElementsAre("open d.txt", "create Tavro.dat", "write Tavro.dat 128",
+                          "write Tavro.dat 124", "close d.txt", "replace d.txt", "open d.txt",
+                          "close d.txt", "close Tavro.dat", "write stderr", "write stderr"));
+}
+
 TEST_F(RunTest, LastResortReportsWhatEscapedTheRun) {
   struct Case {
     const char* name;

@@ -31,6 +31,15 @@ struct OsError {
   std::string text;  // the system's wording for `code`, without the line end or blanks after it
 };
 
+// Which file an open file is, in the system's own numbers (a device and an
+// inode, a volume and a file index): two files open at the same time are one
+// file exactly when their identities are equal.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class InputFile {
  public:
   virtual ~InputFile() = default;  // closes quietly if still open
@@ -39,6 +48,8 @@ class InputFile {
   virtual bool Close(OsError* error) = 0;
   // The file's size in bytes, or nullopt when it has none yet (a pipe).
   virtual std::optional<std::uint64_t> Size() = 0;
+  // Which file this is, or nullopt when the system cannot tell.
+  virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
 };
 
 class OutputFile {
@@ -70,6 +81,17 @@ class FileSystem {
   // every file is regular.
   virtual std::unique_ptr<InputFile> OpenRegularForReading(const std::string& path,
                                                            OsError* error) {
+    return OpenForReading(path, error);
+  }
+  // As OpenForReading, for a reader that has read the file `before` under
+  // this name and closed it since. When the name leads to another file by
+  // now (one renamed over it in between), it fails with the system's error
+  // for a file that changed under its reader and keeps nothing open. A file
+  // whose identity the system cannot tell is taken to be the same. Here for
+  // systems where no other program can replace a file.
+  virtual std::unique_ptr<InputFile> OpenAgainForReading(const std::string& path,
+                                                         std::optional<FileIdentity> /*before*/,
+                                                         OsError* error) {
     return OpenForReading(path, error);
   }
   // Opens `path` for reading and writing, held without sharing, and empties
@@ -137,10 +159,10 @@ class Host {
 // that no file the tool opens can take the place of a missing standard stream.
 std::unique_ptr<Host> MakeNativeHost();
 
-// For a program that replaces files by WriteWhole: a write past the
-// process's file-size limit then fails with an error (EFBIG) instead of
-// ending the process, so that the unfinished new file is removed. Call once,
-// in main, after MakeNativeHost; chantab keeps the system's default.
+// A write past the process's file-size limit then fails with an error
+// (EFBIG) instead of ending the process, so that the program can say so:
+// WriteWhole removes its unfinished new file, chantab reports the table
+// write. Call once, in main, after MakeNativeHost.
 void KeepRunningPastFileSizeLimit();
 
 // The command-line arguments after the program's name, as the system hands them over.

@@ -140,6 +140,15 @@ class PosixInputFile final : public InputFile {
     return static_cast<std::uint64_t>(status.st_size);
   }
 
+  std::optional<FileIdentity> Identity() override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+      return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
+  }
+
  private:
   int fd_;
   std::string path_;
@@ -268,6 +277,22 @@ class PosixFileSystem final : public FileSystem {
       return nullptr;
     }
     return std::make_unique<PosixInputFile>(fd, path);
+  }
+
+  // ESTALE, the system's word for a handle whose file is no longer the one
+  // it was, for a name that leads to another file than before.
+  std::unique_ptr<InputFile> OpenAgainForReading(const std::string& path,
+                                                 std::optional<FileIdentity> before,
+                                                 OsError* error) override {
+    std::unique_ptr<InputFile> file = OpenForReading(path, error);
+    if (file && before) {
+      std::optional<FileIdentity> now = file->Identity();
+      if (now && *now != *before) {
+        Fill(error, ESTALE, path);
+        return nullptr;
+      }
+    }
+    return file;
   }
 
   // O_NONBLOCK: opening a FIFO for reading would wait for a writer.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -130,6 +131,34 @@ TEST_F(PosixPlatformTest, ReadersShareButKeepTheTableCreationOut) {
   EXPECT_EQ(std::string(buffer, count), "NAME = Self\n");
   ASSERT_TRUE(reader->Read(buffer, sizeof buffer, &count, &error));
   EXPECT_EQ(count, 0u);
+}
+
+// The re-open of a description: the file read before, under any of its
+// names, opens again; a file renamed over the name in between does not, and
+// nothing of it stays held.
+TEST_F(PosixPlatformTest, OpenAgainRefusesAFileRenamedOverTheName) {
+  Put("d.txt", "NAME = First\n");
+  Put("new.txt", "NAME = Second\n");
+  ASSERT_EQ(::link(Path("d.txt").c_str(), Path("hard.txt").c_str()), 0);
+  OsError error;
+  std::unique_ptr<InputFile> first = Files().OpenForReading(Path("d.txt"), &error);
+  ASSERT_NE(first, nullptr);
+  std::optional<FileIdentity> before = first->Identity();
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(first->Close(&error));
+
+  EXPECT_NE(Files().OpenAgainForReading(Path("d.txt"), before, &error), nullptr);
+  EXPECT_NE(Files().OpenAgainForReading(Path("hard.txt"), before, &error), nullptr);
+  EXPECT_NE(Files().OpenAgainForReading(Path("new.txt"), std::nullopt, &error), nullptr);
+
+  ASSERT_EQ(::rename(Path("new.txt").c_str(), Path("d.txt").c_str()), 0);
+  error = {};
+  EXPECT_EQ(Files().OpenAgainForReading(Path("d.txt"), before, &error), nullptr);
+  EXPECT_EQ(error.code, ESTALE);
+  EXPECT_EQ(error.meaning, ErrorMeaning::kOther);
+  EXPECT_FALSE(error.text.empty());
+  // Its shared lock went with it: the file can be held alone.
+  EXPECT_NE(Files().CreateExclusive(Path("d.txt"), &error), nullptr);
 }
 
 // What keeps `plot -o` off the table it reads: names of one file, however

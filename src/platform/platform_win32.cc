@@ -186,6 +186,16 @@ class Win32InputFile final : public InputFile {
     return static_cast<std::uint64_t>(size.QuadPart);
   }
 
+  std::optional<FileIdentity> Identity() override {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle_, &information)) {
+      return std::nullopt;  // a pipe or a device
+    }
+    return FileIdentity{
+        information.dwVolumeSerialNumber,
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  }
+
  private:
   HANDLE handle_;
   bool owned_;
@@ -231,6 +241,22 @@ class Win32FileSystem final : public FileSystem {
       return nullptr;
     }
     return std::make_unique<Win32InputFile>(handle);
+  }
+
+  // ERROR_FILE_INVALID, the system's word for an opened file that is no
+  // longer valid, for a name that leads to another file than before.
+  std::unique_ptr<InputFile> OpenAgainForReading(const std::string& path,
+                                                 std::optional<FileIdentity> before,
+                                                 OsError* error) override {
+    std::unique_ptr<InputFile> file = OpenForReading(path, error);
+    if (file && before) {
+      std::optional<FileIdentity> now = file->Identity();
+      if (now && *now != *before) {
+        Fill(error, ERROR_FILE_INVALID);
+        return nullptr;
+      }
+    }
+    return file;
   }
 
   // A disk file only: a pipe's or a device's name opens something else.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -90,6 +91,30 @@ TEST_F(Win32PlatformTest, DescriptionIsSharedWithReadersOnly) {
   ASSERT_TRUE(first->Read(buffer, sizeof buffer, &count, &error));
   EXPECT_EQ(count, 0u);
   EXPECT_TRUE(first->Close(&error));
+}
+
+// The re-open of a description: the file read before opens again; a file
+// moved over its name in between does not, and nothing of it stays held.
+TEST_F(Win32PlatformTest, OpenAgainRefusesAFileMovedOverTheName) {
+  const std::string description = Path("desc.txt");
+  const std::string replacement = Path("plan.svg");
+  Store(description, "NAME = First\r\n");
+  Store(replacement, "NAME = Second\r\n");
+  OsError error;
+  std::unique_ptr<InputFile> first = files_.OpenForReading(description, &error);
+  ASSERT_TRUE(first) << error.code;
+  std::optional<FileIdentity> before = first->Identity();
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(first->Close(&error));
+  EXPECT_TRUE(files_.OpenAgainForReading(description, before, &error)) << error.code;
+
+  ASSERT_TRUE(::MoveFileExA(replacement.c_str(), description.c_str(), MOVEFILE_REPLACE_EXISTING))
+      << ::GetLastError();
+  error = {};
+  EXPECT_FALSE(files_.OpenAgainForReading(description, before, &error));
+  EXPECT_EQ(error.code, ERROR_FILE_INVALID);
+  EXPECT_EQ(error.meaning, ErrorMeaning::kOther);
+  EXPECT_TRUE(files_.CreateExclusive(description, &error)) << error.code;
 }
 
 TEST_F(Win32PlatformTest, FailedOpensCarryTheSystemsNumbers) {

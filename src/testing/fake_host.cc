@@ -36,6 +36,17 @@ class FakeHost::MemoryFiles final : public platform::FileSystem {
 
   std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path,
                                                       OsError* error) override;
+  // As the POSIX host: ESTALE when the name leads to another file by now.
+  std::unique_ptr<platform::InputFile> OpenAgainForReading(
+      const std::string& path, std::optional<platform::FileIdentity> before,
+      OsError* error) override {
+    std::unique_ptr<platform::InputFile> file = OpenForReading(path, error);
+    if (file && before && file->Identity() != before) {
+      *error = OsError{116, platform::ErrorMeaning::kOther, "Stale file handle"};
+      return nullptr;
+    }
+    return file;
+  }
   std::unique_ptr<platform::OutputFile> CreateExclusive(const std::string& path,
                                                         OsError* error) override;
   std::string FullPath(const std::string& relative) override {
@@ -65,8 +76,9 @@ namespace {
 
 class FakeInput final : public platform::InputFile {
  public:
-  FakeInput(FakeHost::MemoryFiles& files, std::string path)
-      : files_(files), path_(std::move(path)) {
+  // `generation`: which of the files that have borne this name it is.
+  FakeInput(FakeHost::MemoryFiles& files, std::string path, std::uint64_t generation)
+      : files_(files), path_(std::move(path)), generation_(generation) {
     files_.AddReader(path_);
   }
   FakeInput(const FakeInput&) = delete;
@@ -105,6 +117,10 @@ class FakeInput final : public platform::InputFile {
 
   std::optional<std::uint64_t> Size() override { return files_.host_.files[path_].size(); }
 
+  std::optional<platform::FileIdentity> Identity() override {
+    return platform::FileIdentity{0, generation_};
+  }
+
  private:
   void Release() {
     open_ = false;
@@ -115,6 +131,7 @@ class FakeInput final : public platform::InputFile {
 
   FakeHost::MemoryFiles& files_;
   std::string path_;
+  std::uint64_t generation_;
   std::size_t position_ = 0;
   bool open_ = true;
 };
@@ -161,8 +178,16 @@ class FakeOutput final : public platform::OutputFile {
 
 std::unique_ptr<platform::InputFile> FakeHost::MemoryFiles::OpenForReading(const std::string& path,
                                                                            OsError* error) {
+  int nth = Count("open " + path);
+  for (const FakeHost::Replacement& replacement : host_.replacements) {
+    if (replacement.path == path && replacement.nth == nth) {
+      host_.events.push_back("replace " + path);
+      host_.files[path] = replacement.content;
+      ++host_.generations_[path];
+    }
+  }
   host_.events.push_back("open " + path);
-  if (const OsError* fault = Due(host_.open_faults, path, Count("open " + path))) {
+  if (const OsError* fault = Due(host_.open_faults, path, nth)) {
     *error = *fault;
     return nullptr;
   }
@@ -170,7 +195,7 @@ std::unique_ptr<platform::InputFile> FakeHost::MemoryFiles::OpenForReading(const
     *error = OsError{2, platform::ErrorMeaning::kFileNotFound, "No such file or directory"};
     return nullptr;
   }
-  return std::make_unique<FakeInput>(*this, path);
+  return std::make_unique<FakeInput>(*this, path, host_.generations_[path]);
 }
 
 std::unique_ptr<platform::OutputFile> FakeHost::MemoryFiles::CreateExclusive(

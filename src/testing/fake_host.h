@@ -4,6 +4,7 @@
 #define CHANTAB_TESTING_FAKE_HOST_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <optional>
@@ -91,6 +92,14 @@ class FakeHost final : public platform::Host {
   std::vector<Fault> read_faults;   // the nth read of path fails
   std::vector<Fault> close_faults;  // the nth close of path (either kind of file) fails
   std::optional<platform::OsError> create_fault;
+  // Just before the nth open of path, another program renames a new file
+  // holding `content` over it: from then on the name leads to another file.
+  struct Replacement {
+    std::string path;
+    int nth = 1;
+    std::string content;
+  };
+  std::vector<Replacement> replacements;
   std::optional<Fault> write_fault;  // the nth write to path fails
   // The nth read of path throws `exception` instead of reading, as the
   // standard library can (length_error, bad_alloc).
@@ -106,8 +115,9 @@ class FakeHost final : public platform::Host {
 
  private:
   std::unique_ptr<platform::FileSystem> files_;
-  std::map<std::string, int> counts_;   // "open a" -> how many so far
-  std::multiset<std::string> readers_;  // files open for reading
+  std::map<std::string, int> counts_;                 // "open a" -> how many so far
+  std::map<std::string, std::uint64_t> generations_;  // path -> replacements so far
+  std::multiset<std::string> readers_;                // files open for reading
 };
 
 }  // namespace chantab::testing

@@ -108,7 +108,10 @@ RunningChild::RunningChild(const ChildOptions& options) {
       ::_exit(125);
     }
     if (options.file_size_limit) {
-      std::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+      // As a shell's ulimit leaves it: the signal's default, which ends the
+      // process, unless the program itself asks otherwise. An ignored signal
+      // would stay ignored across exec and hide a program that does not.
+      std::signal(SIGXFSZ, SIG_DFL);
       SetLimit(RLIMIT_FSIZE, *options.file_size_limit);
     }
     if (options.address_space_limit) {

@@ -43,7 +43,7 @@ struct ChildOptions {
   std::vector<std::string> arguments{};  // after the program's name
   std::filesystem::path directory{};     // the working directory
   Output output = Output::kCaptured;
-  std::optional<rlim_t> file_size_limit{};
+  std::optional<rlim_t> file_size_limit{};  // bytes; SIGXFSZ left at its default
   std::optional<rlim_t> address_space_limit{};
   bool unprivileged = false;  // when run as root, drop to the user nobody
   std::string program = CHANTAB_BINARY;

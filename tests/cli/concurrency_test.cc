@@ -1,12 +1,16 @@
 // Real processes racing for one "Tavro.dat", and runs killed part way: the
 // table left behind is always something a run wrote whole, or a prefix of it
 // that ends where one of its writes ended (or where the system cut one, below).
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +99,53 @@ TEST(ConcurrencyTest, RunsStartedTogetherLeaveOneCompleteTable) {
   }
   // How many runs were refused depends on the timing; either way is right.
   RecordProperty("refused_runs", refused);
+}
+
+// The writing end of the FIFO at `path`, opened once a reader has opened
+// it (until then the system refuses it with ENXIO); -1 if none comes.
+int OpenOnceRead(const std::filesystem::path& path) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO) {
+      return fd;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return -1;
+}
+
+// An editor saves the description by renaming a new file over it while the
+// run is in its name pass. The description is a FIFO, so the run waits in
+// its name pass until the test writes the NAME line: the rename lands before
+// the re-open, every time. The table must not get the name of one file and
+// the records of the other.
+TEST(ConcurrencyTest, DescriptionRenamedOverDuringTheNamePassIsRefused) {
+  TempDir dir;
+  const std::filesystem::path description = dir.path() / "d.txt";
+  ASSERT_EQ(::mkfifo(description.c_str(), 0600), 0);
+  dir.Write("saved.txt", "NAME = Saved\n474000\n482000\n");
+  RunningChild child({.arguments = {"d.txt", "list"}, .directory = dir.path()});
+  int fifo = OpenOnceRead(description);
+  ASSERT_GE(fifo, 0);
+  std::filesystem::rename(dir.path() / "saved.txt", description);
+  const std::string name_line = "NAME = First\n";
+  EXPECT_EQ(::write(fifo, name_line.data(), name_line.size()),
+            static_cast<ssize_t>(name_line.size()));
+  ::close(fifo);
+  ChildResult result = child.Wait();
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err,
+              MatchesRegex("Exception EInOutError in module chantab at [0-9A-F]{8}\\.\r\n"
+                           "I/O error " +
+                           std::to_string(ESTALE) + "\\.\r\n\r\n"));
+  std::optional<std::string> table = dir.Read("Tavro.dat");
+  ASSERT_TRUE(table.has_value());
+  EXPECT_EQ(table->size(), kHeader);
+  EXPECT_NE(table->find("First"), std::string::npos);
+  EXPECT_EQ(dir.Read("d.txt"), "NAME = Saved\n474000\n482000\n");
 }
 
 // Whether `size` is where one of the run's writes ends: 128 and 124 bytes of

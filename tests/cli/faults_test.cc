@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -161,6 +162,44 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   Report("EWriteError", "Stream write error"), Listing(3), 324}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// `ulimit -f 9` in the shell, then a description of 10000 records: the
+// limit falls on a record boundary (252 + 249 * 36 = 9216 bytes), so the
+// 250th record is the write that fails. The run must report it, not die of
+// SIGXFSZ, and standard output keeps every listing line printed before.
+TEST(FileSizeLimitTest, TableWriteBeyondTheLimitIsReported) {
+  constexpr int kRecords = 10000;
+  constexpr rlim_t kLimit = 9 * 1024;
+  constexpr std::size_t kWritten = (kLimit - 252) / 36;
+  std::string description = "NAME = Big\n";
+  for (int i = 0; i < kRecords; ++i) {
+    description += "474000\n";
+  }
+  for (bool listing : {false, true}) {
+    SCOPED_TRACE(listing ? "listing on" : "listing off");
+    TempDir dir;
+    dir.Write("w10000.txt", description);
+    ChildOptions options{
+        .arguments = {"w10000.txt"}, .directory = dir.path(), .file_size_limit = kLimit};
+    std::string printed;
+    if (listing) {
+      options.arguments.push_back("list");
+      // The failing record's line is printed before its write.
+      for (std::size_t i = 0; i <= kWritten; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "Record: %04zu, 474000, 06875, 64\r\n", i);
+        printed += line;
+      }
+    }
+    ChildResult result = RunChild(options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, MatchesRegex(Report("EWriteError", "Stream write error")));
+    EXPECT_EQ(result.out, printed);
+    std::optional<std::string> table = dir.Read("Tavro.dat");
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->size(), kLimit);
+  }
+}
 
 // gcc says so by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
