@@ -89,14 +89,11 @@ std::optional<std::string> ReadInput(Invocation& call, const std::string& path,
   }
   std::string content;
   try {
-    if (!file || !ReadToEnd(*file, &content, &error)) {
-      Complain(call.err, Printable(path), ReasonOf(error));
-      return std::nullopt;
-    }
-    if (stamp != nullptr) {
+    // Taken first: a change while it is read is then a change since.
+    if (file && stamp != nullptr) {
       *stamp = file->Stamp();
     }
-    if (!file->Close(&error)) {
+    if (!file || !ReadToEnd(*file, &content, &error) || !file->Close(&error)) {
       Complain(call.err, Printable(path), ReasonOf(error));
       return std::nullopt;
     }

@@ -18,7 +18,8 @@ namespace chantab::inspect {
 
 // The bytes of the file at `path`, or of standard input for "-". On failure
 // says why on call.err ("chantab-inspect: PATH: REASON") and gives nullopt.
-// With `stamp`, it receives the file's state as read (nullopt for a stream).
+// With `stamp`, it receives the file's state when it was opened (nullopt for a
+// stream).
 std::optional<std::string> ReadInput(Invocation& call, const std::string& path,
                                      std::optional<platform::FileStamp>* stamp = nullptr);
 
