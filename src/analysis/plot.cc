@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
+#include <map>
+#include <queue>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -140,39 +143,64 @@ std::pair<std::string, double> FitTitle(const std::string& name, double room) {
 }
 
 // Puts each block in the lowest lane where it overlaps nothing; returns the
-// number of lanes.
+// number of lanes. Blocks sorted by start: a lane that has ended before one
+// block starts is free for every later block too.
 int AssignLanes(std::vector<PlotBlock>& blocks) {
-  std::vector<std::int64_t> lane_ends;
+  using Busy = std::pair<std::int64_t, int>;  // where a lane's last block ends, the lane
+  std::priority_queue<Busy, std::vector<Busy>, std::greater<>> busy;
+  std::priority_queue<int, std::vector<int>, std::greater<>> free;
+  int lanes = 0;
   for (PlotBlock& block : blocks) {
-    auto free = std::find_if(lane_ends.begin(), lane_ends.end(),
-                             [&](std::int64_t end) { return end <= block.low; });
-    if (free == lane_ends.end()) {
-      lane_ends.push_back(block.high);
-      block.lane = static_cast<int>(lane_ends.size()) - 1;
-    } else {
-      *free = block.high;
-      block.lane = static_cast<int>(free - lane_ends.begin());
+    while (!busy.empty() && busy.top().first <= block.low) {
+      free.push(busy.top().second);
+      busy.pop();
     }
+    if (free.empty()) {
+      block.lane = lanes++;
+    } else {
+      block.lane = free.top();
+      free.pop();
+    }
+    busy.emplace(block.high, block.lane);
   }
-  return std::max<int>(1, static_cast<int>(lane_ends.size()));
+  return std::max(1, lanes);
 }
 
 // Marks the blocks of channels that overlap another by more than a
 // receiver copes with, by check's rule: both in the cable band at rates
-// cable carries, on different frequencies. Blocks sorted by start.
+// cable carries, on different frequencies. Blocks sorted by start. Blocks
+// of one frequency and rate clash alike and never with each other, so the
+// pairs are those of one block of each.
 void MarkClashes(std::vector<PlotBlock>& blocks) {
   auto cable = [](const table::ChannelRecord& record) {
     return IsCableChannel(record.frequency, record.symbol_rate);
   };
+  std::map<std::pair<std::int32_t, std::int32_t>, std::size_t> first_of;  // -> in `kinds`
+  std::vector<std::size_t> kinds;  // the first block of each frequency and rate, by start
+  std::vector<std::size_t> kind_of(blocks.size());
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const table::ChannelRecord& a = blocks[i].record;
-    for (std::size_t j = i + 1; j < blocks.size() && blocks[j].low < blocks[i].high; ++j) {
-      const table::ChannelRecord& b = blocks[j].record;
+    const table::ChannelRecord& record = blocks[i].record;
+    auto [found, added] =
+        first_of.try_emplace({record.frequency, record.symbol_rate}, kinds.size());
+    if (added) {
+      kinds.push_back(i);
+    }
+    kind_of[i] = found->second;
+  }
+  std::vector<bool> clashing(kinds.size(), false);
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const PlotBlock& first = blocks[kinds[i]];
+    const table::ChannelRecord& a = first.record;
+    for (std::size_t j = i + 1; j < kinds.size() && blocks[kinds[j]].low < first.high; ++j) {
+      const table::ChannelRecord& b = blocks[kinds[j]].record;
       if (cable(a) && cable(b) && a.frequency != b.frequency &&
           OverlapOf(a.frequency, a.symbol_rate, b.frequency, b.symbol_rate) > kOverlapLimit) {
-        blocks[i].clashing = blocks[j].clashing = true;
+        clashing[i] = clashing[j] = true;
       }
     }
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].clashing = clashing[kind_of[i]];
   }
 }
 

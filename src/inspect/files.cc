@@ -24,17 +24,41 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 
-// Reads `file` to its end into `content`.
+// Reads `file` to its end into `content`. A file whose size the system
+// tells is read into a buffer of that size, held once; only bytes past it
+// (a file that grew meanwhile) make the buffer grow.
 bool ReadToEnd(platform::InputFile& file, std::string* content, platform::OsError* error) {
+  std::size_t used = content->size();
   if (std::optional<std::uint64_t> size = file.Size()) {
-    content->reserve(static_cast<std::size_t>(*size));
+    content->resize(used + static_cast<std::size_t>(*size));
+    std::size_t count = 0;
+    while (used < content->size()) {
+      if (!file.Read(content->data() + used, content->size() - used, &count, error)) {
+        content->resize(used);
+        return false;
+      }
+      if (count == 0) {  // shorter than it was: what there is
+        content->resize(used);
+        return true;
+      }
+      used += count;
+    }
+    char probe[1];
+    if (!file.Read(probe, sizeof probe, &count, error)) {
+      return false;
+    }
+    if (count == 0) {
+      return true;
+    }
+    content->push_back(probe[0]);
+    used = content->size();
   }
   std::size_t count = 0;
   do {
-    std::size_t used = content->size();
     content->resize(used + kBlockSize);
     bool read = file.Read(content->data() + used, kBlockSize, &count, error);
-    content->resize(used + (read ? count : 0));
+    used += read ? count : 0;
+    content->resize(used);
     if (!read) {
       return false;
     }
@@ -54,12 +78,21 @@ std::string ReasonOf(const platform::OsError& error) {
   return "system error " + std::to_string(error.code);
 }
 
-std::optional<std::string> ReadInput(Invocation& call, const std::string& path) {
+std::optional<std::string> ReadInput(Invocation& call, const std::string& path,
+                                     std::optional<platform::FileStamp>* stamp) {
   platform::OsError error;
   std::unique_ptr<platform::InputFile> file =
       path == "-" ? call.host.OpenInput() : call.host.Files().OpenForReading(path, &error);
+  if (!file && call.host.Files().HeldElsewhere(error)) {
+    Complain(call.err, Printable(path), "another program is writing the file");
+    return std::nullopt;
+  }
   std::string content;
   try {
+    // Taken first: a change while it is read is then a change since.
+    if (file && stamp != nullptr) {
+      *stamp = file->Stamp();
+    }
     if (!file || !ReadToEnd(*file, &content, &error) || !file->Close(&error)) {
       Complain(call.err, Printable(path), ReasonOf(error));
       return std::nullopt;
@@ -139,6 +172,19 @@ bool WriteOutput(Invocation& call, const std::string& path, std::string_view byt
     return false;
   }
   return true;
+}
+
+bool ReplaceRead(Invocation& call, const std::string& path, const platform::FileStamp& read,
+                 std::string_view bytes, std::string_view doing) {
+  platform::OsError error;
+  bool changed = false;
+  if (call.host.Files().WriteWholeIfUnchanged(path, bytes, read, &changed, &error)) {
+    return true;
+  }
+  Complain(call.err, Printable(path),
+           changed ? "changed while being " + std::string(doing) + ": left as it is"
+                   : "cannot be written: " + ReasonOf(error));
+  return false;
 }
 
 }  // namespace chantab::inspect

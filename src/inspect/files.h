@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "inspect/command.h"
+#include "platform/platform.h"
 #include "table/decoder.h"
 
 namespace chantab::inspect {
 
 // The bytes of the file at `path`, or of standard input for "-". On failure
 // says why on call.err ("chantab-inspect: PATH: REASON") and gives nullopt.
-std::optional<std::string> ReadInput(Invocation& call, const std::string& path);
+// With `stamp`, it receives the file's state when it was opened (nullopt for a
+// stream).
+std::optional<std::string> ReadInput(Invocation& call, const std::string& path,
+                                     std::optional<platform::FileStamp>* stamp = nullptr);
 
 // The table a command names: its one operand, or "Tavro.dat" without one.
 std::string TablePath(const Invocation& call);
@@ -46,6 +50,12 @@ bool ReadsOutput(Invocation& call, const std::string& output, const std::string&
 // a failure leaves the old one as it was. On failure says why on call.err
 // and gives false.
 bool WriteOutput(Invocation& call, const std::string& path, std::string_view bytes);
+
+// WriteOutput for the file at `path`, which the command read as `read`:
+// when it has changed since, it is left as it now is and nothing is written
+// ("PATH: changed while being DOING: left as it is").
+bool ReplaceRead(Invocation& call, const std::string& path, const platform::FileStamp& read,
+                 std::string_view bytes, std::string_view doing);
 
 // The system's reason for `error`, for a message.
 std::string ReasonOf(const platform::OsError& error);

@@ -30,7 +30,8 @@ int RunFormatWith(Invocation& call, Layout layout) {
   }
   bool failed = false;
   for (const std::string& path : call.operands) {
-    std::optional<std::string> bytes = ReadInput(call, path);
+    std::optional<platform::FileStamp> stamp;
+    std::optional<std::string> bytes = ReadInput(call, path, &stamp);
     if (!bytes) {
       failed = true;
       continue;
@@ -49,7 +50,8 @@ int RunFormatWith(Invocation& call, Layout layout) {
         failed = true;
       }
     } else if (in_place) {
-      if (changes && !WriteOutput(call, path, result.bytes)) {
+      if (changes && !(stamp ? ReplaceRead(call, path, *stamp, result.bytes, "formatted")
+                             : WriteOutput(call, path, result.bytes))) {
         failed = true;
       }
     } else {

@@ -93,6 +93,23 @@ TEST_F(FormatCommandTest, InPlaceRewritesOnlyTheFilesThatChange) {
   EXPECT_EQ(host_.files["messy.txt"], messy_);
 }
 
+// Another program's change between the reading and the replacement stays,
+// and only that file is left; with no change the file is replaced.
+TEST_F(FormatCommandTest, InPlaceLeavesAFileChangedWhileBeingFormatted) {
+  host_.files["messy.txt"] = messy_;
+  host_.files["other.txt"] = messy_;
+  host_.before_replace = [this](const std::string& path) {
+    if (path == "messy.txt") {
+      host_.files[path] += "490000\n";
+    }
+  };
+  EXPECT_EQ(Format({"-i", "messy.txt", "other.txt"}), 1);
+  EXPECT_EQ(Err(), "chantab-inspect: messy.txt: changed while being formatted: left as it is\n");
+  EXPECT_EQ(host_.files["messy.txt"], messy_ + "490000\n");
+  EXPECT_FALSE(host_.files.contains("messy.txt.new"));
+  EXPECT_EQ(host_.files["other.txt"], tidy_);
+}
+
 TEST_F(FormatCommandTest, UsageFaultsAndUnreadableFiles) {
   host_.files["a.txt"] = messy_;
   struct Case {

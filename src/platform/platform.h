@@ -25,6 +25,16 @@ enum class ErrorMeaning {
   kNoStandardOutput,  // the process has no usable standard output
 };
 
+// One state of a file: which file it is, its size and its last change. Two
+// stamps of one file differ once it is written, replaced or moved away.
+struct FileStamp {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;  // the file's number on its volume
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct OsError {
   int code = 0;  // the system's own error number
   ErrorMeaning meaning = ErrorMeaning::kOther;
@@ -50,6 +60,9 @@ class InputFile {
   virtual std::optional<std::uint64_t> Size() = 0;
   // Which file this is, or nullopt when the system cannot tell.
   virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
+  // The file's state while it is open, or nullopt for a stream or a host
+  // that cannot tell.
+  virtual std::optional<FileStamp> Stamp() { return std::nullopt; }
 };
 
 class OutputFile {
@@ -111,8 +124,21 @@ class FileSystem {
   // A device or a pipe, which has no content to keep, is written in place.
   // It takes no hold on the file.
   virtual bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) = 0;
+  // WriteWhole of a file that was read as `read` (InputFile::Stamp): when,
+  // just before the new file would take its place, the file is no longer
+  // that one as it was (written meanwhile, replaced, removed), it is left as
+  // it now is, the new file is removed, and it gives false with *changed
+  // set. Here for hosts that cannot tell.
+  virtual bool WriteWholeIfUnchanged(const std::string& path, std::string_view bytes,
+                                     const FileStamp& /*read*/, bool* changed, OsError* error) {
+    *changed = false;
+    return WriteWhole(path, bytes, error);
+  }
   // True when both names lead to one existing file, through links included.
   virtual bool SameFile(const std::string& first, const std::string& second) = 0;
+  // True when `error`, from opening a file, means that another program holds
+  // the file for writing (chantab's lock on its table, a share mode).
+  virtual bool HeldElsewhere(const OsError& /*error*/) { return false; }
 };
 
 class StandardStream {
@@ -164,6 +190,13 @@ std::unique_ptr<Host> MakeNativeHost();
 // WriteWhole removes its unfinished new file, chantab reports the table
 // write. Call once, in main, after MakeNativeHost.
 void KeepRunningPastFileSizeLimit();
+
+// For a program that replaces files by WriteWhole: an interrupt or a
+// termination request (SIGINT, SIGTERM) first removes the new file being
+// written, then ends the process as the signal would have. Call once, in
+// main, after MakeNativeHost. Signals the process was started ignoring stay
+// ignored.
+void RemoveUnfinishedFileOnSignal();
 
 // The command-line arguments after the program's name, as the system hands them over.
 std::vector<std::string> NativeArguments(int argc, char** argv);

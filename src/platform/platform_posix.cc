@@ -1,10 +1,12 @@
 // The POSIX host. Share modes become flock(2) locks: a shared lock on the
 // description file, an exclusive one on the table, both non-blocking.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -94,6 +97,12 @@ bool WriteFully(int fd, std::string_view bytes, int* number) {
   return true;
 }
 
+FileStamp StampOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size),
+          std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 class PosixInputFile final : public InputFile {
  public:
   // `owned`: closing releases the descriptor; standard input's stays open.
@@ -147,6 +156,14 @@ class PosixInputFile final : public InputFile {
     }
     return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                         static_cast<std::uint64_t>(status.st_ino)};
+  }
+
+  std::optional<FileStamp> Stamp() override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+      return std::nullopt;
+    }
+    return StampOf(status);
   }
 
  private:
@@ -205,23 +222,115 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
+// The new file WriteWhole is writing, for the signal handler to remove: the
+// path is complete before `unfinished_set` says so.
+char unfinished[PATH_MAX];
+volatile std::sig_atomic_t unfinished_set = 0;
+
+extern "C" void RemoveUnfinishedAndEnd(int number) {
+  if (unfinished_set != 0) {
+    ::unlink(unfinished);
+  }
+  // SA_RESETHAND has restored the default: the signal, pending until the
+  // handler returns, ends the process as it would have.
+  ::raise(number);
+}
+
+// Blocks SIGINT and SIGTERM while the new file and its record change together.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+void RecordUnfinished(const std::string& name) {
+  if (name.size() < sizeof unfinished) {
+    std::memcpy(unfinished, name.c_str(), name.size() + 1);
+    unfinished_set = 1;
+  }
+}
+
+// Removes the new file `name` (when `remove`) and forgets it, in one step for the handler.
+void ForgetUnfinished(const std::string& name, bool remove) {
+  SignalsHeld held;
+  if (remove) {
+    ::unlink(name.c_str());
+  }
+  unfinished_set = 0;
+}
+
+constexpr std::string_view kTemporaryMark = ".chantab-tmp-";
+
+// The name the new files of `base` start with: hidden from listings, short
+// enough for any file system's longest name, and recognisable as ours.
+std::string TemporaryStem(std::string_view base) {
+  return std::string(".").append(base.substr(0, 64)).append(kTemporaryMark);
+}
+
+// Removes the new files that runs writing `base` in `folder` (ending with
+// "/", or empty for the working directory) left when they were killed: the
+// names TemporaryStem(base) + "PID-HEX" of a process that no longer runs.
+void RemoveStaleTemporaries(const std::string& folder, std::string_view base) {
+  DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) {
+    return;
+  }
+  const std::string stem = TemporaryStem(base);
+  while (const dirent* entry = ::readdir(directory)) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(stem)) {
+      continue;
+    }
+    std::string_view rest = name.substr(stem.size());
+    std::size_t dash = rest.find('-');
+    std::string_view pid = rest.substr(0, dash);
+    std::string_view unique = dash == std::string_view::npos ? "" : rest.substr(dash + 1);
+    bool named = !pid.empty() && pid.size() <= 9 && !unique.empty() &&
+                 pid.find_first_not_of("0123456789") == std::string_view::npos &&
+                 unique.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    if (named && ::kill(static_cast<pid_t>(std::stol(std::string(pid))), 0) != 0 &&
+        errno == ESRCH) {
+      ::unlink((folder + std::string(name)).c_str());
+    }
+  }
+  ::closedir(directory);
+}
+
 // Creates a new file, readable and writable as the file-creation mask
 // allows, in the folder of `path` under a name no other file has, and opens
-// it for writing; -1 with errno set on failure.
+// it for writing; -1 with errno set on failure. The signal handler knows
+// the file from its creation on.
 int CreateTemporaryBeside(const std::string& path, std::string* name) {
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  // Short enough for any file system's longest name, hidden from listings.
-  std::string stem = ".";
-  stem.append(path, folder.size(), 64).append(".");
+  std::string_view base = std::string_view(path).substr(folder.size());
+  RemoveStaleTemporaries(folder, base);
+  std::string stem = folder + TemporaryStem(base) + std::to_string(::getpid()) + "-";
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned long long unique = (static_cast<unsigned long long>(::getpid()) << 32) ^
-                                (static_cast<unsigned long long>(::time(nullptr)) << 8) ^ ++counter;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long unique = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^
+                                static_cast<unsigned long long>(now.tv_sec) ^ ++counter;
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "%llx", unique);
-    *name = folder + stem + suffix;
+    *name = stem + suffix;
+    SignalsHeld held;
     int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      RecordUnfinished(*name);
+    }
     if (fd >= 0 || errno != EEXIST) {
       return fd;
     }
@@ -229,21 +338,104 @@ int CreateTemporaryBeside(const std::string& path, std::string* name) {
   return -1;
 }
 
-// Gives the new file `fd` the permissions of the file it replaces, if any,
-// then `bytes`, on the disk before it takes the old file's place. On failure
-// *number holds the error number.
-bool FillTemporary(int fd, const struct stat* replaced, std::string_view bytes, int* number) {
-  if (replaced != nullptr && ::fchmod(fd, replaced->st_mode & 07777) != 0) {
-    *number = errno;
-    return false;
+// Gives the new file `fd` the extended attributes of the file `replaced`
+// (its access lists among them). On failure *error says which could not be kept.
+bool CopyAttributes(const std::string& replaced, int fd, OsError* error) {
+  std::string names;
+  for (;;) {
+    ssize_t length = ::listxattr(replaced.c_str(), nullptr, 0);
+    if (length < 0) {
+      if (errno == ENOTSUP) {  // a file system without them: nothing to keep
+        return true;
+      }
+      Fill(error, errno, replaced);
+      return false;
+    }
+    names.resize(static_cast<std::size_t>(length));
+    length = ::listxattr(replaced.c_str(), names.data(), names.size());
+    if (length >= 0) {
+      names.resize(static_cast<std::size_t>(length));
+      break;
+    }
+    if (errno != ERANGE) {  // ERANGE: the list grew meanwhile
+      Fill(error, errno, replaced);
+      return false;
+    }
   }
-  if (!WriteFully(fd, bytes, number)) {
+  std::string value;
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    ssize_t length = ::getxattr(replaced.c_str(), name, nullptr, 0);
+    if (length >= 0) {
+      value.resize(static_cast<std::size_t>(length));
+      length = ::getxattr(replaced.c_str(), name, value.data(), value.size());
+    }
+    if (length < 0 ||
+        ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0) {
+      Fill(error, errno, replaced);
+      if (error != nullptr) {
+        error->text =
+            std::string("its extended attribute ") + name + " cannot be kept: " + error->text;
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+// Gives the new file `fd` the owner, group, extended attributes and
+// permissions of the file it replaces, if any, then `bytes`, on the disk
+// before it takes the old file's place.
+bool FillTemporary(int fd, const std::string& target, const struct stat* replaced,
+                   std::string_view bytes, OsError* error) {
+  if (replaced != nullptr) {
+    struct stat created {};
+    if (::fstat(fd, &created) != 0) {
+      Fill(error, errno, target);
+      return false;
+    }
+    // Before the permissions: a change of owner clears the set-user-ID bit.
+    if ((created.st_uid != replaced->st_uid || created.st_gid != replaced->st_gid) &&
+        ::fchown(fd, replaced->st_uid, replaced->st_gid) != 0) {
+      Fill(error, errno, target);
+      if (error != nullptr) {
+        error->text = "its owner and group cannot be kept: " + error->text;
+      }
+      return false;
+    }
+    if (!CopyAttributes(target, fd, error)) {
+      return false;
+    }
+    if (::fchmod(fd, replaced->st_mode & 07777) != 0) {
+      Fill(error, errno, target);
+      return false;
+    }
+  }
+  int number = 0;
+  if (!WriteFully(fd, bytes, &number)) {
+    Fill(error, number, target);
     return false;
   }
   if (::fsync(fd) != 0 && errno != EINVAL) {  // EINVAL: a file system that keeps nothing to sync
-    *number = errno;
+    Fill(error, errno, target);
     return false;
   }
+  return true;
+}
+
+// Puts the rename of a new file in `folder` on the disk.
+bool SyncFolder(const std::string& folder, OsError* error) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    Fill(error, errno, folder);
+    return false;
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    Fill(error, errno, folder);
+    ::close(fd);
+    return false;
+  }
+  ::close(fd);
   return true;
 }
 
@@ -351,9 +543,39 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
+    return Replace(path, bytes, nullptr, nullptr, error);
+  }
+
+  bool WriteWholeIfUnchanged(const std::string& path, std::string_view bytes, const FileStamp& read,
+                             bool* changed, OsError* error) override {
+    return Replace(path, bytes, &read, changed, error);
+  }
+
+  bool SameFile(const std::string& first, const std::string& second) override {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  }
+
+  // flock's answer; reading alone never meets it.
+  bool HeldElsewhere(const OsError& error) override { return error.code == EWOULDBLOCK; }
+
+ private:
+  // WriteWhole, and with `read` WriteWholeIfUnchanged.
+  static bool Replace(const std::string& path, std::string_view bytes, const FileStamp* read,
+                      bool* changed, OsError* error) {
+    if (changed != nullptr) {
+      *changed = false;
+    }
     std::string target = FollowLinks(path);
     struct stat status {};
     bool exists = ::stat(target.c_str(), &status) == 0;
+    // A loop of links (ELOOP) or a folder that cannot be searched: as a shell's redirect, refused.
+    if (!exists && errno != ENOENT) {
+      Fill(error, errno, path);
+      return false;
+    }
     if (exists && S_ISDIR(status.st_mode)) {
       Fill(error, EISDIR, path);
       return false;
@@ -372,31 +594,31 @@ class PosixFileSystem final : public FileSystem {
       Fill(error, errno, path);
       return false;
     }
-    int number = 0;
-    if (!FillTemporary(fd, exists ? &status : nullptr, bytes, &number)) {
-      Fill(error, number, path);
+    if (!FillTemporary(fd, target, exists ? &status : nullptr, bytes, error)) {
       ::close(fd);
-      ::unlink(temporary.c_str());
+      ForgetUnfinished(temporary, true);
       return false;
     }
     // Data the system could not keep may show only at close (network file systems).
     if (!CloseReporting(fd, path, error)) {
-      ::unlink(temporary.c_str());
+      ForgetUnfinished(temporary, true);
       return false;
+    }
+    if (read != nullptr) {
+      struct stat now {};
+      if (::stat(target.c_str(), &now) != 0 || StampOf(now) != *read) {
+        ForgetUnfinished(temporary, true);
+        *changed = true;
+        return false;
+      }
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
       Fill(error, errno, path);
-      ::unlink(temporary.c_str());
+      ForgetUnfinished(temporary, true);
       return false;
     }
-    return true;
-  }
-
-  bool SameFile(const std::string& first, const std::string& second) override {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    ForgetUnfinished(temporary, false);
+    return SyncFolder(DirectoryOf(target), error);
   }
 };
 
@@ -539,6 +761,20 @@ std::unique_ptr<Host> MakeNativeHost() {
 
 void KeepRunningPastFileSizeLimit() {
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void RemoveUnfinishedFileOnSignal() {
+  for (int number : {SIGINT, SIGTERM}) {
+    struct sigaction before {};
+    if (::sigaction(number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) {
+      continue;
+    }
+    struct sigaction handling {};
+    handling.sa_handler = RemoveUnfinishedAndEnd;
+    sigemptyset(&handling.sa_mask);
+    handling.sa_flags = static_cast<int>(SA_RESETHAND);
+    ::sigaction(number, &handling, nullptr);
+  }
 }
 
 std::vector<std::string> NativeArguments(int argc, char** argv) {

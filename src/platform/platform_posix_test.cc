@@ -4,11 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -250,6 +252,103 @@ TEST_F(PosixPlatformTest, WriteWholeReplacesTheFileNamed) {
     // A device has no content to keep: it is written, and stays a device.
     EXPECT_TRUE(Files().WriteWhole("/dev/null", bytes, &error)) << error.text;
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  }
+}
+
+// A change made between the reading and the replacement is kept, whether
+// the file was written or replaced; an unchanged file is replaced.
+TEST_F(PosixPlatformTest, WriteWholeIfUnchangedLeavesAFileChangedSinceItWasRead) {
+  const std::string read_bytes = "NAME=Net\n474000\n";
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+    const char* after;  // the file's content after the change
+  };
+  const Case cases[] = {
+      {"unchanged", [](const std::string&) {}, nullptr},
+      {"appended",
+       [](const std::string& path) { std::ofstream(path, std::ios::app) << "482000\n"; },
+       "NAME=Net\n474000\n482000\n"},
+      {"replaced",
+       [](const std::string& path) {
+         std::ofstream(path + ".x") << "NAME=Net\n474001\n";
+         std::filesystem::rename(path + ".x", path);
+       },
+       "NAME=Net\n474001\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("lineup.txt", read_bytes);
+    OsError error;
+    std::unique_ptr<InputFile> file = Files().OpenForReading(Path("lineup.txt"), &error);
+    ASSERT_NE(file, nullptr);
+    std::optional<FileStamp> stamp = file->Stamp();
+    ASSERT_TRUE(stamp.has_value());
+    ASSERT_TRUE(file->Close(&error));
+    c.change(Path("lineup.txt"));
+    bool changed = true;
+    bool written =
+        Files().WriteWholeIfUnchanged(Path("lineup.txt"), "formatted\n", *stamp, &changed, &error);
+    EXPECT_EQ(written, c.after == nullptr);
+    EXPECT_EQ(changed, c.after != nullptr);
+    EXPECT_EQ(Content("lineup.txt"), c.after == nullptr ? "formatted\n" : c.after);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  }
+}
+
+// The new file gets the old one's owner, group, extended attributes and
+// access list along with its permissions.
+TEST_F(PosixPlatformTest, WriteWholeKeepsOwnerAttributesAndAccessList) {
+  Put("kept.txt", "old\n");
+  const std::string path = Path("kept.txt");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const std::string origin = "the line-up of 2026";
+  if (::setxattr(path.c_str(), "user.origin", origin.data(), origin.size(), 0) != 0) {
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  }
+  // Version 2, then tag, permissions and id: owner rw, user 4321 r, group r, mask r, others none.
+  const unsigned char acl[] = {2,    0, 0, 0,                          //
+                               1,    0, 6, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               2,    0, 4, 0, 0xe1, 0x10, 0,    0,     //
+                               4,    0, 4, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               0x10, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,  //
+                               0x20, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+  bool with_acl = ::setxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+  std::string acl_before(64, '\0');
+  if (with_acl) {
+    ssize_t length =
+        ::getxattr(path.c_str(), "system.posix_acl_access", acl_before.data(), acl_before.size());
+    ASSERT_GT(length, 0);
+    acl_before.resize(static_cast<std::size_t>(length));
+  }
+  // Only root may give a file away; others keep their own.
+  uid_t owner = ::geteuid() == 0 ? 4321 : ::geteuid();
+  gid_t group = ::geteuid() == 0 ? 8765 : ::getegid();
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  OsError error;
+  ASSERT_TRUE(Files().WriteWhole(path, "new\n", &error)) << error.text;
+  EXPECT_EQ(Content("kept.txt"), "new\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file, not the old one rewritten
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(after.st_gid, group);
+  EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+  std::string value(64, '\0');
+  ssize_t length = ::getxattr(path.c_str(), "user.origin", value.data(), value.size());
+  ASSERT_GE(length, 0) << std::strerror(errno);
+  value.resize(static_cast<std::size_t>(length));
+  EXPECT_EQ(value, origin);
+  if (with_acl) {
+    std::string acl_after(64, '\0');
+    length =
+        ::getxattr(path.c_str(), "system.posix_acl_access", acl_after.data(), acl_after.size());
+    ASSERT_GT(length, 0) << std::strerror(errno);
+    acl_after.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(acl_after, acl_before);
   }
 }
 

@@ -127,6 +127,33 @@ std::wstring FinalPath(const std::wstring& path) {
   return final;
 }
 
+// The state of the open file `handle`, or nullopt when the system will not tell.
+std::optional<FileStamp> StampOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle, &information)) {
+    return std::nullopt;
+  }
+  auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  return FileStamp{information.dwVolumeSerialNumber,
+                   join(information.nFileIndexHigh, information.nFileIndexLow),
+                   join(information.nFileSizeHigh, information.nFileSizeLow),
+                   static_cast<std::int64_t>(join(information.ftLastWriteTime.dwHighDateTime,
+                                                  information.ftLastWriteTime.dwLowDateTime))};
+}
+
+// Whether the file at `path` is still as `read` describes.
+bool Unchanged(const std::wstring& path, const FileStamp& read) {
+  HANDLE handle =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  std::optional<FileStamp> now = StampOf(handle);
+  ::CloseHandle(handle);
+  return now == read;
+}
+
 // What WriteWhole does with a device or a pipe.
 bool WriteInPlace(const std::wstring& path, std::string_view bytes, OsError* error) {
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -194,6 +221,13 @@ class Win32InputFile final : public InputFile {
     return FileIdentity{
         information.dwVolumeSerialNumber,
         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  }
+
+  std::optional<FileStamp> Stamp() override {
+    if (::GetFileType(handle_) != FILE_TYPE_DISK) {
+      return std::nullopt;
+    }
+    return StampOf(handle_);
   }
 
  private:
@@ -306,6 +340,20 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
+    return Replace(path, bytes, nullptr, nullptr, error);
+  }
+
+  bool WriteWholeIfUnchanged(const std::string& path, std::string_view bytes, const FileStamp& read,
+                             bool* changed, OsError* error) override {
+    return Replace(path, bytes, &read, changed, error);
+  }
+
+  // WriteWhole, and with `read` WriteWholeIfUnchanged.
+  static bool Replace(const std::string& path, std::string_view bytes, const FileStamp* read,
+                      bool* changed, OsError* error) {
+    if (changed != nullptr) {
+      *changed = false;
+    }
     std::wstring target = Widen(path);
     DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -341,6 +389,10 @@ class Win32FileSystem final : public FileSystem {
       ::CloseHandle(handle);
     }
     kept = kept && CloseReporting(handle, error);
+    if (kept && read != nullptr && !Unchanged(target, *read)) {
+      *changed = true;
+      kept = false;
+    }
     if (kept && !::MoveFileExW(temporary, target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       Fill(error, ::GetLastError());
@@ -350,6 +402,11 @@ class Win32FileSystem final : public FileSystem {
       ::DeleteFileW(temporary);
     }
     return kept;
+  }
+
+  bool HeldElsewhere(const OsError& error) override {
+    return error.code == static_cast<int>(ERROR_SHARING_VIOLATION) ||
+           error.code == static_cast<int>(ERROR_LOCK_VIOLATION);
   }
 
   bool SameFile(const std::string& first, const std::string& second) override {
@@ -558,6 +615,10 @@ std::unique_ptr<Host> MakeNativeHost() {
 
 // Windows has no file-size limit that ends a process.
 void KeepRunningPastFileSizeLimit() {}
+
+// A console's Ctrl+C ends the process without a handler here: the new file
+// of an interrupted WriteWhole stays, as after a kill.
+void RemoveUnfinishedFileOnSignal() {}
 
 // The system hands over the command line whole; the tool splits it by its own rules.
 std::vector<std::string> NativeArguments(int, char**) {

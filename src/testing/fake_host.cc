@@ -52,7 +52,16 @@ class FakeHost::MemoryFiles final : public platform::FileSystem {
   std::string FullPath(const std::string& relative) override {
     return relative.starts_with('/') ? relative : host_.working_directory + "/" + relative;
   }
-  bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override;
+  bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
+    return Replace(path, bytes, nullptr, nullptr, error);
+  }
+  bool WriteWholeIfUnchanged(const std::string& path, std::string_view bytes,
+                             const platform::FileStamp& read, bool* changed,
+                             OsError* error) override {
+    return Replace(path, bytes, &read, changed, error);
+  }
+  bool Replace(const std::string& path, std::string_view bytes, const platform::FileStamp* read,
+               bool* changed, OsError* error);
   bool SameFile(const std::string& first, const std::string& second) override {
     return host_.files.contains(first) && FullPath(first) == FullPath(second);
   }
@@ -73,6 +82,11 @@ class FakeHost::MemoryFiles final : public platform::FileSystem {
 };
 
 namespace {
+
+// A file's content stands for its identity and last change.
+platform::FileStamp StampOf(const std::string& content) {
+  return {0, 0, content.size(), static_cast<std::int64_t>(std::hash<std::string>{}(content))};
+}
 
 class FakeInput final : public platform::InputFile {
  public:
@@ -116,6 +130,7 @@ class FakeInput final : public platform::InputFile {
   }
 
   std::optional<std::uint64_t> Size() override { return files_.host_.files[path_].size(); }
+  std::optional<platform::FileStamp> Stamp() override { return StampOf(files_.host_.files[path_]); }
 
   std::optional<platform::FileIdentity> Identity() override {
     return platform::FileIdentity{0, generation_};
@@ -238,8 +253,12 @@ class FakeStandardInput final : public platform::InputFile {
 
 }  // namespace
 
-bool FakeHost::MemoryFiles::WriteWhole(const std::string& path, std::string_view bytes,
-                                       OsError* error) {
+bool FakeHost::MemoryFiles::Replace(const std::string& path, std::string_view bytes,
+                                    const platform::FileStamp* read, bool* changed,
+                                    OsError* error) {
+  if (changed != nullptr) {
+    *changed = false;
+  }
   if (auto found = host_.unwritable.find(path); found != host_.unwritable.end()) {
     host_.events.push_back("write whole " + path);
     *error = found->second;
@@ -265,6 +284,16 @@ bool FakeHost::MemoryFiles::WriteWhole(const std::string& path, std::string_view
   if (!CloseSucceeds(temporary, &close_error) && kept) {  // the first failure is the one told
     *error = close_error;
     kept = false;
+  }
+  if (kept && host_.before_replace) {
+    host_.before_replace(path);
+  }
+  if (kept && read != nullptr) {
+    auto now = host_.files.find(path);
+    if (now == host_.files.end() || StampOf(now->second) != *read) {
+      *changed = true;
+      kept = false;
+    }
   }
   if (!kept) {
     host_.events.push_back("remove " + temporary);

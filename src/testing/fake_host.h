@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -76,6 +77,9 @@ class FakeHost final : public platform::Host {
   // PATH's place once complete; a write that takes that file past this many
   // bytes writes up to it and fails (EFBIG), and the file is removed.
   std::optional<std::size_t> file_size_limit;
+  // Called with PATH once "PATH.new" is complete, before it takes PATH's
+  // place: where another program's change to PATH meanwhile is played.
+  std::function<void(const std::string&)> before_replace;
   std::vector<std::string> events;  // "open a", "read a", "close a", "create T", "write T 36", ...
   std::size_t read_chunk = 7;       // the most bytes one read gives
   bool input_waiting = false;       // InputReady(0) says more input is there
