@@ -99,9 +99,11 @@ export const kindWords = {
 // The name line's key, "=" and name are coloured as one.
 const nameKinds = new Set(['key', 'separator', 'name']);
 
+// What a number's hover says, by its mark.
+const numberOf = new WeakMap();
+
 // The marks of one line from its kinds, as the module read them (each
-// {from, to, kind, ...} in the text as it is now). A number's mark carries
-// what its hover says.
+// {from, to, kind, ...} in the text as it is now).
 function colourRanges(doc, start, line) {
   const ranges = [];
   if (line.kind === 'not-reached' || line.kind === 'outside') {
@@ -116,7 +118,8 @@ function colourRanges(doc, start, line) {
     if (k.kind in numberClass) {
       const replaced = line.kind === 'record' && kinds.some((later, j) => j > i && later.kind === k.kind);
       const cls = line.kind !== 'record' ? undefined : replaced ? 'cm-k-replaced' : numberClass[k.kind];
-      mark = Decoration.mark({class: cls, number: {kind: k.kind, replaced, record: line.kind === 'record'}});
+      mark = Decoration.mark({class: cls});
+      numberOf.set(mark, {kind: k.kind, replaced, record: line.kind === 'record'});
     } else if (k.kind === 'comment') {
       mark = Decoration.mark({class: 'cm-k-comment'});
     } else if (line.kind === 'name' && nameKinds.has(k.kind)) {
@@ -194,7 +197,8 @@ export function numberHover(field) {
   return hoverTooltip((view, pos) => {
     let found = null;
     view.state.field(field).colours.between(pos, pos, (from, to, deco) => {
-      if (deco.spec.number) found = {from, to, number: deco.spec.number};
+      const number = numberOf.get(deco);
+      if (number) found = {from, to, number};
     });
     if (!found) return null;
     const text = view.state.doc.lineAt(found.from);

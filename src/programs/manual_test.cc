@@ -98,12 +98,12 @@ std::vector<std::string> Forms(const OptionSpec& option) {
 std::set<std::string> Resolved(const Command& command, const std::vector<std::string>& named) {
   std::set<std::string> names;
   for (const std::string& option : named) {
-    auto spec =
+    auto known =
         std::find_if(command.options.begin(), command.options.end(), [&](const OptionSpec& o) {
           std::vector<std::string> forms = Forms(o);
           return std::find(forms.begin(), forms.end(), option) != forms.end();
         });
-    names.insert(spec == command.options.end() ? option : std::string(spec->name));
+    names.insert(known == command.options.end() ? option : std::string(known->name));
   }
   return names;
 }

@@ -45,7 +45,7 @@ const files = named.length ? named.map((file) => resolve(here, file)) :
   readdirSync(here).filter((name) => name.endsWith('.test.mjs')).sort().map((name) => join(here, name));
 // One file at a time: each has a browser of its own, and some measure times.
 const passed = options.filter((option) => !named.includes(option));
-const run = spawnSync(process.execPath, ['--test', '--test-concurrency=1', '--test-reporter=spec', ...passed, ...files], {
+const run = spawnSync(process.execPath, ['--test', '--test-concurrency=1', ...passed, ...files], {
   stdio: 'inherit',
   env: {
     ...process.env,
