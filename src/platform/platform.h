@@ -25,16 +25,6 @@ enum class ErrorMeaning {
   kNoStandardOutput,  // the process has no usable standard output
 };
 
-// One state of a file: which file it is, its size and its last change. Two
-// stamps of one file differ once it is written, replaced or moved away.
-struct FileStamp {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;  // the file's number on its volume
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;  // in the system's own units
-  bool operator==(const FileStamp&) const = default;
-};
-
 struct OsError {
   int code = 0;  // the system's own error number
   ErrorMeaning meaning = ErrorMeaning::kOther;
@@ -48,6 +38,15 @@ struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   bool operator==(const FileIdentity&) const = default;
+};
+
+// One state of a file: which file it is, its size and its last change. Two
+// stamps of one file differ once it is written, replaced or moved away.
+struct FileStamp {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units
+  bool operator==(const FileStamp&) const = default;
 };
 
 class InputFile {

@@ -97,9 +97,12 @@ bool WriteFully(int fd, std::string_view bytes, int* number) {
   return true;
 }
 
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 FileStamp StampOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-          static_cast<std::uint64_t>(status.st_size),
+  return {IdentityOf(status), static_cast<std::uint64_t>(status.st_size),
           std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
 }
 
@@ -154,8 +157,7 @@ class PosixInputFile final : public InputFile {
     if (::fstat(fd_, &status) != 0) {
       return std::nullopt;
     }
-    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                        static_cast<std::uint64_t>(status.st_ino)};
+    return IdentityOf(status);
   }
 
   std::optional<FileStamp> Stamp() override {

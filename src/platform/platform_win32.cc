@@ -134,8 +134,8 @@ std::optional<FileStamp> StampOf(HANDLE handle) {
     return std::nullopt;
   }
   auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
-  return FileStamp{information.dwVolumeSerialNumber,
-                   join(information.nFileIndexHigh, information.nFileIndexLow),
+  return FileStamp{{information.dwVolumeSerialNumber,
+                    join(information.nFileIndexHigh, information.nFileIndexLow)},
                    join(information.nFileSizeHigh, information.nFileSizeLow),
                    static_cast<std::int64_t>(join(information.ftLastWriteTime.dwHighDateTime,
                                                   information.ftLastWriteTime.dwLowDateTime))};
@@ -214,13 +214,11 @@ class Win32InputFile final : public InputFile {
   }
 
   std::optional<FileIdentity> Identity() override {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(handle_, &information)) {
+    std::optional<FileStamp> stamp = StampOf(handle_);
+    if (!stamp) {
       return std::nullopt;  // a pipe or a device
     }
-    return FileIdentity{
-        information.dwVolumeSerialNumber,
-        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+    return stamp->identity;
   }
 
   std::optional<FileStamp> Stamp() override {
