@@ -85,7 +85,7 @@ namespace {
 
 // A file's content stands for its identity and last change.
 platform::FileStamp StampOf(const std::string& content) {
-  return {0, 0, content.size(), static_cast<std::int64_t>(std::hash<std::string>{}(content))};
+  return {{0, 0}, content.size(), static_cast<std::int64_t>(std::hash<std::string>{}(content))};
 }
 
 class FakeInput final : public platform::InputFile {
