@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -152,6 +153,100 @@ bool Unchanged(const std::wstring& path, const FileStamp& read) {
   std::optional<FileStamp> now = StampOf(handle);
   ::CloseHandle(handle);
   return now == read;
+}
+
+constexpr std::wstring_view kTemporaryMark = L".chantab-tmp-";
+
+// The name the new files of `base` start with: as on other systems, short
+// enough for any file system's longest name and recognisable as ours.
+std::wstring TemporaryStem(std::wstring_view base) {
+  return std::wstring(L".").append(base.substr(0, 64)).append(kTemporaryMark);
+}
+
+bool IsRunning(DWORD pid) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) {
+    // Any other failure (a process of another user) may hide a running one.
+    return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  }
+  DWORD code = 0;
+  bool running = ::GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+// Removes the new files that runs writing `base` in `folder` (ending with a
+// separator, or empty for the working directory) left when they could not
+// remove them: the names TemporaryStem(base) + "PID-HEX" of a process that
+// no longer runs.
+void RemoveStaleTemporaries(const std::wstring& folder, std::wstring_view base) {
+  const std::wstring stem = TemporaryStem(base);
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW((folder + stem + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    std::wstring_view name = found.cFileName;
+    if (!name.starts_with(stem)) {  // a short name's match
+      continue;
+    }
+    std::wstring_view rest = name.substr(stem.size());
+    std::size_t dash = rest.find(L'-');
+    std::wstring_view pid = rest.substr(0, dash);
+    std::wstring_view unique = dash == std::wstring_view::npos ? L"" : rest.substr(dash + 1);
+    bool named = !pid.empty() && pid.size() <= 9 && !unique.empty() &&
+                 pid.find_first_not_of(L"0123456789") == std::wstring_view::npos &&
+                 unique.find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos;
+    if (named && !IsRunning(static_cast<DWORD>(std::stoul(std::wstring(pid))))) {
+      ::DeleteFileW((folder + std::wstring(name)).c_str());
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+// Marks the open file `handle` to go when its last handle closes, or not.
+// While marked, the system removes it however the process ends: a Ctrl+C or
+// a kill leaves nothing behind.
+bool MarkForRemoval(HANDLE handle, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// Creates a new file in `folder` (as RemoveStaleTemporaries takes it) under
+// a name no other file has, open for writing and marked for removal.
+HANDLE CreateTemporaryIn(const std::wstring& folder, std::wstring_view base, std::wstring* name,
+                         OsError* error) {
+  RemoveStaleTemporaries(folder, base);
+  const std::wstring stem =
+      folder + TemporaryStem(base) + std::to_wstring(::GetCurrentProcessId()) + L"-";
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    unsigned long long unique = static_cast<unsigned long long>(now.QuadPart) ^ ++counter;
+    wchar_t suffix[32];
+    ::swprintf(suffix, 32, L"%llx", unique);
+    *name = stem + suffix;
+    HANDLE handle = ::CreateFileW(name->c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      if (MarkForRemoval(handle, true)) {
+        return handle;
+      }
+      Fill(error, ::GetLastError());
+      ::CloseHandle(handle);
+      ::DeleteFileW(name->c_str());
+      return INVALID_HANDLE_VALUE;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) {
+      break;
+    }
+  }
+  Fill(error, ::GetLastError());
+  return INVALID_HANDLE_VALUE;
 }
 
 // What WriteWhole does with a device or a pipe.
@@ -364,18 +459,12 @@ class Win32FileSystem final : public FileSystem {
       }
       target = FinalPath(target);
     }
-    std::wstring folder = target.substr(0, target.find_last_of(L"\\/:") + 1);
-    wchar_t temporary[MAX_PATH + 1];
-    // It creates the file, under a name no other file in the folder has.
-    if (::GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"ct", 0, temporary) == 0) {
-      Fill(error, ::GetLastError());
-      return false;
-    }
-    HANDLE handle = ::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::size_t separator = target.find_last_of(L"\\/:") + 1;
+    std::wstring folder = target.substr(0, separator);
+    std::wstring temporary;
+    HANDLE handle =
+        CreateTemporaryIn(folder, std::wstring_view(target).substr(separator), &temporary, error);
     if (handle == INVALID_HANDLE_VALUE) {
-      Fill(error, ::GetLastError());
-      ::DeleteFileW(temporary);
       return false;
     }
     bool kept = WriteAll(handle, bytes, error);
@@ -383,21 +472,28 @@ class Win32FileSystem final : public FileSystem {
       Fill(error, ::GetLastError());
       kept = false;
     }
-    if (!kept) {
-      ::CloseHandle(handle);
+    // Unmarked only once whole: a process ended from here to the rename
+    // leaves the file for the next run beside it to remove.
+    if (kept && !MarkForRemoval(handle, false)) {
+      Fill(error, ::GetLastError());
+      kept = false;
     }
-    kept = kept && CloseReporting(handle, error);
+    if (!kept) {
+      ::CloseHandle(handle);  // still marked: the system removes it
+      return false;
+    }
+    kept = CloseReporting(handle, error);
     if (kept && read != nullptr && !Unchanged(target, *read)) {
       *changed = true;
       kept = false;
     }
-    if (kept && !::MoveFileExW(temporary, target.c_str(),
+    if (kept && !::MoveFileExW(temporary.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       Fill(error, ::GetLastError());
       kept = false;
     }
     if (!kept) {
-      ::DeleteFileW(temporary);
+      ::DeleteFileW(temporary.c_str());
     }
     return kept;
   }
@@ -614,8 +710,8 @@ std::unique_ptr<Host> MakeNativeHost() {
 // Windows has no file-size limit that ends a process.
 void KeepRunningPastFileSizeLimit() {}
 
-// A console's Ctrl+C ends the process without a handler here: the new file
-// of an interrupted WriteWhole stays, as after a kill.
+// The new file of a WriteWhole is marked for removal until it is whole (see
+// MarkForRemoval): the system removes it however the process ends.
 void RemoveUnfinishedFileOnSignal() {}
 
 // The system hands over the command line whole; the tool splits it by its own rules.

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/platform.h"
@@ -30,13 +31,30 @@ class Win32PlatformTest : public testing::Test {
   }
 
   void TearDown() override {
-    for (const char* name : {"Tavro.dat", "desc.txt", "plan.svg"}) {
-      ::DeleteFileA(Path(name).c_str());
+    for (const std::string& name : Names()) {
+      ::DeleteFileA(Path(name.c_str()).c_str());
     }
     ::RemoveDirectoryA(folder_.c_str());
   }
 
   std::string Path(const char* name) const { return folder_ + "\\" + name; }
+
+  // The names in the folder, "." and ".." aside.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((folder_ + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") {
+          names.insert(name);
+        }
+      } while (::FindNextFileA(search, &found));
+      ::FindClose(search);
+    }
+    return names;
+  }
 
   static void Store(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -150,18 +168,26 @@ TEST_F(Win32PlatformTest, WriteWholeReplacesTheFileAndLeavesNothingBeside) {
   OsError error;
   EXPECT_TRUE(files_.WriteWhole(plan, bytes, &error)) << error.code;
   EXPECT_EQ(Load(plan), bytes);
-  std::size_t count = 0;
-  WIN32_FIND_DATAA found;
-  HANDLE search = ::FindFirstFileA((folder_ + "\\*").c_str(), &found);
-  ASSERT_NE(search, INVALID_HANDLE_VALUE);
-  do {
-    count += found.cFileName[0] != '.' ? 1 : 0;
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
-  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(Names(), std::set<std::string>{"plan.svg"});
 
   EXPECT_FALSE(files_.WriteWhole(folder_, bytes, &error));  // a folder
   EXPECT_NE(error.code, 0);
+}
+
+// A run that could not remove its new file (killed between its last write
+// and the rename) left it under a name that says whose it was: the next
+// write beside it removes it, and only it.
+TEST_F(Win32PlatformTest, WriteWholeRemovesTheNewFilesOfEndedRunsOnly) {
+  const std::string ended = ".plan.svg.chantab-tmp-999999996-1f";  // no process has this ID
+  const std::string running =
+      ".plan.svg.chantab-tmp-" + std::to_string(::GetCurrentProcessId()) + "-1f";
+  const std::string other = ".plan.svg.chantab-tmp-old-1f";
+  for (const std::string& name : {ended, running, other}) {
+    Store(Path(name.c_str()), "<svg>half");
+  }
+  OsError error;
+  ASSERT_TRUE(files_.WriteWhole(Path("plan.svg"), "<svg/>", &error)) << error.code;
+  EXPECT_EQ(Names(), (std::set<std::string>{"plan.svg", running, other}));
 }
 
 TEST_F(Win32PlatformTest, ReportTextGoesToTheOemCodePage) {
