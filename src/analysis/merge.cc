@@ -91,6 +91,7 @@ bool Rewrite(std::string& content, const ChannelRecord& state, const ChannelReco
     std::int32_t value;
   };
   std::vector<Token> tokens;
+  tokens.reserve(reading.tokens().size());
   for (const description::NumberToken& token : reading.tokens()) {
     if (token.begin == token.end || !token.value) {
       return false;
@@ -98,10 +99,9 @@ bool Rewrite(std::string& content, const ChannelRecord& state, const ChannelReco
     tokens.push_back({content.substr(token.begin, token.end - token.begin), *token.value});
   }
   auto values = [&] {
-    std::vector<std::int32_t> all;
-    for (const Token& token : tokens) {
-      all.push_back(token.value);
-    }
+    std::vector<std::int32_t> all(tokens.size());
+    std::transform(tokens.begin(), tokens.end(), all.begin(),
+                   [](const Token& token) { return token.value; });
     return all;
   };
   for (ValueClass field : {ValueClass::kFrequency, ValueClass::kSymbolRate,
