@@ -62,10 +62,10 @@ LineupSummary SummariseLineup(std::string_view name,
     auto [offset, on] = Counted(offsets).front();
     summary.raster = LineupSummary::Raster{step, offset, on, frequencies.size()};
   }
-  std::int32_t reach = summary.raster ? summary.raster->step : kDefaultStep;
+  // A channel or two left out does not split a band.
+  std::int64_t reach = 2 * std::int64_t{summary.raster ? summary.raster->step : kDefaultStep};
   for (const auto& [frequency, count] : frequencies) {
-    if (!summary.bands.empty() &&
-        std::int64_t{frequency} - summary.bands.back().high <= std::int64_t{reach}) {
+    if (!summary.bands.empty() && std::int64_t{frequency} - summary.bands.back().high <= reach) {
       summary.bands.back().high = frequency;
       summary.bands.back().records += count;
     } else {

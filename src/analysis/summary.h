@@ -22,8 +22,8 @@ struct LineupSummary {
   // Value and count, the most common first (then by value).
   std::vector<std::pair<std::int32_t, std::size_t>> constellations;  // sizes; 0 for no size
   std::vector<std::pair<std::int32_t, std::size_t>> symbol_rates;
-  // Runs of frequencies (kHz), each at most the raster step (or 8 MHz without
-  // one) from the one before, with how many records lie in each.
+  // Runs of frequencies (kHz), each at most two raster steps (or 16 MHz
+  // without a raster) from the one before, with how many records lie in each.
   struct Band {
     std::int32_t low;
     std::int32_t high;
