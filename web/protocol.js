@@ -65,7 +65,7 @@ export const toPage = Object.freeze({
   // Where check found too many: the problems of the lines on the screen,
   // {version, diagnostics}, after `shown` or a pass.
   problems: 'problems',
-  // chantab's verdict on a version: {version, status, message, tableSize}.
+  // chantab's verdict on a version: {version, status, message, tableSize, summary}.
   compiled: 'compiled',
   // explain's lines: {version, from, to, lines} (module.cc says what a line
   // holds; each has `from`, its place in the version's text, too).

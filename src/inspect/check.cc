@@ -5,6 +5,7 @@
 #include "analysis/colour.h"
 #include "analysis/explain.h"
 #include "analysis/kinds.h"
+#include "analysis/summary.h"
 #include "analysis/text.h"
 #include "inspect/colour.h"
 #include "inspect/files.h"
@@ -24,6 +25,22 @@ using analysis::KindRange;
 using analysis::PlanNames;
 using analysis::Quoted;
 using analysis::QuotedLines;
+
+namespace {
+
+// check --summary: the line-up's summary under the file's line, indented.
+void WriteLineupSummary(std::string_view bytes, std::ostream& out) {
+  std::optional<analysis::LineupSummary> summary = analysis::SummariseDescription(bytes);
+  if (!summary) {
+    out << "  no summary: chantab stops on this file\n";
+    return;
+  }
+  for (const std::string& line : analysis::SummaryLines(*summary)) {
+    out << "  " << line << "\n";
+  }
+}
+
+}  // namespace
 
 int RunCheck(Invocation& call) {
   if (std::optional<int> fault = DescriptionOperandsFault("check", call)) {
@@ -64,6 +81,9 @@ int RunCheck(Invocation& call) {
       failed = failed || diagnostic.severity == Diagnostic::Severity::kError || call.Has("werror");
     }
     call.out << FormatSummary(path, result) << "\n";
+    if (call.Has("summary")) {
+      WriteLineupSummary(*bytes, call.out);
+    }
   }
   return failed ? kExitProblems : kExitOk;
 }

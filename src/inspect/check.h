@@ -11,7 +11,7 @@ namespace chantab::inspect {
 
 // The `check` command.
 inline constexpr std::string_view kCheckHelp =
-    "Usage: chantab-inspect check [--werror] [--plan NAME] [--color=WHEN] FILE...\n"
+    "Usage: chantab-inspect check [--werror] [--plan NAME] [--color=WHEN] [--summary] FILE...\n"
     "Reads each description file (\"-\" for standard input, at most once) by\n"
     "chantab's own rules and reports every problem as FILE:LINE:COLUMN: error:\n"
     "... or warning: ..., then a summary line per file with the table name the\n"
@@ -33,6 +33,11 @@ inline constexpr std::string_view kCheckHelp =
     "                      eu  Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69\n"
     "                      us  North America, Brazil: CEA-542 cable channels, 6 MHz\n"
     "      --werror      count warnings as errors\n"
+    "      --summary     after each file's line, what the line-up holds: its\n"
+    "                    name and records, the channels per constellation and\n"
+    "                    per symbol rate, the bands, the raster most channels\n"
+    "                    share (step and offset), the record indexes in runs\n"
+    "                    and the gaps between them\n"
     "      --color=WHEN  auto (the default: only when standard output is a\n"
     "                    terminal and NO_COLOR is unset or empty), always or\n"
     "                    never; in colour each problem's line is quoted under\n"
@@ -40,8 +45,8 @@ inline constexpr std::string_view kCheckHelp =
     "                    text marked\n"
     "\n"
     "Exit status: 0 no errors, 1 errors or an unreadable file, 2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 3> kCheckOptions{
-    {{"werror", 0, false}, {"plan", 0, true}, {"color", 0, true}}};
+inline constexpr std::array<OptionSpec, 4> kCheckOptions{
+    {{"werror", 0, false}, {"plan", 0, true}, {"color", 0, true}, {"summary", 0, false}}};
 int RunCheck(Invocation& call);
 
 }  // namespace chantab::inspect

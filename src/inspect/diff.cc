@@ -1,7 +1,9 @@
 #include "inspect/diff.h"
 
+#include "analysis/channel_diff.h"
 #include "analysis/diff.h"
 #include "inspect/files.h"
+#include "table/decoder.h"
 
 namespace chantab::inspect {
 using analysis::DiffAsJson;
@@ -33,6 +35,13 @@ int RunDiff(Invocation& call) {
   std::optional<std::string> after = ReadTable(call, call.operands[1]);
   if (!after) {
     return kTrouble;
+  }
+  if (call.Has("channels")) {
+    analysis::ChannelDiff channels = analysis::DiffChannels(table::DecodeTable(*before).records,
+                                                            table::DecodeTable(*after).records);
+    call.out << (call.Has("json") ? analysis::ChannelDiffAsJson(channels)
+                                  : analysis::FormatChannelDiff(channels));
+    return channels.same() ? kSame : kDifferent;
   }
   TableDiff diff = DiffTableBytes(*before, *after);
   call.out << (call.Has("json") ? DiffAsJson(diff) : FormatDiff(diff));

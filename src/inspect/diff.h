@@ -11,7 +11,7 @@ namespace chantab::inspect {
 
 // The `diff` command.
 inline constexpr std::string_view kDiffHelp =
-    "Usage: chantab-inspect diff [--json] OLD NEW\n"
+    "Usage: chantab-inspect diff [--channels] [--json] OLD NEW\n"
     "Prints what changes for the receivers from OLD to NEW: the table name, and\n"
     "each record removed, changed (its fields before and after), added or moved:\n"
     "\n"
@@ -33,12 +33,24 @@ inline constexpr std::string_view kDiffHelp =
     "are named by their first file offset. A table and the description it was\n"
     "compiled from compare equal.\n"
     "\n"
-    "      --json  print the differences as JSON instead\n"
+    "      --channels  compare channel by channel instead: records pair by\n"
+    "                  frequency, and each channel added, removed or changed\n"
+    "                  (symbol rate, constellation) is shown with its record,\n"
+    "                  renumbered records as runs (\"records 20-23 renumbered\n"
+    "                  +1\"), and the same channels in another order in one line\n"
+    "                  (\"same channels, in another order\"); the name and\n"
+    "                  other bytes are not compared\n"
+    "      --json      print the differences as JSON instead; with --channels,\n"
+    "                  an object of arrays \"added\", \"removed\", \"changed\"\n"
+    "                  (each with \"frequency_khz\" and the records \"before\"\n"
+    "                  and \"after\"), \"renumbered\" ({\"first\", \"last\", \"by\"})\n"
+    "                  and the booleans \"reordered\" and \"same\"\n"
     "\n"
     "Exit status as diff(1): 0 the same, 1 different, 2 trouble (a usage fault,\n"
     "a file that cannot be read or is no table, a description chantab stops on,\n"
     "output that cannot be written).\n";
-inline constexpr std::array<OptionSpec, 1> kDiffOptions{{{"json", 0, false}}};
+inline constexpr std::array<OptionSpec, 2> kDiffOptions{
+    {{"json", 0, false}, {"channels", 0, false}}};
 int RunDiff(Invocation& call);
 
 }  // namespace chantab::inspect

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/summary.h"
 #include "analysis/text.h"
 #include "description/classify.h"
 #include "description/line_reader.h"
@@ -313,8 +314,16 @@ std::optional<HoverText> HoverAt(const Analysis& analysis, std::uint64_t line_nu
   std::optional<std::pair<std::uint64_t, std::string>> name = NameLine(analysis);
   if (name && name->first == line_number) {
     std::string_view stored = analysis.index.ChantabLine(line_number);
-    return HoverText{{line_number, 1, stored.size()},
-                     "Table name " + NameFacts(name->second) + " as the table stores it."};
+    std::string text = "Table name " + NameFacts(name->second) + " as the table stores it.";
+    // What the line-up holds, as check --summary gives it, but the name said above.
+    if (std::optional<analysis::LineupSummary> summary =
+            analysis::SummariseDescription(analysis.text)) {
+      std::vector<std::string> lines = analysis::SummaryLines(*summary);
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        text += "\n" + lines[i];
+      }
+    }
+    return HoverText{{line_number, 1, stored.size()}, std::move(text)};
   }
   for (const Token& token : analysis.tokens()[static_cast<std::size_t>(line_number - 1)]) {
     if (column < token.span.column || column >= token.span.column + token.span.length) {

@@ -157,7 +157,13 @@ TEST(FeaturesTest, HoverSaysWhatANumberSetsAndWhy) {
        "474000: frequency.\nWhy: 50000 or more is a frequency in kHz.\nNot compiled: chantab "
        "stops at line 2."},
       {"the name line", std::string(kDocument), 1, 3, "1:1+10",
-       "Table name \"Net\", 3 of 64 bytes as the table stores it."},
+       "Table name \"Net\", 3 of 64 bytes as the table stores it.\nrecords: 3\n"
+       "constellations: 256-QAM x3\nsymbol rates: 6900 kS/s x3\n"
+       "bands: 474000-482000 kHz (3 records)\n"
+       "raster: 8000 kHz steps at offset 2000 kHz (2 of 2 frequencies)\n"
+       "indexes: 0-1, 65; gaps 2-64"},
+      {"the name line of a file chantab stops on: no summary", "NAME = A\n12a\n474000\n", 1, 1,
+       "1:1+8", "Table name \"A\", 1 of 64 bytes as the table stores it."},
       {"between numbers", std::string(kDocument), 2, 7, "", ""},
       {"a comment line", "NAME = A\n; 474000\n", 2, 3, "", ""},
       {"after a Ctrl-Z inside the line before",

@@ -27,6 +27,9 @@
 //      message: string,          what chantab prints on stopping ("" if none)
 //      tableSize: number | null, bytes of the Tavro.dat chantab leaves;
 //                                null: it creates none (an old one stays)
+//      summary: [string],        what the line-up holds, as check --summary
+//                                gives it but the name ("records: 44", ...);
+//                                empty unless chantab compiles the file
 //      name: string | null,      the table name, as check finds it: as it
 //                                is when UTF-8, else its bytes as Latin-1
 //      name_hex?: string,        then also its bytes in hexadecimal
@@ -94,7 +97,7 @@
 //       [diagnostics]: the kept problems on lines first to last (from 1), at
 //       most `most`, as analyse gives them
 //   Module.compile(description, plot: boolean) -> JSON {status, message,
-//       tableSize, plot?, channels?}, as analyse gives them; plot only when
+//       tableSize, summary, plot?, channels?}, as analyse gives them; plot only when
 //       asked
 //   Module.explain(description, plan?) -> number: explain's lines of the
 //       description, kept for the calls below until the next explain; `plan`
@@ -126,6 +129,7 @@
 #include "analysis/json.h"
 #include "analysis/kinds.h"
 #include "analysis/plot.h"
+#include "analysis/summary.h"
 #include "analysis/table_bytes.h"
 #include "analysis/text.h"
 #include "description/line_reader.h"
@@ -378,6 +382,16 @@ void PutCompiled(Json& result, std::string_view bytes, bool plot) {
   result["status"] = compiled.status;
   result["message"] = message;
   result["tableSize"] = compiled.table ? Json(compiled.table->size()) : nullptr;
+  // What the line-up holds (check --summary, but the name), for a table chantab finishes.
+  result["summary"] = Json::array();
+  if (compiled.status == 0 && compiled.table) {
+    table::DecodedTable table = table::DecodeTable(*compiled.table);
+    std::vector<std::string> lines =
+        analysis::SummaryLines(analysis::SummariseLineup(table.name, table.records));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      result["summary"].push_back(lines[i]);
+    }
+  }
   if (!plot) {
     return;
   }

@@ -169,6 +169,13 @@ export function drawStatus() {
     box.className = 'status ok';
     box.append(el('p', '', `chantab compiles this description: table ${k.shownName}, ` +
         `${plural(k.records, 'record')}, Tavro.dat of ${plural(c.tableSize, 'byte')}.${plan}`));
+    // What the line-up holds, as check --summary says it, above the problems.
+    if (c.summary && c.summary.length > 0) {
+      const list = el('ul', 'summary');
+      list.id = 'lineup-summary';
+      list.append(...c.summary.map((line) => el('li', '', line)));
+      box.append(list);
+    }
   } else {
     box.className = 'status stop';
     box.append(el('p', '', `chantab stops${k.stopLine ? ` at line ${k.stopLine}` : ''} with exit status ${c.status}` +

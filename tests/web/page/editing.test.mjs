@@ -108,6 +108,20 @@ describe('typing', () => {
     assert.ok(sameBytes(utf8(await s.text()), example));
   });
 
+  test('the line-up\'s summary stands above the problems, as check --summary gives it', async () => {
+    const text = 'NAME = Summed\n114000, 6900, 64\n122000\n602000, 6875, 256, 100\n';
+    await s.replaceText(text);
+    await s.settle();
+    const shown = await s.page.$$eval('#lineup-summary li', (items) => items.map((li) => li.textContent));
+    const checked = inspect(['check', '--summary', 's.txt'], {'s.txt': utf8(text)}).stdout.toString()
+        .split('\n').filter((l) => l.startsWith('  ')).map((l) => l.trim());
+    assert.deepEqual(shown, checked.slice(1), 'the lines of check --summary but the name');
+    assert.ok(shown.includes('indexes: 0-1, 100; gaps 2-99'), shown.join('\n'));
+    await s.replaceText('NAME = Summed\n114000, x\n');
+    await s.settle();
+    assert.equal(await s.page.$('#lineup-summary'), null, 'none where chantab stops');
+  });
+
   test('a zero byte in the table name shows as check shows it', async () => {
     await s.replaceText('NAME = a\u2400b\n113000\n');
     const checked = inspect(['check', 'z.txt'], {'z.txt': Buffer.from('NAME = a\0b\n113000\n', 'latin1')}).stdout.toString();
