@@ -61,7 +61,12 @@ for command in "${commands[@]}"; do zsh_lines+=("chantab-inspect $command -"); d
 for row in "${table[@]}"; do
   read -r command name letter kind words <<<"$row"
   if [[ -n $words ]]; then
-    zsh_lines+=("chantab-inspect $command --$name=" "chantab-inspect $command --$name ")
+    for line in "chantab-inspect $command --$name=" "chantab-inspect $command --$name "; do
+      # Once each: the replies are read back by line.
+      known=0
+      for given in "${zsh_lines[@]}"; do [[ $given == "$line" ]] && known=1; done
+      ((known)) || zsh_lines+=("$line")
+    done
   fi
 done
 zsh_lines+=('chantab-inspect plot --output=pl')
@@ -112,7 +117,7 @@ done
 # Each option of the table that takes a value, as "--option=" and with its words.
 same_words() {  # SHELL WHAT WANTED-WORDS REPLY...
   local shell=$1 what=$2 wanted
-  wanted=$(tr ' ' '\n' <<<"$3" | sort | tr '\n' ' ')
+  wanted=$(tr ' ' '\n' <<<"$3" | sed '/^$/d' | sort | tr '\n' ' ')
   shift 3
   local got
   got=$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')
