@@ -77,9 +77,12 @@ endif()
 # editors, the grammar on its snapshots, and each .vsix unpacked, its
 # manifest checked and its server run.
 if(CHANTAB_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  # The command table as the completions' test reads it.
+  add_executable(chantab_option_table tests/completions/option_table.cc)
+  target_link_libraries(chantab_option_table PRIVATE chantab_inspect_program chantab_warnings)
   add_test(NAME editors.completions
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/completions/completions_test.sh
-      $<TARGET_FILE:chantab-inspect> ${PROJECT_SOURCE_DIR})
+      $<TARGET_FILE:chantab-inspect> ${PROJECT_SOURCE_DIR} $<TARGET_FILE:chantab_option_table>)
   add_test(NAME editors.neovim
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/editors/run_neovim.sh
       $<TARGET_FILE:chantab-inspect> ${PROJECT_SOURCE_DIR})

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "analysis/format.h"
 #include "analysis/json.h"
 #include "analysis/names.h"
 #include "analysis/table_bytes.h"
@@ -134,7 +135,8 @@ std::string DescribeTable(const table::DecodedTable& table, std::string_view sou
     carried = record;
     carried.index = table::NextIndex(record.index);
   }
-  return text;
+  // Written as format lays it out, so that `format --check` passes on it.
+  return FormatLayout(text);
 }
 
 std::vector<std::string> ReadBackNotes(const table::DecodedTable& table) {

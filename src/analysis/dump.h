@@ -20,7 +20,7 @@ std::vector<std::string> InexpressibleParts(const table::DecodedTable& table);
 // A description file that compiles to the same bytes: a comment header, the
 // NAME line, then per record a line with only the values that change.
 // Requires InexpressibleParts(table) to be empty. `source` names the table
-// in the header.
+// in the header. The text has format's layout (FormatLayout).
 std::string DescribeTable(const table::DecodedTable& table, std::string_view source);
 
 // The compiler's listing line of each record, each ending in CR LF as the

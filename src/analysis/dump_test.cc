@@ -37,7 +37,7 @@ TEST(DumpTest, WritesOnlyTheValuesThatChange) {
             "NAME = Net\n"
             "474000, 6900, 256\n"
             "482000\n"
-            "498000, 64, 7\n"
+            "498000,   64,   7\n"
             "498000\n");
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -266,6 +268,78 @@ bool SameCompilation(std::string_view before, std::string_view after) {
   Compiled new_run = CompileInMemory(after, true);
   return old_run.status == new_run.status && old_run.table == new_run.table &&
          old_run.output == new_run.output && old_run.errors == new_run.errors;
+}
+
+namespace {
+
+// The lines of `bytes` as ApplyEdits counts them, each without its LF and
+// the CR before it.
+std::vector<std::string_view> LinesOf(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (true) {
+    std::size_t lf = bytes.find('\n');
+    std::string_view line = bytes.substr(0, lf);
+    if (lf != std::string_view::npos && line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    lines.push_back(line);
+    if (lf == std::string_view::npos) {
+      return lines;
+    }
+    bytes.remove_prefix(lf + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<TextAt> EditsInLayout(std::string_view bytes, const std::vector<TextAt>& edits) {
+  if (edits.empty() || FormatLayout(bytes) != bytes) {
+    return edits;
+  }
+  const std::vector<std::string_view> before = LinesOf(bytes);
+  std::vector<bool> removed(before.size(), false);
+  std::vector<bool> edited(before.size(), false);
+  for (const TextAt& edit : edits) {
+    if (edit.line < 1 || edit.line > before.size() || edit.column < 1) {
+      return edits;
+    }
+    const auto index = static_cast<std::size_t>(edit.line - 1);
+    const bool within = edit.text.find('\n') == std::string::npos &&
+                        edit.column - 1 + edit.length <= before[index].size();
+    const bool whole_line = edit.column == 1 && edit.text.empty() &&
+                            edit.length > before[index].size() && index + 1 < before.size();
+    if (removed[index] || (!within && !whole_line) || (whole_line && edited[index])) {
+      return edits;
+    }
+    (whole_line ? removed : edited)[index] = true;
+  }
+  const std::string fixed = ApplyEdits(bytes, edits);
+  const FormatResult laid = FormatDescription(fixed);
+  if (laid.verdict == FormatResult::Verdict::kRefused) {
+    return edits;
+  }
+  const std::vector<std::string_view> plain = LinesOf(fixed);
+  const std::vector<std::string_view> after = LinesOf(laid.bytes);
+  if (after.size() != plain.size() ||
+      after.size() + static_cast<std::size_t>(std::count(removed.begin(), removed.end(), true)) !=
+          before.size()) {
+    return edits;
+  }
+  std::vector<TextAt> kept;
+  std::size_t next = 0;  // the line in `plain` and `after`
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const std::uint64_t line = i + 1;
+    auto on_line = [line](const TextAt& edit) { return edit.line == line; };
+    if (removed[i] || (after[next] == plain[next] && edited[i])) {
+      std::copy_if(edits.begin(), edits.end(), std::back_inserter(kept), on_line);
+    } else if (after[next] != before[i]) {
+      kept.push_back({line, 1, before[i].size(), std::string(after[next])});
+    }
+    if (!removed[i]) {
+      ++next;
+    }
+  }
+  return kept;
 }
 
 FormatResult FormatDescription(std::string_view bytes, Layout layout) {

@@ -6,6 +6,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "analysis/check.h"
 
 namespace chantab::analysis {
 
@@ -44,6 +47,14 @@ using Layout = std::string (*)(std::string_view bytes);
 // `layout` applied to `bytes` under a guard: the result is taken only when
 // SameCompilation holds, and the file stays as it is otherwise.
 FormatResult FormatDescription(std::string_view bytes, Layout layout = FormatLayout);
+
+// A fix's edits for a file that has format's layout, so that it keeps it:
+// each line the fix changes, and each line of its block whose columns then
+// move, replaced whole by its new layout (a line the fix removes is removed
+// as before). `edits` as they are for a file without the layout, for edits
+// other than replacements within a line and removals of whole lines, and
+// where the new layout would compile differently (FormatDescription).
+std::vector<TextAt> EditsInLayout(std::string_view bytes, const std::vector<TextAt>& edits);
 
 }  // namespace chantab::analysis
 

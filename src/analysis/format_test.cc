@@ -209,6 +209,57 @@ std::string Respaced(std::string_view bytes, unsigned seed) {
   return out + std::string(bytes.substr(ctrl_z));
 }
 
+// A fix keeps a file in format's layout: the lines whose columns move are
+// rewritten, the fix's own edits kept where they give the layout already.
+TEST(FormatLayoutTest, EditsInLayoutKeepAFixedFileInTheLayout) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<TextAt> edits;
+    std::vector<TextAt> wanted;
+  };
+  const Case cases[] = {
+      {"a number that narrows its column: the block moves left",
+       "NAME = N\n474000000, 6900\n   482000, 6900\n",
+       {{2, 1, 9, "474000"}},
+       {{2, 1, 9, "474000"}, {3, 1, 15, "482000, 6900"}}},
+      {"a number that widens its column: the others move right",
+       "NAME = N\n474000, 6900\n482000, 6900  ; b\n",
+       {{3, 1, 6, "1482000"}},
+       {{2, 1, 12, " 474000, 6900"}, {3, 1, 6, "1482000"}}},
+      {"a token inside its column: the line itself is laid out again",
+       "NAME = N\n474000, 6900\n 99000, 6900\n",
+       {{3, 2, 5, "990000"}},
+       {{3, 1, 12, "990000, 6900"}}},
+      {"the widest line removed, CR LF kept",
+       "NAME = N\r\n1474000, 6900\r\n 482000, 6900\r\n",
+       {{2, 1, 15, ""}},
+       {{2, 1, 15, ""}, {3, 1, 13, "482000, 6900"}}},
+      {"the same width: only the fix",
+       "NAME = N\n474000, 6900, 65\n",
+       {{2, 15, 2, "64"}},
+       {{2, 15, 2, "64"}}},
+      {"a file without the layout: the fix as it is",
+       "NAME = N\n474000000,6900\n482000, 6900\n",
+       {{2, 1, 9, "474000"}},
+       {{2, 1, 9, "474000"}}},
+      {"an edit across lines: as it is",
+       "NAME = N\n474000, 6900\n482000, 6900\n",
+       {{2, 1, 20, "474000"}},
+       {{2, 1, 20, "474000"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<TextAt> edits = EditsInLayout(c.bytes, c.edits);
+    EXPECT_EQ(edits, c.wanted);
+    const std::string fixed = ApplyEdits(c.bytes, edits);
+    EXPECT_TRUE(SameCompilation(fixed, ApplyEdits(c.bytes, c.edits)));
+    if (FormatLayout(c.bytes) == c.bytes && edits != c.edits) {
+      EXPECT_EQ(FormatLayout(fixed), fixed);
+    }
+  }
+}
+
 TEST(FormatPropertyTest, KeepsWhatChantabMakesOfRandomDescriptionsAndIsIdempotent) {
   testing::DescriptionGenerator generator(20261224, true);
   int changed = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/format.h"
 #include "analysis/names.h"
 #include "analysis/table_bytes.h"
 #include "analysis/text.h"
@@ -457,6 +458,8 @@ ImportedDescription DescribeScans(std::string_view name, const std::vector<ScanT
       next_index = table::NextIndex(index);
     }
   }
+  // Written as format lays it out, so that `format --check` passes on it.
+  text = FormatLayout(text);
   return description;
 }
 

@@ -69,7 +69,8 @@ ImportName TableNameFor(const ScanTable& scan);
 // record index where that is not the one before plus 1. `name` is one that
 // a NAME line gives. A record index that no line sets (1000 or more, or a
 // constellation size) is left to follow the one before, with a warning
-// "FILE:LINE: warning: ..." in `warnings`.
+// "FILE:LINE: warning: ..." in `warnings`. The text has format's layout
+// (FormatLayout).
 struct ImportedDescription {
   std::string text;
   std::vector<std::string> warnings;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "inspect/colour.h"
 #include "inspect/command.h"
 
 namespace chantab::inspect {
@@ -45,8 +46,12 @@ inline constexpr std::string_view kCheckHelp =
     "                    text marked\n"
     "\n"
     "Exit status: 0 no errors, 1 errors or an unreadable file, 2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 4> kCheckOptions{
-    {{"werror", 0, false}, {"plan", 0, true}, {"color", 0, true}, {"summary", 0, false}}};
+// The names of the channel plans (analysis::ChannelPlans), for --plan.
+inline constexpr std::array<std::string_view, 3> kPlanWords{"de", "eu", "us"};
+inline constexpr std::array<OptionSpec, 4> kCheckOptions{{{"werror", 0, false},
+                                                          {"plan", 0, true, false, kPlanWords},
+                                                          kColourOption,
+                                                          {"summary", 0, false}}};
 int RunCheck(Invocation& call);
 
 }  // namespace chantab::inspect

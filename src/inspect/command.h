@@ -29,6 +29,9 @@ struct OptionSpec {
   // Named in the help's text but not in the synopsis: passed by programs
   // that start the command, not typed.
   bool help_only = false;
+  // The words its value is one of, where the list is fixed: what the
+  // shells' completions offer.
+  std::span<const std::string_view> words = {};
 };
 
 // One run of a command: its arguments, the process's files and its two
@@ -39,6 +42,9 @@ struct Invocation {
   platform::Host& host;
   std::ostream& out;
   std::ostream& err;
+  // The status of a run that fails on the way (Command::failure_status),
+  // for a command whose options change what its statuses mean.
+  int failure_status = kExitProblems;
 
   bool Has(std::string_view option) const { return options.find(option) != options.end(); }
   // The value given to `option`; empty when it was not given.

@@ -43,7 +43,8 @@ void WriteUsage(std::span<const Command> commands, std::ostream& out) {
          "A FILE or TABLE of \"-\" is standard input. A TABLE may also be a\n"
          "description file, compiled in memory by chantab's own code.\n"
          "Exit status: 0 success, 1 problems found or a file failed, 2 a usage fault;\n"
-         "diff as diff(1): 0 the same, 1 different, 2 trouble.\n";
+         "diff as diff(1): 0 the same, 1 different, 2 trouble; format --check\n"
+         "likewise: 0 formatted, 1 a file would change, 2 trouble.\n";
 }
 
 // Fills `call` with the options and operands of `args`; false after a usage fault.
@@ -154,7 +155,7 @@ int Dispatch(const std::vector<std::string>& arguments, std::span<const Command>
     return UsageFault("", "unknown command '" + first + "'", err);
   }
   *failure_status = command->failure_status;
-  Invocation call{{}, {}, host, out, err};
+  Invocation call{{}, {}, host, out, err, command->failure_status};
   bool help = false;
   if (!ParseOptions(*command, std::vector<std::string>(arguments.begin() + 1, arguments.end()),
                     &help, call)) {
@@ -164,6 +165,13 @@ int Dispatch(const std::vector<std::string>& arguments, std::span<const Command>
     out << command->help;
     return kExitOk;
   }
+  // Read back however the run ends: memory may run out after the command
+  // has said what its failures mean.
+  struct TakeStatus {
+    const Invocation& call;
+    int* status;
+    ~TakeStatus() { *status = call.failure_status; }
+  } take_status{call, failure_status};
   return command->run(call);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "inspect/colour.h"
 #include "inspect/command.h"
 
 namespace chantab::inspect {
@@ -39,7 +40,7 @@ inline constexpr std::string_view kExplainHelp =
     "\n"
     "Exit status: 0 chantab compiles the file, 1 it stops there or the file\n"
     "cannot be read, 2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 1> kExplainOptions{{{"color", 0, true}}};
+inline constexpr std::array<OptionSpec, 1> kExplainOptions{{kColourOption}};
 int RunExplain(Invocation& call);
 
 }  // namespace chantab::inspect

@@ -35,7 +35,9 @@ inline constexpr std::string_view kExportHelp =
     "\n"
     "Exit status: 0 success, 1 an unreadable table or one without any channel,\n"
     "2 a usage fault.\n";
-inline constexpr std::array<OptionSpec, 1> kExportOptions{{{"format", 0, true}}};
+inline constexpr std::array<std::string_view, 2> kExportFormatWords{"dvbv5", "channel"};
+inline constexpr std::array<OptionSpec, 1> kExportOptions{
+    {{"format", 0, true, false, kExportFormatWords}}};
 int RunExport(Invocation& call);
 
 }  // namespace chantab::inspect

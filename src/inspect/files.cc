@@ -161,6 +161,19 @@ bool ReadsOutput(Invocation& call, const std::string& output, const std::string&
   return input == "-" ? call.host.InputIs(output) : call.host.Files().SameFile(input, output);
 }
 
+namespace {
+
+// Why a file was not written: a folder where no file can be made is named,
+// as the file itself may well be writable.
+std::string WriteFailure(const platform::OsError& error) {
+  if (!error.folder.empty()) {
+    return "cannot write in " + Printable(error.folder) + ": " + ReasonOf(error);
+  }
+  return "cannot be written: " + ReasonOf(error);
+}
+
+}  // namespace
+
 bool WriteOutput(Invocation& call, const std::string& path, std::string_view bytes) {
   if (path == "-") {
     call.out << bytes;
@@ -168,7 +181,7 @@ bool WriteOutput(Invocation& call, const std::string& path, std::string_view byt
   }
   platform::OsError error;
   if (!call.host.Files().WriteWhole(path, bytes, &error)) {
-    Complain(call.err, Printable(path), "cannot be written: " + ReasonOf(error));
+    Complain(call.err, Printable(path), WriteFailure(error));
     return false;
   }
   return true;
@@ -183,7 +196,7 @@ bool ReplaceRead(Invocation& call, const std::string& path, const platform::File
   }
   Complain(call.err, Printable(path),
            changed ? "changed while being " + std::string(doing) + ": left as it is"
-                   : "cannot be written: " + ReasonOf(error));
+                   : WriteFailure(error));
   return false;
 }
 

@@ -28,7 +28,12 @@ int RunFormatWith(Invocation& call, Layout layout) {
   if (in_place && std::count(call.operands.begin(), call.operands.end(), "-") > 0) {
     return UsageFault("format", "--in-place cannot write standard input (\"-\")", call.err);
   }
-  bool failed = false;
+  if (check) {
+    // As diff(1): 1 is an answer, "would change", and trouble is 2.
+    call.failure_status = kExitTrouble;
+  }
+  bool failed = false;  // a file could not be read, formatted or written
+  bool would_change = false;
   for (const std::string& path : call.operands) {
     std::optional<platform::FileStamp> stamp;
     std::optional<std::string> bytes = ReadInput(call, path, &stamp);
@@ -47,7 +52,7 @@ int RunFormatWith(Invocation& call, Layout layout) {
     if (check) {
       if (changes) {
         call.out << Printable(path) << "\n";
-        failed = true;
+        would_change = true;
       }
     } else if (in_place) {
       if (changes && !(stamp ? ReplaceRead(call, path, *stamp, result.bytes, "formatted")
@@ -57,6 +62,9 @@ int RunFormatWith(Invocation& call, Layout layout) {
     } else {
       call.out << result.bytes;
     }
+  }
+  if (check) {
+    return failed ? kExitTrouble : would_change ? kExitProblems : kExitOk;
   }
   return failed ? kExitProblems : kExitOk;
 }

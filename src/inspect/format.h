@@ -30,8 +30,10 @@ inline constexpr std::string_view kFormatHelp =
     "      --check     print nothing but the name of each file that would change\n"
     "  -i, --in-place  write the new layout into each file that changes\n"
     "\n"
-    "Exit status: 0 success, 1 a file would change (--check), cannot be read or\n"
-    "written, or was left as it is, 2 a usage fault.\n";
+    "Exit status: 0 success, 1 a file cannot be read or written or was left as\n"
+    "it is, 2 a usage fault. With --check, as diff(1): 0 every file has the\n"
+    "layout, 1 a file would change, 2 trouble: a file cannot be read or was left\n"
+    "as it is, or a usage fault.\n";
 inline constexpr std::array<OptionSpec, 2> kFormatOptions{
     {{"check", 0, false}, {"in-place", 'i', false}}};
 int RunFormat(Invocation& call);

@@ -91,6 +91,13 @@ TEST_F(FormatCommandTest, InPlaceRewritesOnlyTheFilesThatChange) {
   EXPECT_EQ(Format({"-i", "messy.txt"}), 1);
   EXPECT_EQ(Err(), "chantab-inspect: messy.txt: cannot be written: Permission denied\n");
   EXPECT_EQ(host_.files["messy.txt"], messy_);
+  // The new file is made beside the old one: a folder where none can be
+  // made is what fails, not the file.
+  host_.unwritable["messy.txt"] =
+      platform::OsError{13, platform::ErrorMeaning::kOther, "Permission denied", "lineups"};
+  EXPECT_EQ(Format({"-i", "messy.txt"}), 1);
+  EXPECT_EQ(Err(), "chantab-inspect: messy.txt: cannot write in lineups: Permission denied\n");
+  EXPECT_EQ(host_.files["messy.txt"], messy_);
 }
 
 // Another program's change between the reading and the replacement stays,
@@ -135,6 +142,10 @@ TEST_F(FormatCommandTest, UsageFaultsAndUnreadableFiles) {
   EXPECT_EQ(Format({"missing.txt", "a.txt"}), 1);
   EXPECT_THAT(Err(), HasSubstr("chantab-inspect: missing.txt: "));
   EXPECT_EQ(Out(), tidy_);
+  // --check answers "would change" with 1: a file it cannot read is trouble.
+  EXPECT_EQ(Format({"--check", "missing.txt", "a.txt"}), 2);
+  EXPECT_THAT(Err(), HasSubstr("chantab-inspect: missing.txt: "));
+  EXPECT_EQ(Out(), "a.txt\n");
 }
 
 TEST_F(FormatCommandTest, AFileTheGuardRefusesIsLeftAsItIsAndSaysSo) {
@@ -147,7 +158,8 @@ TEST_F(FormatCommandTest, AFileTheGuardRefusesIsLeftAsItIsAndSaysSo) {
     for (const std::string& option : options) {
       call.options[option] = "";
     }
-    EXPECT_EQ(RunFormatWith(call, DropLastLine), 1);
+    EXPECT_EQ(RunFormatWith(call, DropLastLine),
+              options == std::vector<std::string>{"check"} ? 2 : 1);
     EXPECT_EQ(err.str(),
               "chantab-inspect: a.txt: left as it is: chantab would compile the new layout "
               "differently (a fault of format: please report it)\n");

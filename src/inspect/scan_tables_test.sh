@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every DVB-C file of Debian's dtv-scan-tables, through the real programs:
 # import, compile with chantab, and dump back to the scan table's channels
-# and to a description that compiles to the same bytes. An entry the importer
+# and to a description that compiles to the same bytes; format --check finds
+# nothing to change in what import and dump write. An entry the importer
 # skips with a warning is reported, not failed: a new release of the tables
 # may bring entries that no table can carry. What fails is a file that does
 # not import, compile or round-trip.
@@ -75,6 +76,11 @@ for file in "${directories[0]}"/* "${directories[1]}"/*; do
   "$inspect" dump >dumped.txt && "$chantab" dumped.txt >/dev/null
   if ! cmp -s first.dat Tavro.dat; then
     echo "FAIL $name: dump does not compile to the same table"; failures=$((failures + 1)); continue
+  fi
+  # What import and dump write has format's layout already.
+  if ! "$inspect" format --check imported.txt dumped.txt >unformatted.txt; then
+    echo "FAIL $name: format would change $(tr '\n' ' ' <unformatted.txt)"
+    failures=$((failures + 1)); continue
   fi
   mapfile -t expected <expected.txt
   files=$((files + 1))

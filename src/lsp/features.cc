@@ -371,7 +371,9 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
       continue;
     }
     std::vector<Edit> edits;
-    for (const analysis::TextAt& edit : fix->edits) {
+    // A file kept in format's layout keeps it: the fix's line and its
+    // block's columns are written as format would.
+    for (const analysis::TextAt& edit : analysis::EditsInLayout(analysis.text, fix->edits)) {
       edits.push_back({{edit.line, edit.column, edit.length}, edit.text});
     }
     fixes.push_back({fix->title, std::move(edits), problem});

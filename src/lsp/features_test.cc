@@ -203,6 +203,10 @@ TEST(FeaturesTest, QuickFixesForWarningsWithOneObviousFix) {
       {"the last line has no line end to remove",
        "NAME = A\nNAME = B",
        {"Remove line 2, a second NAME line @ 2:1+8 -> "}},
+      {"a file in format's layout keeps it: the column narrows",
+       "NAME = A\n474000000, 6900\n   482000, 6900\n",
+       {"Change 474000000, number 1 of line 2, to 474000 (kHz) @ 2:1+9 -> 474000 @ 3:1+15 -> "
+        "482000, 6900"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +219,7 @@ TEST(FeaturesTest, QuickFixesForWarningsWithOneObviousFix) {
       }
       shown.push_back(fix.title + edits);
       EXPECT_TRUE(fix.problem.code == "index-not-constellation" ||
-                  fix.problem.code == "second-name")
+                  fix.problem.code == "second-name" || fix.problem.code == "frequency-in-hz")
           << fix.problem.code;
     }
     EXPECT_EQ(shown, c.fixes);

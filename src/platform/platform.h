@@ -29,6 +29,9 @@ struct OsError {
   int code = 0;  // the system's own error number
   ErrorMeaning meaning = ErrorMeaning::kOther;
   std::string text;  // the system's wording for `code`, without the line end or blanks after it
+  // The folder, when the failure was to create a file in it (the new file
+  // that replaces another is made beside it), not to write the file named.
+  std::string folder = {};
 };
 
 // Which file an open file is, in the system's own numbers (a device and an

@@ -594,6 +594,9 @@ class PosixFileSystem final : public FileSystem {
     int fd = CreateTemporaryBeside(target, &temporary);
     if (fd < 0) {
       Fill(error, errno, path);
+      if (error != nullptr) {
+        error->folder = DirectoryOf(target);
+      }
       return false;
     }
     if (!FillTemporary(fd, target, exists ? &status : nullptr, bytes, error)) {

@@ -14,8 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/cable.h"
 #include "analysis/rules.h"
+#include "inspect/check.h"
 #include "programs/inspect_program.h"
+#include "testing/fake_host.h"
 
 namespace chantab::programs {
 namespace {
@@ -254,6 +257,71 @@ TEST(ManualTest, GivesEachCommandTheOptionsOfItsTable) {
   }
   EXPECT_EQ(in_synopsis, names) << "the commands of the manual's synopsis";
   EXPECT_EQ(with_entry, names) << "the commands of the manual's COMMANDS";
+}
+
+// The guide's synopses, in the first code block of docs/chantab-inspect.md,
+// are the help's Usage lines, word for word.
+TEST(ManualTest, GuideGivesEachCommandItsHelpsSynopsis) {
+  std::ifstream in(CHANTAB_SOURCE_DIR "/docs/chantab-inspect.md", std::ios::binary);
+  std::map<std::string, std::string, std::less<>> synopses;
+  int fences = 0;
+  for (std::string line; fences < 2 && std::getline(in, line);) {
+    if (line.starts_with("```")) {
+      ++fences;
+    } else if (fences == 1 && line.starts_with("chantab-inspect ")) {
+      std::string rest = line.substr(line.find(' ') + 1);
+      const std::size_t space = rest.find(' ');
+      EXPECT_TRUE(synopses
+                      .emplace(rest.substr(0, space),
+                               space == std::string::npos ? "" : rest.substr(space + 1))
+                      .second)
+          << line;
+    }
+  }
+  for (const Command& command : InspectCommands()) {
+    auto synopsis = synopses.find(command.name);
+    if (synopsis == synopses.end()) {
+      ADD_FAILURE() << "the guide's synopses lack " << command.name;
+      continue;
+    }
+    EXPECT_EQ(synopsis->second, inspect::Synopsis(command)) << command.name;
+    synopses.erase(synopsis);
+  }
+  for (const auto& [name, synopsis] : synopses) {
+    ADD_FAILURE() << "the guide gives a synopsis of " << name << ", which is no command";
+  }
+}
+
+// The words the table gives an option, which the completions offer, are
+// the ones its command takes, and a word outside them is a usage fault.
+TEST(ManualTest, GivesTheWordsEachCommandTakes) {
+  std::vector<std::string> plans;
+  for (const analysis::ChannelPlan& plan : analysis::ChannelPlans()) {
+    plans.emplace_back(plan.name);
+  }
+  EXPECT_THAT(plans, ::testing::ElementsAreArray(inspect::kPlanWords));
+  int with_words = 0;
+  for (const Command& command : InspectCommands()) {
+    for (const OptionSpec& option : command.options) {
+      if (option.words.empty()) {
+        continue;
+      }
+      ++with_words;
+      EXPECT_TRUE(option.takes_value) << command.name << " --" << option.name;
+      std::vector<std::string> words(option.words.begin(), option.words.end());
+      words.emplace_back("bogus");
+      for (const std::string& word : words) {
+        SCOPED_TRACE(std::string(command.name) + " --" + std::string(option.name) + "=" + word);
+        testing::FakeHost host;
+        host.files["lineup.txt"] = "NAME = Net\n474000, 6900, 256\n";
+        const int status = RunInspectProgram(
+            {std::string(command.name), "--" + std::string(option.name) + "=" + word, "lineup.txt"},
+            host);
+        EXPECT_EQ(status == inspect::kExitUsage, word == "bogus") << host.err.text;
+      }
+    }
+  }
+  EXPECT_GE(with_words, 3) << "check --plan, --color and export --format have words";
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 # chantab-inspect, every command and every option that --help and each
 # command's --help name must be offered by bash (through COMP_WORDS and
 # COMPREPLY), fish (complete -C) and zsh (through a pseudo-terminal, after
-# compinit), with the values of --color and --format;
+# compinit), with the values of --color and --format; against the command
+# table itself (OPTION_TABLE prints it), each option that takes a value
+# offered as --option= (bash) and its words completed after "--option=" and
+# after "--option" in every shell;
 # for chantab, a description file, then "list".
-# Usage: completions_test.sh CHANTAB_INSPECT SOURCE_DIR
+# Usage: completions_test.sh CHANTAB_INSPECT SOURCE_DIR OPTION_TABLE
 set -euo pipefail
 inspect=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 completions=$(realpath "$2")/completions
+option_table=$(realpath "$3")
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -30,6 +34,9 @@ options_of() {
   "$inspect" "$@" --help | grep -oE '^ +(-[a-z], )?--[A-Za-z-]+=?' | tr ',' '\n' | tr -d ' '
 }
 mapfile -t program_options < <(options_of)
+# The table's options: "COMMAND NAME LETTER value|flag WORD...".
+mapfile -t table < <("$option_table")
+((${#table[@]} >= 10)) || fail "only ${#table[@]} options read from the table"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,6 +58,18 @@ bash_reply() {  # FILE WORD...
 zsh_lines=('chantab-inspect ' 'chantab-inspect -' 'chantab-inspect explain --color='
   'chantab li' 'chantab lineup.txt ')
 for command in "${commands[@]}"; do zsh_lines+=("chantab-inspect $command -"); done
+for row in "${table[@]}"; do
+  read -r command name letter kind words <<<"$row"
+  if [[ -n $words ]]; then
+    for line in "chantab-inspect $command --$name=" "chantab-inspect $command --$name "; do
+      # Once each: the replies are read back by line.
+      known=0
+      for given in "${zsh_lines[@]}"; do [[ $given == "$line" ]] && known=1; done
+      ((known)) || zsh_lines+=("$line")
+    done
+  fi
+done
+zsh_lines+=('chantab-inspect plot --output=pl')
 (cd "$work" && HOME=$work zsh -f "$here/zsh_complete.zsh" "$completions/zsh" "$work/zsh-work" \
   "${zsh_lines[@]}" >"$work/zsh-replies")
 zsh_reply() {  # COMMAND-LINE, one of zsh_lines
@@ -95,6 +114,42 @@ for command in "${commands[@]}"; do
   done
 done
 
+# Each option of the table that takes a value, as "--option=" and with its words.
+same_words() {  # SHELL WHAT WANTED-WORDS REPLY...
+  local shell=$1 what=$2 wanted
+  wanted=$(tr ' ' '\n' <<<"$3" | sed '/^$/d' | sort | tr '\n' ' ')
+  shift 3
+  local got
+  got=$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')
+  [[ $got == "$wanted" ]] || fail "$shell: '$what' gives '$got', not '$wanted'"
+}
+for row in "${table[@]}"; do
+  read -r command name letter kind words <<<"$row"
+  [[ $kind == value ]] || continue
+  mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect "$command" -)
+  expect_offered "bash ($command)" "--$name=" "${reply[@]}"
+  [[ -n $words ]] || continue
+  mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect "$command" "--$name=")
+  same_words bash "$command --$name=" "$words" "${reply[@]}"
+  mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect "$command" "--$name" "")
+  same_words bash "$command --$name" "$words" "${reply[@]}"
+  mapfile -t reply < <(fish_reply "$fish_file" "chantab-inspect $command --$name=")
+  same_words fish "$command --$name=" "$(printf -- "--$name=%s " $words)" "${reply[@]}"
+  mapfile -t reply < <(fish_reply "$fish_file" "chantab-inspect $command --$name ")
+  same_words fish "$command --$name" "$words" "${reply[@]}"
+  mapfile -t reply < <(zsh_reply "chantab-inspect $command --$name=")
+  same_words zsh "$command --$name=" "$words" "${reply[@]}"
+  mapfile -t reply < <(zsh_reply "chantab-inspect $command --$name ")
+  same_words zsh "$command --$name" "$words" "${reply[@]}"
+done
+# A file after "--output=".
+mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect plot --output=pl)
+[[ ${reply[*]} == plan.svg ]] || fail "bash: plot --output=pl gives '${reply[*]}'"
+mapfile -t reply < <(fish_reply "$fish_file" 'chantab-inspect plot --output=pl')
+[[ ${reply[*]} == --output=plan.svg ]] || fail "fish: plot --output=pl gives '${reply[*]}'"
+mapfile -t reply < <(zsh_reply 'chantab-inspect plot --output=pl')
+[[ ${reply[*]} == plan.svg ]] || fail "zsh: plot --output=pl gives '${reply[*]}'"
+
 # The values of the options that take a word of a few.
 mapfile -t reply < <(bash_reply "$bash_file" chantab-inspect explain --color=al)
 [[ ${reply[*]} == always ]] || fail "bash: --color=al gives '${reply[*]}'"
@@ -137,4 +192,4 @@ if ((failures > 0)); then
   echo "$failures completion checks failed" >&2
   exit 1
 fi
-echo "completions: every command and option of --help offered by bash, fish and zsh"
+echo "completions: every command and option of --help, and every option's value of the table, offered by bash, fish and zsh"
