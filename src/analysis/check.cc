@@ -785,7 +785,8 @@ class Checker {
   // channel but the one on `self` by more than the limit.
   bool ClashesAt(std::int32_t frequency, std::int32_t symbol_rate, std::int32_t self) const {
     // No two cable channels overlap from this far apart.
-    constexpr std::int64_t kReach = 2 * kGreatestCableRate * (100 + kRollOffPercent) / 200;
+    constexpr std::int64_t kReach =
+        std::int64_t{kGreatestCableRate} * (100 + kRollOffPercent) / 100;
     auto clashes = [&](const std::pair<const std::int32_t, FirstOnFrequency>& other) {
       return other.first != self && other.second.cable &&
              OverlapOf(frequency, symbol_rate, other.first, other.second.symbol_rate) >
