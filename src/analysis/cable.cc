@@ -15,6 +15,10 @@ namespace {
 // share them.
 constexpr PlanBand kHyperband{"S", 21, 306000, 466000, 8000, false};
 constexpr PlanBand kUhf{"K", 21, 474000, 858000, 8000, false};
+// Above K69 cable networks carry the same 8 MHz raster on to the band's top
+// (kCableBandHigh, 1218 MHz): centres 866 to 1210 MHz, the last whose band
+// lies below 1218 MHz. No published plan names these channels.
+constexpr PlanBand kAboveUhf{"", 0, 866000, 1210000, 8000, false};
 
 // Germany's digital cable: below 300 MHz the D channels, 8 MHz wide and
 // named by their centre in MHz (D73, D81, D113 ... D297), which replaced the
@@ -25,22 +29,24 @@ constexpr PlanBand kUhf{"K", 21, 474000, 858000, 8000, false};
 // Other German networks carry the UHF raster down instead (114, 122 ... 298
 // MHz: Kabel BW's, Kabel Deutschland's and Unitymedia Hessen's line-ups in
 // dtv-scan-tables), so that raster stands beside the D channels, unnamed.
-constexpr std::array<PlanBand, 5> kGermany{{
+constexpr std::array<PlanBand, 6> kGermany{{
     {"D", 0, 73000, 81000, 8000, true},
     {"D", 0, 113000, 297000, 8000, true},
     {"", 0, 114000, 298000, 8000, false},
     kHyperband,
     kUhf,
+    kAboveUhf,
 }};
 
 // Europe's common 8 MHz raster, as the Nordic, Swiss, Austrian and most
 // German line-ups of dtv-scan-tables follow it: S21 to S41 and K21 to K69,
 // and below 300 MHz the same raster carried down (114 to 298 MHz), where no
-// published plan names the channels.
-constexpr std::array<PlanBand, 3> kEurope{{
+// published plan names the channels, as above K69.
+constexpr std::array<PlanBand, 4> kEurope{{
     {"", 0, 114000, 298000, 8000, false},
     kHyperband,
     kUhf,
+    kAboveUhf,
 }};
 
 // North America's standard cable plan (CEA-542, "STD"), 6 MHz channels named
@@ -59,8 +65,8 @@ constexpr std::array<PlanBand, 7> kNorthAmerica{{
 }};
 
 constexpr std::array<ChannelPlan, 3> kPlans{{
-    {"de", "Germany: D channels, 8 MHz from 114, S21-S41, K21-K69", kGermany},
-    {"eu", "Europe: 8 MHz raster from 114 MHz, S21-S41, K21-K69", kEurope},
+    {"de", "Germany: D channels, 8 MHz 114-1210, S21-S41, K21-K69", kGermany},
+    {"eu", "Europe: 8 MHz raster 114-1210 MHz, S21-S41, K21-K69", kEurope},
     {"us", "North America, Brazil: CEA-542 cable channels, 6 MHz", kNorthAmerica},
 }};
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "analysis/explain.h"
+#include "analysis/raster.h"
 #include "analysis/table_bytes.h"
 #include "analysis/text.h"
 #include "description/classify.h"
@@ -307,6 +308,7 @@ class Checker {
                    std::to_string(name_line_) + ")");
       }
       AttachRemoval();  // the last record: nothing carries over from it
+      CheckRasters();
     } else {
       result_.records = 0;  // chantab stops before it creates the table
       record_warnings_.clear();
@@ -338,6 +340,18 @@ class Checker {
     std::uint64_t last_line;
     std::int32_t last_symbol_rate;
     std::uint8_t last_constellation_code;
+    bool written;  // chantab writes the record
+  };
+  // A channel-overlap warning, with the two channels it is about: the
+  // record whose line it is on and the one it points to.
+  struct OverlapSeen {
+    std::size_t warning;  // in record_warnings_
+    std::int32_t frequency;
+    std::int32_t index;
+    std::int32_t symbol_rate;
+    Place place;
+    std::int32_t other_frequency;
+    const FirstOnFrequency* other;
   };
   // A repeated record whose line's removal may be its fix.
   struct Removal {
@@ -620,7 +634,7 @@ class Checker {
     auto [first, inserted] = frequencies_.try_emplace(
         record_.frequency,
         FirstOnFrequency{record_.index, place, record_.symbol_rate, cable, line.number,
-                         record_.symbol_rate, record_.constellation_code});
+                         record_.symbol_rate, record_.constellation_code, !record_pass_failed_});
     if (!inserted) {
       FirstOnFrequency& earlier = first->second;
       const bool copy = given && earlier.last_symbol_rate == record_.symbol_rate &&
@@ -672,17 +686,125 @@ class Checker {
     if (overlap <= kOverlapLimit) {
       return;
     }
-    if (Diagnostic* warning = WarnRecord(
-            RuleId::kChannelOverlap, place,
-            "the channel on " + std::to_string(record_.frequency) + " kHz overlaps record " +
-                std::to_string(neighbour.index) + " on " + std::to_string(frequency) +
-                " kHz (line " + std::to_string(neighbour.place.line) + ") by " +
-                std::to_string((overlap + 500) / 1000) +
-                " kHz: their bands (symbol rate x 1.15) clash")) {
+    if (Diagnostic* warning = WarnRecord(RuleId::kChannelOverlap, place,
+                                         OverlapText(record_.frequency, frequency, neighbour.index,
+                                                     neighbour.place.line, overlap))) {
       warning->related =
           At(Stored(neighbour.place),
              RecordText(neighbour.index) + ", " + std::to_string(neighbour.symbol_rate) + " kS/s");
+      overlaps_.push_back({record_warnings_.size() - 1, record_.frequency, record_.index,
+                           record_.symbol_rate, place, frequency, &neighbour});
     }
+  }
+  static std::string OverlapText(std::int32_t frequency, std::int32_t other_frequency,
+                                 std::int32_t other_index, std::uint64_t other_line,
+                                 std::int64_t overlap) {
+    return "the channel on " + std::to_string(frequency) + " kHz overlaps record " +
+           std::to_string(other_index) + " on " + std::to_string(other_frequency) + " kHz (line " +
+           std::to_string(other_line) + ") by " + std::to_string((overlap + 500) / 1000) +
+           " kHz: their bands (symbol rate x 1.15) clash";
+  }
+
+  // Without a plan, each channel against the raster that its line-up keeps
+  // there. Then an overlap goes on the channel of the two that is off the
+  // raster (the plan's, or else the line-up's), where only one of them is:
+  // that is the one moved.
+  void CheckRasters() {
+    std::vector<LineupChannel> channels;
+    std::vector<const std::pair<const std::int32_t, FirstOnFrequency>*> entries;
+    if (plan_ == nullptr) {
+      for (const auto& entry : frequencies_) {
+        if (entry.second.cable && entry.second.written) {
+          channels.push_back({entry.first, entry.second.symbol_rate});
+          entries.push_back(&entry);
+        }
+      }
+    }
+    const LineupRasters rasters = InferLineupRasters(channels);
+    auto off = [&](std::int32_t frequency) {
+      if (plan_ != nullptr) {
+        return !OnRaster(*plan_, frequency);
+      }
+      auto at = std::lower_bound(
+          channels.begin(), channels.end(), frequency,
+          [](const LineupChannel& channel, std::int32_t f) { return channel.frequency < f; });
+      if (at == channels.end() || at->frequency != frequency) {
+        return false;
+      }
+      const LineupRaster* raster = rasters.Of(static_cast<std::size_t>(at - channels.begin()));
+      return raster != nullptr && !raster->Holds(frequency);
+    };
+    for (const OverlapSeen& seen : overlaps_) {
+      if (off(seen.frequency) || !off(seen.other_frequency)) {
+        continue;
+      }
+      const FirstOnFrequency& other = *seen.other;
+      Diagnostic& warning = record_warnings_[seen.warning];
+      const Place at = Stored(other.place);
+      warning.line = at.line;
+      warning.column = at.column;
+      warning.length = at.length;
+      warning.text = OverlapText(
+          seen.other_frequency, seen.frequency, seen.index, seen.place.line,
+          OverlapOf(seen.frequency, seen.symbol_rate, seen.other_frequency, other.symbol_rate));
+      warning.related = At(Stored(seen.place), RecordText(seen.index) + ", " +
+                                                   std::to_string(seen.symbol_rate) + " kS/s");
+    }
+    // Each fix tried infers the rasters again: the first so many only.
+    constexpr std::size_t kFixesTried = 64;
+    std::size_t fixes_tried = 0;
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+      const LineupRaster* raster = rasters.Of(i);
+      const std::int32_t frequency = channels[i].frequency;
+      if (raster == nullptr || raster->Holds(frequency)) {
+        continue;
+      }
+      const FirstOnFrequency& channel = entries[i]->second;
+      Diagnostic& warning =
+          record_warnings_.emplace_back(Diagnose(RuleId::kOffLineupRaster, Stored(channel.place),
+                                                 OffLineupRasterText(*raster, frequency)));
+      bool halfway = false;
+      const std::int32_t nearest = raster->Nearest(frequency, &halfway);
+      // Moved only where the raster's place is free, clashes with no
+      // channel, no other record is on the frequency to move with it, and
+      // the line-up's rasters stay.
+      if (!halfway && channel.last_line == channel.place.line && nearest >= kCableBandLow &&
+          nearest <= kCableBandHigh && !frequencies_.contains(nearest) &&
+          !ClashesAt(nearest, channel.symbol_rate, frequency) && fixes_tried++ < kFixesTried &&
+          MoveKeepsRasters(channels, rasters, i, nearest)) {
+        warning.fix =
+            std::make_shared<const Fix>(Fix{"Change " + std::to_string(frequency) + " on line " +
+                                                std::to_string(channel.place.line) + " to " +
+                                                std::to_string(nearest) + " (the line-up's raster)",
+                                            {At(Stored(channel.place), std::to_string(nearest))}});
+      }
+    }
+  }
+
+  // Whether a channel of `symbol_rate` on `frequency` would overlap a
+  // channel but the one on `self` by more than the limit.
+  bool ClashesAt(std::int32_t frequency, std::int32_t symbol_rate, std::int32_t self) const {
+    // No two cable channels overlap from this far apart.
+    constexpr std::int64_t kReach =
+        std::int64_t{kGreatestCableRate} * (100 + kRollOffPercent) / 100;
+    auto clashes = [&](const std::pair<const std::int32_t, FirstOnFrequency>& other) {
+      return other.first != self && other.second.cable &&
+             OverlapOf(frequency, symbol_rate, other.first, other.second.symbol_rate) >
+                 kOverlapLimit;
+    };
+    auto at = frequencies_.lower_bound(frequency);
+    for (auto up = at; up != frequencies_.end() && up->first - frequency <= kReach; ++up) {
+      if (clashes(*up)) {
+        return true;
+      }
+    }
+    for (auto down = at;
+         down != frequencies_.begin() && frequency - std::prev(down)->first <= kReach; --down) {
+      if (clashes(*std::prev(down))) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // A repeated record's removal becomes its fix once the next number line
@@ -738,6 +860,7 @@ class Checker {
   std::map<std::int32_t, FirstOnFrequency> frequencies_;  // each with its first record
   // A repeated record whose line's removal waits for the next number line.
   std::optional<Removal> pending_removal_;
+  std::vector<OverlapSeen> overlaps_;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "analysis/cable.h"
 #include "analysis/check.h"
 #include "analysis/import.h"
+#include "analysis/raster.h"
 #include "driver/compile_in_memory.h"
 
 namespace chantab::analysis {
@@ -126,11 +127,19 @@ const Finding kTrueFindings[] = {
     {"fi-Kaisa", 17, "channel-overlap",
      "308 MHz, off the 8 MHz raster (306, 314) the rest of the line-up is on, overlaps its "
      "neighbour at 314 MHz by 1.9 MHz: a frequency shifted by 2 MHz"},
+    {"fi-Kaisa", 17, "off-lineup-raster",
+     "308 MHz is off the 8 MHz raster from 146 MHz that the line-up's other 26 channels keep "
+     "(306, 314 ...): 2 MHz off, or 6 MHz, where the nearest is a channel of its own"},
     {"fi-Kaisa", 20, "repeated-frequency", "308 MHz at 128-QAM and again at 256-QAM"},
     {"fr-noos-numericable", 40, "channel-overlap",
      "748 MHz lies 2 MHz from 746 MHz: two channels in one 8 MHz slot, 5.9 MHz overlapping"},
-    {"fr-noos-numericable", 41, "channel-overlap",
-     "754 MHz lies 6 MHz from 748 MHz, the channel above that stray one: 1.9 MHz overlap"},
+    // The stray one's line, as it is the one off the raster; before, on 754's
+    // line 41.
+    {"fr-noos-numericable", 40, "channel-overlap",
+     "754 MHz lies 6 MHz from 748 MHz, the stray channel below it: 1.9 MHz overlap"},
+    {"fr-noos-numericable", 40, "off-lineup-raster",
+     "748 MHz is off the 8 MHz raster from 706 MHz of the other 11 channels from 706 to 850 "
+     "MHz (the channels below 348 MHz keep a raster of their own, 123 + 8k MHz)"},
 };
 
 std::string Shown(std::string_view lineup, std::uint64_t line, std::string_view code) {
@@ -377,6 +386,94 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
     }
     EXPECT_GE(caught, kLeastCaught * injected);
   }
+}
+
+// A channel moved by 1 or 2 MHz, up or down, in every line-up: check
+// without a plan marks the moved line, off the line-up's raster or
+// overlapping a neighbour, whether or not the channel runs into one. Where
+// the warning offers a fix, the fixed file draws no warning that the moved
+// one does not.
+TEST(RealLineupsTest, CatchAChannelMovedByOneOrTwoMegahertzOnItsLine) {
+  constexpr int kMovesPerLineup = 12;
+  constexpr double kLeastCaught = 0.95;
+  constexpr std::array<std::int32_t, 4> kShifts{-2000, -1000, 1000, 2000};
+  Rng rng(20261218);
+  int injected = 0;
+  int caught = 0;
+  int fixed = 0;
+  int restored = 0;  // fixed to the line-up's own table
+  int passed_over = 0;
+  std::size_t lineups = 0;
+  std::size_t too_small = 0;
+  std::vector<std::string> missed;
+  for (const Lineup& lineup : Lineups()) {
+    // A raster needs 5 channels on it: there is none to infer in a smaller
+    // line-up, and a move there is caught only by an overlap.
+    if (FactsOf(lineup).frequencies.size() < kLeastOnRaster) {
+      ++too_small;
+      continue;
+    }
+    ++lineups;
+    const std::vector<std::string> lines = Lines(lineup.text);
+    std::vector<std::size_t> channels;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (IsChannelLine(lines[k])) {
+        channels.push_back(k);
+      }
+    }
+    for (int move = 0; move < kMovesPerLineup; ++move) {
+      const std::size_t k =
+          channels[std::uniform_int_distribution<std::size_t>(0, channels.size() - 1)(rng)];
+      const std::int32_t shift =
+          kShifts[std::uniform_int_distribution<std::size_t>(0, kShifts.size() - 1)(rng)];
+      const std::int32_t moved = std::stoi(Numbers(lines[k])[0]) + shift;
+      if (FactsOf(lineup).frequencies.count(moved) > 0) {
+        ++passed_over;  // onto another channel: a repeated frequency
+        continue;
+      }
+      std::optional<Slipped> slipped =
+          Renumbered(lineup, k, 0, [&](std::int64_t) { return moved; });
+      ++injected;
+      const CheckResult result = CheckDescription(slipped->text);
+      const Diagnostic* found = nullptr;
+      for (const Diagnostic& diagnostic : result.diagnostics) {
+        if (diagnostic.line == slipped->line &&
+            (diagnostic.code == "off-lineup-raster" || diagnostic.code == "channel-overlap")) {
+          found = found != nullptr && found->fix ? found : &diagnostic;
+        }
+      }
+      if (found == nullptr) {
+        missed.push_back(lineup.path + ":" + std::to_string(slipped->line) + ": " +
+                         Lines(slipped->text)[slipped->line - 1] + " (moved by " +
+                         std::to_string(shift) + ")");
+        continue;
+      }
+      ++caught;
+      if (!found->fix) {
+        continue;
+      }
+      ++fixed;
+      const std::string fixed_text = ApplyEdits(slipped->text, found->fix->edits);
+      std::multiset<std::string> before;
+      for (const Diagnostic& diagnostic : result.diagnostics) {
+        before.insert(Shown(lineup.name, diagnostic.line, diagnostic.code));
+      }
+      for (const Diagnostic& diagnostic : CheckDescription(fixed_text).diagnostics) {
+        EXPECT_GT(before.count(Shown(lineup.name, diagnostic.line, diagnostic.code)), 0u)
+            << found->fix->title << " in " << lineup.path << " draws " << diagnostic.text;
+      }
+      restored += CompileInMemory(fixed_text).table == CompileInMemory(lineup.text).table ? 1 : 0;
+    }
+  }
+  std::cout << "moved channels: " << injected << " in " << lineups << " line-up files ("
+            << too_small << " of fewer than " << kLeastOnRaster << " channels left out, "
+            << passed_over << " moves onto another channel passed over), " << caught
+            << " caught on the moved line (" << 100.0 * caught / injected << "%), " << fixed
+            << " with a fix, " << restored << " of them giving back the line-up's table\n";
+  for (std::size_t k = 0; k < missed.size() && k < 10; ++k) {
+    std::cout << "  missed: " << missed[k] << "\n";
+  }
+  EXPECT_GE(caught, kLeastCaught * injected);
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ constexpr std::array<Rule, static_cast<std::size_t>(RuleId::kCount)> kRules{{
     {RuleId::kUnknownPlan, "unknown-plan", Severity::kWarning,
      "a chantab-plan: comment that names no plan",
      "; chantab-plan: fr\nNAME = Riverside Cable\n474000\n"},
+    {RuleId::kOffLineupRaster, "off-lineup-raster", Severity::kWarning,
+     "without a channel plan, a frequency off the raster that the line-up's channels keep",
+     "NAME = Riverside Cable\n474000, 6900, 256\n482000\n490000\n498000\n506000\n515000\n"},
 }};
 
 // RuleOf indexes the table by RuleId, and editors tell problems apart by code.

@@ -47,6 +47,7 @@ enum class RuleId : std::uint8_t {
   kChannelOverlap,
   kOffRaster,
   kUnknownPlan,
+  kOffLineupRaster,
   kCount,  // how many rules there are; names none
 };
 

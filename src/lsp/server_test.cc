@@ -538,6 +538,30 @@ TEST(ServerCodeActionTest, AFixNamesTheDiagnosticAsPublished) {
   EXPECT_THAT(host.out.text, HasSubstr(named.dump()));
 }
 
+// A channel moved off the line-up's raster: the warning reaches the editor
+// with the fix that moves it back.
+TEST(ServerCodeActionTest, AChannelOffTheLineupsRasterIsMovedBack) {
+  testing::FakeHost host;
+  host.input =
+      Frame(kInitialize) +
+      Frame(Open("NAME = A\n474000, 6900, 256\n482000\n490000\n498000\n506000\n515000\n")) +
+      Frame(Request(2, "textDocument/codeAction",
+                    R"j({"textDocument":{"uri":"file:///l.txt"},"range":{"start":)j"
+                    R"j({"line":6,"character":0},"end":{"line":6,"character":0}},)j"
+                    R"j("context":{"diagnostics":[]}})j")) +
+      Frame(kExit);
+  programs::RunInspectProgram({"lsp"}, host);
+  std::vector<Json> replies = Replies(host.out.text);
+  ASSERT_EQ(replies.size(), 3u) << host.out.text;
+  const Json& published = replies[1]["params"]["diagnostics"];
+  ASSERT_EQ(published.size(), 1u) << host.out.text;
+  EXPECT_EQ(published[0]["code"], "off-lineup-raster");
+  const Json& actions = replies[2]["result"];
+  ASSERT_EQ(actions.size(), 1u) << host.out.text;
+  EXPECT_EQ(actions[0]["title"], "Change 515000 on line 7 to 514000 (the line-up's raster)");
+  EXPECT_EQ(actions[0]["edit"]["changes"]["file:///l.txt"][0]["newText"], "514000");
+}
+
 // `text` with the edits of a formatting reply applied, as an editor applies
 // them: every range read in the text before any edit.
 std::string Applied(std::string text, const Json& edits) {
