@@ -47,6 +47,11 @@ enum class RuleId : std::uint8_t {
   kChannelOverlap,
   kOffRaster,
   kUnknownPlan,
+  // Slips that chantab reads quietly as another field.
+  kConstellationSlip,
+  kSymbolRateSlip,
+  kIndexOver999,
+  kUnusedSymbolRate,
   kCount,  // how many rules there are; names none
 };
 
