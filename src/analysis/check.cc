@@ -67,11 +67,6 @@ bool OneSlipFrom(std::string_view typed, std::string_view meant, bool changed = 
   return shorter.substr(k) == longer.substr(k + 1);
 }
 
-// Rates that cable networks run, which a file may well use on one line only.
-constexpr std::array<std::int32_t, 17> kRatesNetworksRun{3450, 5000, 5057, 5156, 5217, 5361,
-                                                         5900, 6000, 6111, 6400, 6428, 6875,
-                                                         6900, 6950, 6952, 6956, 7000};
-
 // "256", "256 or 64", "16, 32 or 64".
 std::string OneOf(const std::vector<std::string>& values) {
   std::string text;
@@ -440,8 +435,7 @@ class Checker {
     slip.before_value = last_values_[i];
   }
 
-  // A number line: the line after for the slips of the line before, the
-  // line before for its own.
+  // A number line: the line after for the slips of the line before.
   void SeeLineAround(const description::NumberLine& parsed,
                      const std::array<std::int8_t, description::NumberLine::kMaxNumbers>& classes) {
     unsigned sets = 0;
@@ -454,13 +448,13 @@ class Checker {
       slips_[k].after_sets = sets;
     }
     slips_of_last_line_ = slips_.size();
-    last_classes_ = classes;
-    last_values_ = parsed.values;
   }
 
-  bool RateUsed(std::int32_t rate) const {
-    return rate >= kLeastCableRate && rate <= kGreatestCableRate &&
-           rate_uses_[static_cast<std::size_t>(rate)] > 0;
+  // How many lines give `rate`, for the rates of the cable range.
+  std::uint32_t RateUses(std::int32_t rate) const {
+    return rate >= kLeastCableRate && rate <= kGreatestCableRate
+               ? rate_uses_[static_cast<std::size_t>(rate)]
+               : 0;
   }
 
   // What a candidate most likely is, now that the file's values are known,
@@ -471,12 +465,16 @@ class Checker {
       const auto wanted = static_cast<std::int8_t>(value_class);
       return slip.before == wanted || slip.after == wanted;
     };
+    // The file's only number line: no line tells what it carries, and the
+    // values meant are any size and the rates networks run, none for sure.
+    const bool alone = slip.before < 0 && slip.after < 0;
     // The sizes the file uses that one slip of the keys makes `typed`.
     std::vector<std::string> sizes;
-    if (!slip.sets_constellation && around(ValueClass::kConstellation)) {
+    if (!slip.sets_constellation && (alone || around(ValueClass::kConstellation))) {
       for (std::int32_t size : table::kConstellationSizes) {
-        if (sizes_used_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(size)))] >
-                0 &&
+        if ((alone ||
+             sizes_used_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(size)))] >
+                 0) &&
             OneSlipFrom(typed, std::to_string(size))) {
           sizes.push_back(std::to_string(size));
         }
@@ -489,7 +487,8 @@ class Checker {
       return (slip.after_sets & (1U << static_cast<unsigned>(value_class))) != 0;
     };
     auto change = [&](const std::string& to, std::string_view unit) -> std::shared_ptr<const Fix> {
-      if (!next_sets(unit == "kS/s" ? ValueClass::kSymbolRate : ValueClass::kConstellation)) {
+      if (alone ||
+          !next_sets(unit == "kS/s" ? ValueClass::kSymbolRate : ValueClass::kConstellation)) {
         return nullptr;
       }
       return std::make_shared<const Fix>(
@@ -500,14 +499,37 @@ class Checker {
     if (description::Classify(slip.value) == ValueClass::kRecordIndex) {
       // The rates the file uses that lack one digit here.
       std::vector<std::string> rates;
-      if (!slip.sets_symbol_rate && around(ValueClass::kSymbolRate)) {
+      if (!slip.sets_symbol_rate && (alone || around(ValueClass::kSymbolRate))) {
         for (std::size_t at = 0; at <= typed.size(); ++at) {
           for (char digit = at == 0 ? '1' : '0'; digit <= '9'; ++digit) {
             std::string rate = typed;
             rate.insert(at, 1, digit);
-            if (RateUsed(std::stoi(rate)) &&
+            const std::int32_t value = std::stoi(rate);
+            if ((alone ? std::find(kRatesNetworksRun.begin(), kRatesNetworksRun.end(), value) !=
+                             kRatesNetworksRun.end()
+                       : RateUses(value) > 0) &&
                 std::find(rates.begin(), rates.end(), rate) == rates.end()) {
               rates.push_back(rate);
+            }
+          }
+        }
+      }
+      // Only values the file uses make a fix sure; else any size and the
+      // rates networks run are named.
+      const bool sure = !alone && (!sizes.empty() || !rates.empty());
+      if (!sure && !alone) {
+        if (!slip.sets_constellation && around(ValueClass::kConstellation)) {
+          for (std::int32_t size : table::kConstellationSizes) {
+            if (OneSlipFrom(typed, std::to_string(size))) {
+              sizes.push_back(std::to_string(size));
+            }
+          }
+        }
+        if (!slip.sets_symbol_rate && around(ValueClass::kSymbolRate)) {
+          for (std::int32_t run : kRatesNetworksRun) {
+            if (OneSlipFrom(std::to_string(run), typed) &&
+                typed.size() + 1 == std::to_string(run).size()) {
+              rates.push_back(std::to_string(run));
             }
           }
         }
@@ -524,22 +546,27 @@ class Checker {
                                                   : "a constellation size and a symbol rate";
       Diagnostic& warning = record_warnings_.emplace_back(Diagnose(
           sizes.empty() ? RuleId::kSymbolRateSlip : RuleId::kConstellationSlip, Stored(place),
-          typed + " becomes record index " + typed + " where the lines around carry " + carried +
+          typed + " becomes record index " + typed +
+              (alone ? " on the file's only number line, which lacks " + carried
+                     : " where the lines around carry " + carried) +
               ": " + OneOf(meant) + " meant?"));
-      if (meant.size() == 1) {
+      if (meant.size() == 1 && sure) {
         warning.fix =
             sizes.empty() ? change(rates[0], "kS/s") : change(sizes[0], "constellation size");
       }
       return;
     }
-    if (rate_uses_[static_cast<std::size_t>(slip.value)] != 1 || rates_given_ < 2) {
-      return;  // another line uses the rate, or no other line gives one
+    if (rate_uses_[static_cast<std::size_t>(slip.value)] != 1) {
+      return;  // another line uses the rate
     }
     const auto index = static_cast<std::int8_t>(ValueClass::kRecordIndex);
     const auto rate = static_cast<std::int8_t>(ValueClass::kSymbolRate);
     if (slip.before == index || slip.after == index ||
-        (slip.before == rate && slip.before_value == slip.value - 1) ||
-        (slip.after == rate && slip.after_value == slip.value + 1) || slip.value < 2000) {
+        (slip.before == rate && slip.before_value == slip.value - 1 &&
+         RateUses(slip.before_value) == 1) ||
+        (slip.after == rate && slip.after_value == slip.value + 1 &&
+         RateUses(slip.after_value) == 1) ||
+        slip.value < 2000) {
       Diagnostic& warning = record_warnings_.emplace_back(
           Diagnose(RuleId::kIndexOver999, Stored(place),
                    "a record index stops at 999: " + typed + " is read as a symbol rate of " +
@@ -554,20 +581,35 @@ class Checker {
       }
       return;
     }
-    std::vector<std::string> meant = sizes;
+    if (!alone && rates_given_ < 2) {
+      return;  // no other line gives a rate to compare
+    }
+    // The rates of the other lines that one slip makes this one, or else
+    // those that networks run, which the file does not make sure.
     std::vector<std::string> rates;
     for (std::int32_t other = kLeastCableRate; other <= kGreatestCableRate; ++other) {
-      if (other != slip.value && rate_uses_[static_cast<std::size_t>(other)] > 0 &&
+      if (other != slip.value && RateUses(other) > 0 &&
           OneSlipFrom(typed, std::to_string(other), true)) {
         rates.push_back(std::to_string(other));
-        meant.push_back(rates.back() + " kS/s");
       }
+    }
+    const bool sure = !alone && !rates.empty();
+    if (rates.empty()) {
+      for (std::int32_t run : kRatesNetworksRun) {
+        if (OneSlipFrom(typed, std::to_string(run), true)) {
+          rates.push_back(std::to_string(run));
+        }
+      }
+    }
+    std::vector<std::string> meant = sizes;
+    for (const std::string& other : rates) {
+      meant.push_back(other + " kS/s");
     }
     Diagnostic& warning = record_warnings_.emplace_back(
         Diagnose(RuleId::kUnusedSymbolRate, Stored(place),
                  typed + " kS/s is used by no other line and run by no cable network" +
                      (meant.empty() ? std::string() : ": " + OneOf(meant) + " meant?")));
-    if (meant.size() == 1) {
+    if (meant.size() == 1 && !alone && (sure || !sizes.empty())) {
       warning.fix =
           sizes.empty() ? change(rates[0], "kS/s") : change(sizes[0], "constellation size");
     }
@@ -801,7 +843,9 @@ class Checker {
           // The first line on a rate: whether another uses it, the end of the file tells.
           AddSlip(places, i, value, sets);
         }
-        ++rates_given_;
+        if (value <= kGreatestCableRate) {
+          ++rates_given_;
+        }
       }
       if (value_class == ValueClass::kConstellation) {
         ++sizes_used_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(value)))];
@@ -837,6 +881,8 @@ class Checker {
         }
       }
     }
+    last_classes_ = classes;  // the line before, to the slips of the next
+    last_values_ = parsed.values;
     if (!given[static_cast<std::size_t>(ValueClass::kFrequency)] &&
         given[static_cast<std::size_t>(ValueClass::kRecordIndex)]) {
       CheckMegahertz(*given[static_cast<std::size_t>(ValueClass::kRecordIndex)], *index_place,
@@ -1085,7 +1131,7 @@ class Checker {
   std::vector<RecordAt>* records_;  // null: not kept
   // The values the file uses: how many lines give each symbol rate (up to
   // the greatest cable rate), how many tokens each constellation size (by
-  // log2), and how many tokens give a symbol rate at all.
+  // log2), and how many tokens give a cable symbol rate.
   std::vector<std::uint32_t> rate_uses_ = std::vector<std::uint32_t>(kGreatestCableRate + 1);
   std::array<std::size_t, 9> sizes_used_{};
   std::size_t rates_given_ = 0;

@@ -413,7 +413,8 @@ TEST(CheckTest, CatchesTheSlipsOfCableLineUps) {
        ""},
       {"unless the line sets the constellation too",
        "NAME = N\n474000\n129, 256\n",
-       {"f.txt:3:1: warning: 129 sets the record index, not a constellation size (128?)",
+       {"f.txt:3:1: warning: 129 sets the record index, not a constellation size (128? or an "
+        "index, as the line sets its constellation)",
         "f.txt:3:1: warning: 129 sets the record index on a line without a frequency: 129000 "
         "kHz written in MHz?",
         "f.txt:3:1: warning: frequency 474000 repeats record 0 (line 2)"},
@@ -519,7 +520,10 @@ TEST(CheckTest, NamesTheValueAQuietSlipMeantAndFixesOnlyWhatIsClear) {
       {"a digit put in", around("490000, 6900, 640", "64"), "constellation-slip",
        "640 becomes record index 640 where the lines around carry a constellation size: 64 meant?",
        "490000, 6900, 64"},
-      {"a size the file does not use is not guessed", around("490000, 6900, 46"), "", "", ""},
+      {"a size the file does not use is named, not written", around("490000, 6900, 46"),
+       "constellation-slip",
+       "46 becomes record index 46 where the lines around carry a constellation size: 64 meant?",
+       ""},
       {"a symbol rate missing a digit", around("490000, 690, 256"), "symbol-rate-slip",
        "690 becomes record index 690 where the lines around carry a symbol rate: 6900 kS/s meant?",
        "490000, 6900, 256"},
@@ -574,7 +578,7 @@ TEST(CheckTest, GivesNoSlipWhereTheFilePlainlyMeansAnIndex) {
       "NAME = N\n474000, 6900, 64, 45\n482000, 6900, 46\n490000, 6900, 64, 47\n",
       "NAME = N\n474000, 6900, 128, 181\n482000, 6900, 182\n490000, 6900, 128\n",
       // The index the record gets anyway, beside its own size.
-      "NAME = N\n474000, 6900, 256, 256\n482000, 6900, 64, 257\n",
+      "NAME = N\n474000, 6900, 256, 254\n482000, 6900, 64, 255\n",
       // A radio block numbered by counting on past 999.
       "NAME = N\n474000, 6900, 256, 998\n482000\n490000\n",
   };

@@ -390,8 +390,11 @@ const std::vector<Kind>& Kinds() {
            }
          }
          return Renumbered(lineup, k, 1, [&](std::int64_t rate) {
+           // Below 2000 kS/s a rate is taken for a record index past 999.
            return PickOf(SlipsOf(rate, true), rng, [&](std::int64_t v) {
-             return v >= 1000 && v <= 7200 && rates.count(v) == 0;
+             return v >= 2000 && v <= kGreatestCableRate && rates.count(v) == 0 &&
+                    std::find(kRatesNetworksRun.begin(), kRatesNetworksRun.end(), v) ==
+                        kRatesNetworksRun.end();
            });
          });
        }},
@@ -422,6 +425,10 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
     int caught = 0;
     int offered = 0;
     int undone = 0;
+    // In line-ups of more than one channel: a file of one has no other line
+    // to make the value meant sure, and check offers no fix there.
+    int injected_among_others = 0;
+    int offered_among_others = 0;
     int passed_over = 0;  // lines the slip does not apply to
     std::vector<std::string> missed;
     while (injected < kSlipsOfEachKind) {
@@ -442,6 +449,8 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
         continue;
       }
       ++injected;
+      const bool among_others = channels.size() > 1;
+      injected_among_others += among_others ? 1 : 0;
       // The warning on the slip's line, or on a line it points to there.
       std::optional<Diagnostic> found;
       for (Diagnostic& diagnostic : CheckDescription(slipped->text).diagnostics) {
@@ -461,6 +470,7 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
       // Every fix offered gives the line-up's own table back.
       if (found->fix) {
         ++offered;
+        offered_among_others += among_others ? 1 : 0;
         std::string fixed = ApplyEdits(slipped->text, found->fix->edits);
         std::optional<std::string> table = CompileInMemory(fixed).table;
         std::optional<std::string> original = CompileInMemory(lineup.text).table;
@@ -472,7 +482,10 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
     std::cout << kind.name << ": " << injected << " injected (" << passed_over
               << " lines passed over), " << caught << " caught (" << 100.0 * caught / injected
               << "%)";
-    std::cout << ", a fix offered for " << offered << " (" << 100.0 * offered / injected << "%), "
+    std::cout << ", a fix offered for " << offered << " (" << 100.0 * offered / injected
+              << "%; in line-ups of more than one channel " << offered_among_others << " of "
+              << injected_among_others << ", "
+              << 100.0 * offered_among_others / std::max(injected_among_others, 1) << "%), "
               << undone << " undone by it\n";
     for (std::size_t k = 0; k < missed.size() && k < 5; ++k) {
       std::cout << "  missed: " << missed[k] << "\n";
@@ -481,7 +494,7 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
     if (kind.fixes == Kind::Fixes::kEvery) {
       EXPECT_EQ(offered, caught);
     } else if (kind.fixes == Kind::Fixes::kMostly) {
-      EXPECT_GE(offered, kLeastFixed * injected);
+      EXPECT_GE(offered_among_others, kLeastFixed * injected_among_others);
     }
   }
 }

@@ -107,7 +107,7 @@ constexpr std::array<Rule, static_cast<std::size_t>(RuleId::kCount)> kRules{{
      "NAME = Riverside Cable\n474000, 6900, 256\n482000, 690, 256\n490000, 6900, 256\n"},
     {RuleId::kIndexOver999, "index-over-999", Severity::kWarning,
      "a record index of 1000 or more, which is read as a symbol rate",
-     "NAME = Riverside Cable\n474000, 6900, 256\n482000, 256, 1000\n"},
+     "NAME = Riverside Cable\n474000, 6900, 256\n482000, 6900, 256\n490000, 256, 1000\n"},
     {RuleId::kUnusedSymbolRate, "unused-symbol-rate", Severity::kWarning,
      "a symbol rate that no other line uses and no cable network runs",
      "NAME = Riverside Cable\n474000, 6900, 256\n482000, 6090, 256\n490000, 6900, 256\n"},
