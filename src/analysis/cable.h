@@ -4,6 +4,7 @@
 #ifndef CHANTAB_ANALYSIS_CABLE_H_
 #define CHANTAB_ANALYSIS_CABLE_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +29,10 @@ inline constexpr std::int32_t kCableBandHigh = 1218000;
 // sheets give it; 7000 kS/s runs in real line-ups (se-Gothnet).
 inline constexpr std::int32_t kLeastCableRate = 1000;
 inline constexpr std::int32_t kGreatestCableRate = 7200;
+// Rates that cable networks run, which a line-up may well use on one line only.
+inline constexpr std::array<std::int32_t, 17> kRatesNetworksRun{3450, 5000, 5057, 5156, 5217, 5361,
+                                                                5900, 6000, 6111, 6400, 6428, 6875,
+                                                                6900, 6950, 6952, 6956, 7000};
 
 // A DVB-C channel occupies its symbol rate times 1 + roll-off; EN 300 429
 // shapes it with a square-root raised cosine of roll-off 0.15.

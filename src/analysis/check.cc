@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -37,6 +40,41 @@ std::optional<std::int32_t> NearestSize(std::int32_t value) {
     }
   }
   return std::nullopt;
+}
+
+// `typed` is `meant` with its digits in another order, one digit left out or
+// one put in, or with `changed` one digit changed: the slips of a hand on
+// the keys.
+bool OneSlipFrom(std::string_view typed, std::string_view meant, bool changed = false) {
+  if (typed == meant) {
+    return false;
+  }
+  if (typed.size() == meant.size()) {
+    if (std::is_permutation(typed.begin(), typed.end(), meant.begin())) {
+      return true;
+    }
+    return changed && std::inner_product(typed.begin(), typed.end(), meant.begin(), std::size_t{0},
+                                         std::plus<>(), std::not_equal_to<>()) == 1;
+  }
+  std::string_view longer = typed.size() > meant.size() ? typed : meant;
+  std::string_view shorter = typed.size() > meant.size() ? meant : typed;
+  if (longer.size() != shorter.size() + 1) {
+    return false;
+  }
+  std::size_t k = 0;
+  while (k < shorter.size() && shorter[k] == longer[k]) {
+    ++k;
+  }
+  return shorter.substr(k) == longer.substr(k + 1);
+}
+
+// "256", "256 or 64", "16, 32 or 64".
+std::string OneOf(const std::vector<std::string>& values) {
+  std::string text;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    text += (k == 0 ? "" : k + 1 == values.size() ? " or " : ", ") + values[k];
+  }
+  return text;
 }
 
 // Where `part`, a piece of clean.text(), stands in the line as read.
@@ -192,6 +230,12 @@ std::vector<Diagnostic> SortedByPlace(std::array<std::vector<Diagnostic>*, 3> gr
   return all;
 }
 
+// A record that chantab writes, with the line that writes it.
+struct RecordAt {
+  std::uint64_t line;
+  table::ChannelRecord record;
+};
+
 // The plan that a comment of the file names ("; chantab-plan: NAME"), with
 // the name's place in the file as stored: the first such comment that
 // chantab reads.
@@ -233,7 +277,9 @@ class Checker {
  public:
   // `bytes` is the whole file, which the lines come from; frequencies are
   // checked against `plan`, if any.
-  Checker(std::string_view bytes, const ChannelPlan* plan) : bytes_(bytes), plan_(plan) {
+  // `records`, if given, receives each record that chantab writes with its line.
+  Checker(std::string_view bytes, const ChannelPlan* plan, std::vector<RecordAt>* records)
+      : bytes_(bytes), plan_(plan), records_(records) {
     result_.plan = plan;
     if (bytes.starts_with(description::kByteOrderMark)) {
       in_file_.push_back(Diagnose(RuleId::kByteOrderMark,
@@ -286,6 +332,9 @@ class Checker {
   void AddInFile(Diagnostic diagnostic) { in_file_.push_back(std::move(diagnostic)); }
 
   CheckResult Finish() && {
+    for (const SlipCandidate& slip : slips_) {
+      ReadSlip(slip);
+    }
     if (std::optional<CtrlZPlace> ctrl_z = FindCtrlZBeforeText(bytes_, last_line_)) {
       in_file_.push_back(Diagnose(RuleId::kCtrlZ, {ctrl_z->line, ctrl_z->column, 1},
                                   "Ctrl-Z ends the file for chantab: the " +
@@ -330,6 +379,244 @@ class Checker {
   }
 
  private:
+  // A token whose reading waits for the end of the file: a record index
+  // where the lines around give a constellation size or symbol rate, or a
+  // symbol rate that may be the only one of its value.
+  struct SlipCandidate {
+    Place place;        // the token, in the line as read
+    Place removing;     // the token with the comma in front of it
+    std::size_t token;  // its number on the line, from 0
+    std::int32_t value;
+    std::int32_t carried_index;  // what the record is numbered without it
+    bool sets_constellation;
+    bool sets_symbol_rate;
+    // The class and value of the token at its place on the number lines
+    // before and after; -1: none.
+    std::int8_t before = -1;
+    std::int8_t after = -1;
+    std::int32_t before_value = 0;
+    std::int32_t after_value = 0;
+    // The ValueClasses that the number line after sets, a bit each; all
+    // when there is none, as nothing carries over then.
+    unsigned after_sets = ~0U;
+  };
+
+  static bool OneSlipFromASize(std::int32_t value) {
+    const std::string typed = std::to_string(value);
+    return std::any_of(table::kConstellationSizes.begin(), table::kConstellationSizes.end(),
+                       [&](std::int32_t size) { return OneSlipFrom(typed, std::to_string(size)); });
+  }
+
+  // Token `i` with the comma and blanks in front of it, or for the first
+  // token, with those after it.
+  static Place Removing(const std::array<Place, description::NumberLine::kMaxNumbers>& places,
+                        std::size_t i) {
+    const Place& token = places[i];
+    if (i > 0) {
+      const std::size_t from = places[i - 1].column + places[i - 1].length;
+      return {token.line, from, token.column + token.length - from};
+    }
+    return token;
+  }
+
+  template <typename Sets>
+  void AddSlip(const std::array<Place, description::NumberLine::kMaxNumbers>& places, std::size_t i,
+               std::int32_t value, const Sets& sets) {
+    if (record_pass_failed_) {
+      return;  // chantab writes no record of the line
+    }
+    SlipCandidate& slip = slips_.emplace_back();
+    slip.place = places[i];
+    slip.removing = Removing(places, i);
+    slip.token = i;
+    slip.value = value;
+    slip.carried_index = record_.index;
+    slip.sets_constellation = sets(ValueClass::kConstellation);
+    slip.sets_symbol_rate = sets(ValueClass::kSymbolRate);
+    slip.before = last_classes_[i];
+    slip.before_value = last_values_[i];
+  }
+
+  // A number line: the line after for the slips of the line before.
+  void SeeLineAround(const description::NumberLine& parsed,
+                     const std::array<std::int8_t, description::NumberLine::kMaxNumbers>& classes) {
+    unsigned sets = 0;
+    for (std::size_t i = 0; i < parsed.count; ++i) {
+      sets |= 1U << static_cast<unsigned>(classes[i]);
+    }
+    for (std::size_t k = slips_of_last_line_; k < slips_.size(); ++k) {
+      slips_[k].after = classes[slips_[k].token];
+      slips_[k].after_value = parsed.values[slips_[k].token];
+      slips_[k].after_sets = sets;
+    }
+    slips_of_last_line_ = slips_.size();
+  }
+
+  // How many lines give `rate`, for the rates of the cable range.
+  std::uint32_t RateUses(std::int32_t rate) const {
+    return rate >= kLeastCableRate && rate <= kGreatestCableRate
+               ? rate_uses_[static_cast<std::size_t>(rate)]
+               : 0;
+  }
+
+  // What a candidate most likely is, now that the file's values are known,
+  // as a warning on its record.
+  void ReadSlip(const SlipCandidate& slip) {
+    const std::string typed = std::to_string(slip.value);
+    auto around = [&](ValueClass value_class) {
+      const auto wanted = static_cast<std::int8_t>(value_class);
+      return slip.before == wanted || slip.after == wanted;
+    };
+    // The file's only number line: no line tells what it carries, and the
+    // values meant are any size and the rates networks run, none for sure.
+    const bool alone = slip.before < 0 && slip.after < 0;
+    // The sizes the file uses that one slip of the keys makes `typed`.
+    std::vector<std::string> sizes;
+    if (!slip.sets_constellation && (alone || around(ValueClass::kConstellation))) {
+      for (std::int32_t size : table::kConstellationSizes) {
+        if ((alone ||
+             sizes_used_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(size)))] >
+                 0) &&
+            OneSlipFrom(typed, std::to_string(size))) {
+          sizes.push_back(std::to_string(size));
+        }
+      }
+    }
+    const Place& place = slip.place;
+    // A fix sets a field on this line: the line after must set it anew, or
+    // the fix would retune the records that carry it over.
+    auto next_sets = [&](ValueClass value_class) {
+      return (slip.after_sets & (1U << static_cast<unsigned>(value_class))) != 0;
+    };
+    auto change = [&](const std::string& to, std::string_view unit) -> std::shared_ptr<const Fix> {
+      if (alone ||
+          !next_sets(unit == "kS/s" ? ValueClass::kSymbolRate : ValueClass::kConstellation)) {
+        return nullptr;
+      }
+      return std::make_shared<const Fix>(
+          Fix{"Change " + typed + ", number " + std::to_string(slip.token + 1) + " of line " +
+                  std::to_string(place.line) + ", to " + to + " (" + std::string(unit) + ")",
+              {At(Stored(place), to)}});
+    };
+    if (description::Classify(slip.value) == ValueClass::kRecordIndex) {
+      // The rates the file uses that lack one digit here.
+      std::vector<std::string> rates;
+      if (!slip.sets_symbol_rate && (alone || around(ValueClass::kSymbolRate))) {
+        for (std::size_t at = 0; at <= typed.size(); ++at) {
+          for (char digit = at == 0 ? '1' : '0'; digit <= '9'; ++digit) {
+            std::string rate = typed;
+            rate.insert(at, 1, digit);
+            const std::int32_t value = std::stoi(rate);
+            if ((alone ? std::find(kRatesNetworksRun.begin(), kRatesNetworksRun.end(), value) !=
+                             kRatesNetworksRun.end()
+                       : RateUses(value) > 0) &&
+                std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+              rates.push_back(rate);
+            }
+          }
+        }
+      }
+      // Only values the file uses make a fix sure; else any size and the
+      // rates networks run are named.
+      const bool sure = !alone && (!sizes.empty() || !rates.empty());
+      if (!sure && !alone) {
+        if (!slip.sets_constellation && around(ValueClass::kConstellation)) {
+          for (std::int32_t size : table::kConstellationSizes) {
+            if (OneSlipFrom(typed, std::to_string(size))) {
+              sizes.push_back(std::to_string(size));
+            }
+          }
+        }
+        if (!slip.sets_symbol_rate && around(ValueClass::kSymbolRate)) {
+          for (std::int32_t run : kRatesNetworksRun) {
+            if (OneSlipFrom(std::to_string(run), typed) &&
+                typed.size() + 1 == std::to_string(run).size()) {
+              rates.push_back(std::to_string(run));
+            }
+          }
+        }
+      }
+      if (sizes.empty() && rates.empty()) {
+        return;
+      }
+      std::vector<std::string> meant = sizes;
+      for (const std::string& rate : rates) {
+        meant.push_back(rate + " kS/s");
+      }
+      const std::string carried = sizes.empty()   ? "a symbol rate"
+                                  : rates.empty() ? "a constellation size"
+                                                  : "a constellation size and a symbol rate";
+      Diagnostic& warning = record_warnings_.emplace_back(Diagnose(
+          sizes.empty() ? RuleId::kSymbolRateSlip : RuleId::kConstellationSlip, Stored(place),
+          typed + " becomes record index " + typed +
+              (alone ? " on the file's only number line, which lacks " + carried
+                     : " where the lines around carry " + carried) +
+              ": " + OneOf(meant) + " meant?"));
+      if (meant.size() == 1 && sure) {
+        warning.fix =
+            sizes.empty() ? change(rates[0], "kS/s") : change(sizes[0], "constellation size");
+      }
+      return;
+    }
+    if (rate_uses_[static_cast<std::size_t>(slip.value)] != 1) {
+      return;  // another line uses the rate
+    }
+    const auto index = static_cast<std::int8_t>(ValueClass::kRecordIndex);
+    const auto rate = static_cast<std::int8_t>(ValueClass::kSymbolRate);
+    if (slip.before == index || slip.after == index ||
+        (slip.before == rate && slip.before_value == slip.value - 1 &&
+         RateUses(slip.before_value) == 1) ||
+        (slip.after == rate && slip.after_value == slip.value + 1 &&
+         RateUses(slip.after_value) == 1) ||
+        slip.value < 2000) {
+      Diagnostic& warning = record_warnings_.emplace_back(
+          Diagnose(RuleId::kIndexOver999, Stored(place),
+                   "a record index stops at 999: " + typed + " is read as a symbol rate of " +
+                       typed + " kS/s"));
+      // Counting on numbers the record so: the token can go.
+      if (slip.value == slip.carried_index && slip.token > 0 &&
+          next_sets(ValueClass::kSymbolRate)) {
+        warning.fix = std::make_shared<const Fix>(
+            Fix{"Remove " + typed + " from line " + std::to_string(place.line) +
+                    ": counting on numbers the record " + typed,
+                {At(Stored(slip.removing), "")}});
+      }
+      return;
+    }
+    if (!alone && rates_given_ < 2) {
+      return;  // no other line gives a rate to compare
+    }
+    // The rates of the other lines that one slip makes this one, or else
+    // those that networks run, which the file does not make sure.
+    std::vector<std::string> rates;
+    for (std::int32_t other = kLeastCableRate; other <= kGreatestCableRate; ++other) {
+      if (other != slip.value && RateUses(other) > 0 &&
+          OneSlipFrom(typed, std::to_string(other), true)) {
+        rates.push_back(std::to_string(other));
+      }
+    }
+    const bool sure = !alone && !rates.empty();
+    if (rates.empty()) {
+      for (std::int32_t run : kRatesNetworksRun) {
+        if (OneSlipFrom(typed, std::to_string(run), true)) {
+          rates.push_back(std::to_string(run));
+        }
+      }
+    }
+    std::vector<std::string> meant = sizes;
+    for (const std::string& other : rates) {
+      meant.push_back(other + " kS/s");
+    }
+    Diagnostic& warning = record_warnings_.emplace_back(
+        Diagnose(RuleId::kUnusedSymbolRate, Stored(place),
+                 typed + " kS/s is used by no other line and run by no cable network" +
+                     (meant.empty() ? std::string() : ": " + OneOf(meant) + " meant?")));
+    if (meant.size() == 1 && !alone && (sure || !sizes.empty())) {
+      warning.fix =
+          sizes.empty() ? change(rates[0], "kS/s") : change(sizes[0], "constellation size");
+    }
+  }
+
   // The record that first carried a frequency.
   struct FirstOnFrequency {
     std::int32_t index;
@@ -340,6 +627,8 @@ class Checker {
     std::uint64_t last_line;
     std::int32_t last_symbol_rate;
     std::uint8_t last_constellation_code;
+    std::uint64_t last_offset;  // of its line in the file
+    bool last_replaced;         // its line gave another frequency before
     bool written;  // chantab writes the record
   };
   // A channel-overlap warning, with the two channels it is about: the
@@ -410,6 +699,16 @@ class Checker {
       return rest.size();
     }
     return rest[end] == '\n' ? end + 1 : end;
+  }
+
+  // The text of the comment of the line at `offset`, without blanks at its
+  // ends; empty for a line without one.
+  std::string_view CommentOf(std::uint64_t offset) const {
+    std::string_view rest = bytes_.substr(static_cast<std::size_t>(offset));
+    rest = rest.substr(0, rest.find_first_of(std::string_view("\n\x1a", 2)));
+    std::size_t semicolon = rest.find(';');
+    return semicolon == std::string_view::npos ? std::string_view()
+                                               : description::Trim(rest.substr(semicolon + 1));
   }
 
   // Keeps the stored form of a line whose columns differ from the line as
@@ -495,49 +794,109 @@ class Checker {
     const description::NumberLine parsed = reading.ToNumberLine();
     std::array<std::optional<std::int32_t>, 4> given;  // by ValueClass
     std::array<Place, description::NumberLine::kMaxNumbers> places{};
+    std::array<std::int8_t, description::NumberLine::kMaxNumbers> classes{-1, -1, -1, -1};
+    std::array<std::size_t, 4> of_class{};        // how many tokens of each ValueClass
+    std::optional<std::int32_t> frequency_given;  // the last, which the record takes
     for (std::size_t i = 0; i < parsed.count; ++i) {
       const description::NumberToken& token = reading.tokens()[i];
       places[i] = PlaceOf(number, clean, clean.text().substr(token.begin, token.end - token.begin));
+      ValueClass value_class = description::Classify(parsed.values[i]);
+      classes[i] = static_cast<std::int8_t>(value_class);
+      ++of_class[static_cast<std::size_t>(value_class)];
+      if (value_class == ValueClass::kFrequency) {
+        frequency_given = parsed.values[i];
+      }
+    }
+    auto sets = [&](ValueClass value_class) {
+      return of_class[static_cast<std::size_t>(value_class)] > 0;
+    };
+    SeeLineAround(parsed, classes);
+    if (replaced_frequency_) {
+      // The line after a line with two frequencies gives the second: the
+      // second was typed once too often.
+      if (frequency_given == replaced_frequency_->value) {
+        const Place& at = replaced_frequency_->removing;
+        result_.diagnostics[replaced_frequency_->warning].fix = std::make_shared<const Fix>(
+            Fix{"Remove " + std::to_string(replaced_frequency_->value) + " from line " +
+                    std::to_string(at.line) + ": line " + std::to_string(number) + " gives it",
+                {At(Stored(at), "")}});
+      }
+      replaced_frequency_.reset();
     }
     std::optional<Place> frequency_place;
     std::optional<Place> index_place;
     for (std::size_t i = 0; i < parsed.count; ++i) {
       std::int32_t value = parsed.values[i];
-      ValueClass value_class = description::Classify(value);
+      auto value_class = static_cast<ValueClass>(classes[i]);
       const Place& place = places[i];
       std::optional<std::int32_t>& earlier = given[static_cast<std::size_t>(value_class)];
       if (earlier) {
         Report(RuleId::kValueReplaced, place,
                "second " + std::string(description::ClassName(value_class)) + " on this line: " +
                    std::to_string(value) + " replaces " + std::to_string(*earlier));
+        if (value_class == ValueClass::kFrequency) {
+          replaced_frequency_ =
+              ReplacedFrequency{result_.diagnostics.size() - 1, Removing(places, i), value};
+        }
       }
       earlier = value;
       if (value_class == ValueClass::kFrequency) {
         frequency_place = place;
-        CheckFrequencyValue(i, value, place);
+        CheckFrequencyValue(i, value, place, of_class[static_cast<std::size_t>(value_class)] == 1);
       }
-      if (value_class == ValueClass::kSymbolRate && value > kGreatestCableRate) {
-        Report(RuleId::kSymbolRateOutOfRange, place,
-               "symbol rate " + std::to_string(value) + " kS/s: no cable channel carries it (" +
-                   std::to_string(kLeastCableRate) + " to " + std::to_string(kGreatestCableRate) +
-                   " kS/s)");
+      if (value_class == ValueClass::kSymbolRate) {
+        if (value > kGreatestCableRate) {
+          Report(RuleId::kSymbolRateOutOfRange, place,
+                 "symbol rate " + std::to_string(value) + " kS/s: no cable channel carries it (" +
+                     std::to_string(kLeastCableRate) + " to " + std::to_string(kGreatestCableRate) +
+                     " kS/s)");
+        } else if (rate_uses_[static_cast<std::size_t>(value)]++ == 0 &&
+                   of_class[static_cast<std::size_t>(value_class)] == 1 &&
+                   std::find(kRatesNetworksRun.begin(), kRatesNetworksRun.end(), value) ==
+                       kRatesNetworksRun.end()) {
+          // The first line on a rate: whether another uses it, the end of the file tells.
+          AddSlip(places, i, value, sets);
+        }
+        if (value <= kGreatestCableRate) {
+          ++rates_given_;
+        }
+      }
+      if (value_class == ValueClass::kConstellation) {
+        ++sizes_used_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(value)))];
       }
       if (value_class == ValueClass::kRecordIndex) {
         index_place = place;
         if (std::optional<std::int32_t> size = NearestSize(value)) {
+          // With the line's own constellation, a value that the record would
+          // be numbered anyway is plainly an index.
+          if (sets(ValueClass::kConstellation) && value == record_.index) {
+            continue;
+          }
+          const std::string size_text = std::to_string(*size);
           Diagnostic& warning =
               Report(RuleId::kIndexNotConstellation, place,
                      std::to_string(value) + " sets the record index, not a constellation size (" +
-                         std::to_string(*size) + "?)");
+                         size_text +
+                         (sets(ValueClass::kConstellation)
+                              ? "? or an index, as the line sets its constellation)"
+                              : "?)"));
           // The value alone may not tell which token: "113000, 65, 65".
-          warning.fix = std::make_shared<const Fix>(
-              Fix{"Change " + std::to_string(value) + ", number " + std::to_string(i + 1) +
-                      " of line " + std::to_string(number) + ", to " + std::to_string(*size) +
-                      " (constellation size)",
-                  {At(Stored(place), std::to_string(*size))}});
+          if (!sets(ValueClass::kConstellation)) {
+            warning.fix = std::make_shared<const Fix>(
+                Fix{"Change " + std::to_string(value) + ", number " + std::to_string(i + 1) +
+                        " of line " + std::to_string(number) + ", to " + size_text +
+                        " (constellation size)",
+                    {At(Stored(place), size_text)}});
+          }
+        } else if (value != record_.index &&
+                   ((!sets(ValueClass::kSymbolRate) && value >= 100) ||
+                    (!sets(ValueClass::kConstellation) && OneSlipFromASize(value)))) {
+          AddSlip(places, i, value, sets);
         }
       }
     }
+    last_classes_ = classes;  // the line before, to the slips of the next
+    last_values_ = parsed.values;
     if (!given[static_cast<std::size_t>(ValueClass::kFrequency)] &&
         given[static_cast<std::size_t>(ValueClass::kRecordIndex)]) {
       CheckMegahertz(*given[static_cast<std::size_t>(ValueClass::kRecordIndex)], *index_place,
@@ -546,6 +905,9 @@ class Checker {
     ResolveRemoval(given);
     const table::ChannelRecord before = record_;
     description::ApplyNumberLine(std::span(parsed.values.data(), parsed.count), record_);
+    if (records_ != nullptr && !record_pass_failed_) {
+      records_->push_back({number, record_});
+    }
 
     if (!result_.name && lines_before_name_++ == 0) {
       first_line_before_name_ = places[0];
@@ -566,7 +928,8 @@ class Checker {
       }
     }
     if (record_.frequency != 0) {
-      TakeFrequency(line, frequency_place.value_or(places[0]), frequency_place.has_value(), before);
+      TakeFrequency(line, clean, frequency_place.value_or(places[0]), frequency_place.has_value(),
+                    of_class[static_cast<std::size_t>(ValueClass::kFrequency)] > 1, before);
     }
     if (!record_pass_failed_) {
       ++result_.records;
@@ -575,7 +938,8 @@ class Checker {
   }
 
   // The units and band of a frequency that token `i` of a line gives.
-  void CheckFrequencyValue(std::size_t i, std::int32_t value, const Place& place) {
+  // `alone`: no other frequency on the line.
+  void CheckFrequencyValue(std::size_t i, std::int32_t value, const Place& place, bool alone) {
     const bool in_band = value >= kCableBandLow && value <= kCableBandHigh;
     if (in_band && (plan_ == nullptr || OnRaster(*plan_, value))) {
       return;  // the usual line: nothing to say, nothing to build
@@ -593,10 +957,23 @@ class Checker {
           .fix = std::make_shared<const Fix>(Fix{title(khz, "kHz"), {At(Stored(place), khz)}});
     } else if (value > kCableBandHigh && value <= kGreatestCableRate * 1000 && value % 1000 == 0) {
       const std::string rate = std::to_string(value / 1000);
-      Report(RuleId::kSymbolRateInSps, place,
-             shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
-                 " kS/s written in S/s?")
-          .fix = std::make_shared<const Fix>(Fix{title(rate, "kS/s"), {At(Stored(place), rate)}});
+      if (!alone) {
+        Report(RuleId::kSymbolRateInSps, place,
+               shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
+                   " kS/s written in S/s?")
+            .fix = std::make_shared<const Fix>(Fix{title(rate, "kS/s"), {At(Stored(place), rate)}});
+      } else if (value / 10 <= kCableBandHigh) {
+        // The line's only frequency: as a rate, the record would take the
+        // frequency before it.
+        Report(RuleId::kSymbolRateInSps, place,
+               shown + " is read as a frequency of " + rate +
+                   " MHz: " + std::to_string(value / 10) +
+                   " kHz with a 0 too many, or a symbol rate of " + rate + " kS/s written in S/s?");
+      } else {
+        Report(RuleId::kSymbolRateInSps, place,
+               shown + " is read as a frequency of " + rate + " MHz: a symbol rate of " + rate +
+                   " kS/s written in S/s?");
+      }
     } else if (!in_band) {
       Report(RuleId::kFrequencyOutOfBand, place,
              "frequency " + shown + " kHz is outside the cable band (" +
@@ -628,21 +1005,28 @@ class Checker {
 
   // The record's frequency against those before it: the first record on it,
   // and the channels beside it.
-  void TakeFrequency(const description::Line& line, const Place& place, bool given,
+  void TakeFrequency(const description::Line& line, const description::CleanLine& clean,
+                     const Place& place, bool given, bool replaced,
                      const table::ChannelRecord& before) {
     const bool cable = IsCableChannel(record_.frequency, record_.symbol_rate);
     auto [first, inserted] = frequencies_.try_emplace(
         record_.frequency,
         FirstOnFrequency{record_.index, place, record_.symbol_rate, cable, line.number,
-                         record_.symbol_rate, record_.constellation_code, !record_pass_failed_});
+                         record_.symbol_rate, record_.constellation_code, line.offset, replaced,
+                         !record_pass_failed_});
     if (!inserted) {
       FirstOnFrequency& earlier = first->second;
-      const bool copy = given && earlier.last_symbol_rate == record_.symbol_rate &&
+      // A line that gave two frequencies is the one to mend, not the copy.
+      const bool copy = given && !earlier.last_replaced &&
+                        earlier.last_symbol_rate == record_.symbol_rate &&
                         earlier.last_constellation_code == record_.constellation_code;
       const std::uint64_t copied = earlier.last_line;
+      const std::uint64_t copied_offset = earlier.last_offset;
       earlier.last_line = line.number;
       earlier.last_symbol_rate = record_.symbol_rate;
       earlier.last_constellation_code = record_.constellation_code;
+      earlier.last_offset = line.offset;
+      earlier.last_replaced = replaced;
       Diagnostic* warning = WarnRecord(RuleId::kRepeatedFrequency, place,
                                        "frequency " + std::to_string(record_.frequency) +
                                            " repeats record " + std::to_string(earlier.index) +
@@ -653,14 +1037,21 @@ class Checker {
       warning->related = At(Stored(earlier.place), RecordText(earlier.index));
       // The channel of the last line on this frequency written again, as a
       // copied line: removing the line is the fix, if no line after it takes
-      // a value from it.
+      // a value from it. A comment of its own stays, on a line of its own.
       if (copy) {
+        std::string_view comment = CommentOf(line.offset);
+        TextAt removal{line.number, 1, WholeLine(line), ""};
+        std::string kept;
+        if (!comment.empty() && comment != CommentOf(copied_offset) && !clean.joined()) {
+          removal.length = Stored({line.number, clean.comment_column(), 1}).column - 1;
+          kept = ", keeping its comment";
+        }
         pending_removal_ =
             Removal{record_warnings_.size() - 1, before,
                     Fix{"Remove line " + std::to_string(line.number) + ", a second record on " +
                             std::to_string(record_.frequency) + " kHz (as on line " +
-                            std::to_string(copied) + ")",
-                        {{line.number, 1, WholeLine(line), ""}}}};
+                            std::to_string(copied) + ")" + kept,
+                        {removal}}};
       }
       return;
     }
@@ -861,6 +1252,26 @@ class Checker {
   // A repeated record whose line's removal waits for the next number line.
   std::optional<Removal> pending_removal_;
   std::vector<OverlapSeen> overlaps_;
+  std::vector<RecordAt>* records_;  // null: not kept
+  // The values the file uses: how many lines give each symbol rate (up to
+  // the greatest cable rate), how many tokens each constellation size (by
+  // log2), and how many tokens give a cable symbol rate.
+  std::vector<std::uint32_t> rate_uses_ = std::vector<std::uint32_t>(kGreatestCableRate + 1);
+  std::array<std::size_t, 9> sizes_used_{};
+  std::size_t rates_given_ = 0;
+  // Tokens that may be slips, read at the end of the file; those of the last
+  // number line from `slips_of_last_line_` on, which wait for the line after.
+  std::vector<SlipCandidate> slips_;
+  std::size_t slips_of_last_line_ = 0;
+  std::array<std::int8_t, description::NumberLine::kMaxNumbers> last_classes_{-1, -1, -1, -1};
+  std::array<std::int32_t, description::NumberLine::kMaxNumbers> last_values_{};
+  // A line's second frequency, which the next line may give again.
+  struct ReplacedFrequency {
+    std::size_t warning;  // in result_.diagnostics
+    Place removing;       // the token with the comma in front of it
+    std::int32_t value;
+  };
+  std::optional<ReplacedFrequency> replaced_frequency_;
 };
 
 }  // namespace
@@ -888,7 +1299,12 @@ std::optional<CtrlZPlace> FindCtrlZBeforeText(std::string_view bytes,
   return CtrlZPlace{last_line.number + 1, ctrl_z - line_end, ctrl_z};
 }
 
-CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options) {
+namespace {
+
+// The whole check but the trial of its fixes; `records`, if given, receives
+// the records that chantab writes.
+CheckResult CheckOnce(std::string_view bytes, const CheckOptions& options,
+                      std::vector<RecordAt>* records) {
   StringSource source(bytes);
   description::LineReader reader(source);
   std::optional<Diagnostic> unknown_plan;
@@ -903,7 +1319,7 @@ CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options
                        (plan != nullptr ? "; plan " + std::string(plan->name) + " is used" : ""));
     }
   }
-  Checker checker(bytes, plan);
+  Checker checker(bytes, plan, records);
   if (unknown_plan) {
     checker.AddInFile(std::move(*unknown_plan));
   }
@@ -911,6 +1327,106 @@ CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options
     checker.Take(reader.ReadLine());
   } while (!reader.AtEnd());
   return std::move(checker).Finish();
+}
+
+// Fixes are tried, in the order of the file, until this many bytes of fixed
+// files have been checked: about 20 fixes of a line-up of 3 KB, none on a
+// file over 64 KiB, so that a trial costs a large file or an editor's
+// keystroke nothing. Fixes left untried are offered as made, each built
+// to change its own line only.
+constexpr std::size_t kTrialBytes = std::size_t{64} << 10;
+
+// Whether `fix`, made on the file whose records are `before`, leaves the
+// records `after` changed only on its own line: the fields of every other
+// record the same, and their indexes too up to its line (after it, a fix
+// may number the records anew). A fix of more than one edit is not judged.
+std::optional<bool> ChangesOnlyItsLine(std::string_view bytes, const Fix& fix,
+                                       const std::vector<RecordAt>& before,
+                                       const std::vector<RecordAt>& after) {
+  if (fix.edits.size() != 1) {
+    return std::nullopt;
+  }
+  const TextAt& edit = fix.edits.front();
+  // How many lines the edit takes away and puts in: lines after it move.
+  std::size_t start = 0;
+  for (std::uint64_t line = 1; line < edit.line && start != std::string_view::npos; ++line) {
+    start = bytes.find('\n', start);
+    start = start == std::string_view::npos ? start : start + 1;
+  }
+  if (start == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string_view replaced =
+      bytes.substr(std::min(start + edit.column - 1, bytes.size()), edit.length);
+  const auto taken = static_cast<std::uint64_t>(std::count(replaced.begin(), replaced.end(), '\n'));
+  const auto added =
+      static_cast<std::uint64_t>(std::count(edit.text.begin(), edit.text.end(), '\n'));
+  // A range that ends with its line's LF, put back with nothing or whole
+  // lines, leaves the line after it as it was.
+  const std::uint64_t whole = !replaced.empty() && replaced.back() == '\n' &&
+                                      (edit.text.empty() || edit.text.back() == '\n')
+                                  ? 1
+                                  : 0;
+  const std::uint64_t lines_before = taken + 1 - whole;
+  const std::uint64_t lines_after = added + 1 - whole;
+  auto other = [&](std::uint64_t line, std::uint64_t lines_of_edit) {
+    return line < edit.line || line >= edit.line + lines_of_edit;
+  };
+  std::size_t a = 0;
+  std::size_t b = 0;
+  for (;;) {
+    while (a < before.size() && !other(before[a].line, lines_before)) {
+      ++a;
+    }
+    while (b < after.size() && !other(after[b].line, lines_after)) {
+      ++b;
+    }
+    if (a == before.size() || b == after.size()) {
+      return a == before.size() && b == after.size();
+    }
+    const table::ChannelRecord& was = before[a].record;
+    const table::ChannelRecord& is = after[b].record;
+    if (was.frequency != is.frequency || was.symbol_rate != is.symbol_rate ||
+        was.constellation_code != is.constellation_code ||
+        (before[a].line < edit.line && was.index != is.index)) {
+      return false;
+    }
+    ++a;
+    ++b;
+  }
+}
+
+}  // namespace
+
+CheckResult CheckDescription(std::string_view bytes, const CheckOptions& options) {
+  if (bytes.size() > kTrialBytes) {
+    return CheckOnce(bytes, options, nullptr);
+  }
+  std::vector<RecordAt> records;
+  CheckResult result = CheckOnce(bytes, options, &records);
+  const std::size_t errors = CountOf(result, Severity::kError);
+  std::size_t tried = 0;
+  for (Diagnostic& diagnostic : result.diagnostics) {
+    if (!diagnostic.fix) {
+      continue;
+    }
+    if (tried + bytes.size() > kTrialBytes) {
+      break;
+    }
+    tried += bytes.size();
+    // A fix stays if, made, it adds no diagnostic and changes no other record.
+    const std::string fixed = ApplyEdits(bytes, diagnostic.fix->edits);
+    std::vector<RecordAt> fixed_records;
+    CheckResult after = CheckOnce(fixed, options, &fixed_records);
+    const bool sound =
+        after.diagnostics.size() <= result.diagnostics.size() &&
+        CountOf(after, Severity::kError) <= errors &&
+        ChangesOnlyItsLine(bytes, *diagnostic.fix, records, fixed_records).value_or(true);
+    if (!sound) {
+      diagnostic.fix.reset();
+    }
+  }
+  return result;
 }
 
 std::string ApplyEdits(std::string_view bytes, const std::vector<TextAt>& edits) {

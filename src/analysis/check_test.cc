@@ -413,7 +413,8 @@ TEST(CheckTest, CatchesTheSlipsOfCableLineUps) {
        ""},
       {"unless the line sets the constellation too",
        "NAME = N\n474000\n129, 256\n",
-       {"f.txt:3:1: warning: 129 sets the record index, not a constellation size (128?)",
+       {"f.txt:3:1: warning: 129 sets the record index, not a constellation size (128? or an "
+        "index, as the line sets its constellation)",
         "f.txt:3:1: warning: 129 sets the record index on a line without a frequency: 129000 "
         "kHz written in MHz?",
         "f.txt:3:1: warning: frequency 474000 repeats record 0 (line 2)"},
@@ -484,6 +485,151 @@ TEST(CheckTest, CatchesTheSlipsOfCableLineUps) {
     }
     EXPECT_EQ(fixed,
               c.fixed.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.fixed});
+  }
+}
+
+// Slips that chantab reads quietly as another field, each warned on its
+// line with the value meant, and fixes that would make a table worse held
+// back: only a fix that changes the slipped record alone is offered.
+TEST(CheckTest, NamesTheValueAQuietSlipMeantAndFixesOnlyWhatIsClear) {
+  // Lines around the slip at line 4, each with its constellation and rate.
+  auto around = [](const std::string& slipped, const std::string& size = "256") {
+    return "NAME = N\n474000, 6900, " + size + "\n482000, 6900, " + size + "\n" + slipped +
+           "\n498000, 6900, " + size + "\n506000, 6900, " + size + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string_view code;   // the warning on line 4
+    std::string message;     // its text; empty: no warning on line 4
+    std::string fixed_line;  // line 4 after its fix; empty: no fix
+  };
+  const Case cases[] = {
+      {"a constellation size with two digits swapped", around("490000, 6900, 265"),
+       "constellation-slip",
+       "265 becomes record index 265 where the lines around carry a constellation size: 256 "
+       "meant?",
+       "490000, 6900, 256"},
+      {"a digit left out of a size", around("490000, 6900, 25"), "constellation-slip",
+       "25 becomes record index 25 where the lines around carry a constellation size: 256 meant?",
+       "490000, 6900, 256"},
+      {"a size backwards", around("490000, 6900, 652"), "constellation-slip",
+       "652 becomes record index 652 where the lines around carry a constellation size: 256 "
+       "meant?",
+       "490000, 6900, 256"},
+      {"a digit put in", around("490000, 6900, 640", "64"), "constellation-slip",
+       "640 becomes record index 640 where the lines around carry a constellation size: 64 meant?",
+       "490000, 6900, 64"},
+      {"a size the file does not use is named, not written", around("490000, 6900, 46"),
+       "constellation-slip",
+       "46 becomes record index 46 where the lines around carry a constellation size: 64 meant?",
+       ""},
+      {"a symbol rate missing a digit", around("490000, 690, 256"), "symbol-rate-slip",
+       "690 becomes record index 690 where the lines around carry a symbol rate: 6900 kS/s meant?",
+       "490000, 6900, 256"},
+      {"a record index from 1000 on", around("490000, 256, 1000"), "index-over-999",
+       "a record index stops at 999: 1000 is read as a symbol rate of 1000 kS/s", ""},
+      {"a symbol rate no other line uses", around("490000, 6090, 256"), "unused-symbol-rate",
+       "6090 kS/s is used by no other line and run by no cable network: 6900 kS/s meant?",
+       "490000, 6900, 256"},
+      {"a symbol rate no other line uses, with nothing near it", around("490000, 2566, 256"),
+       "unused-symbol-rate", "2566 kS/s is used by no other line and run by no cable network", ""},
+      {"a rate that networks run, on one line", around("490000, 6111, 256"), "", "", ""},
+      {"a frequency with a 0 too many, alone on its line", around("3620000"), "symbol-rate-in-sps",
+       "3620000 is read as a frequency of 3620 MHz: 362000 kHz with a 0 too many, or a symbol "
+       "rate of 3620 kS/s written in S/s?",
+       ""},
+      {"an index one off a size, on a line with its own size", around("490000, 64, 257"),
+       "index-not-constellation",
+       "257 sets the record index, not a constellation size (256? or an index, as the line sets "
+       "its constellation)",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CheckResult result = Check(c.text);
+    std::vector<const Diagnostic*> on_line;
+    for (const Diagnostic& diagnostic : result.diagnostics) {
+      if (diagnostic.line == 4) {
+        on_line.push_back(&diagnostic);
+      }
+    }
+    if (c.message.empty()) {
+      EXPECT_THAT(on_line, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(on_line.size(), 1u) << on_line.front()->text;
+    EXPECT_EQ(on_line[0]->code, c.code);
+    EXPECT_EQ(on_line[0]->text, c.message);
+    if (c.fixed_line.empty()) {
+      EXPECT_FALSE(on_line[0]->fix) << on_line[0]->fix->title;
+    } else {
+      ASSERT_TRUE(on_line[0]->fix);
+      const std::string fixed = ApplyEdits(c.text, on_line[0]->fix->edits);
+      EXPECT_EQ(fixed, around(c.fixed_line, c.fixed_line.substr(c.fixed_line.rfind(' ') + 1)));
+      EXPECT_THAT(Check(fixed).diagnostics, IsEmpty());
+    }
+  }
+}
+
+TEST(CheckTest, GivesNoSlipWhereTheFilePlainlyMeansAnIndex) {
+  const char* const texts[] = {
+      // Records numbered one by one: 46 and 182 are the next indexes.
+      "NAME = N\n474000, 6900, 64, 45\n482000, 6900, 46\n490000, 6900, 64, 47\n",
+      "NAME = N\n474000, 6900, 128, 181\n482000, 6900, 182\n490000, 6900, 128\n",
+      // The index the record gets anyway, beside its own size.
+      "NAME = N\n474000, 6900, 256, 254\n482000, 6900, 64, 255\n",
+      // A radio block numbered by counting on past 999.
+      "NAME = N\n474000, 6900, 256, 998\n482000\n490000\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_THAT(Diagnostics(text), IsEmpty());
+  }
+}
+
+// A fix that would retune other records or leave the broken line is not
+// offered; a copy's removal keeps what its comment says.
+TEST(CheckTest, OffersNoFixThatMakesTheTableWorse) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string_view code;
+    std::uint64_t line;
+    std::string fixed;  // empty: no fix
+  };
+  const Case cases[] = {
+      {"a rate in S/s whose line carries it to the next",
+       "NAME = N\n474000, 6875\n482000, 6900000\n490000\n", "symbol-rate-in-sps", 3, ""},
+      {"two frequencies on a line, the second on the next: the line is mended",
+       "NAME = N\n354000\n362000, 370000\n370000\n378000\n", "value-replaced", 3,
+       "NAME = N\n354000\n362000\n370000\n378000\n"},
+      {"...and the next line is not removed", "NAME = N\n354000\n362000, 370000\n370000\n378000\n",
+       "repeated-frequency", 4, ""},
+      {"a copy with a comment of its own", "NAME = N\n474000 ; ARD\n474000 ; the HD feed\n482000\n",
+       "repeated-frequency", 3, "NAME = N\n474000 ; ARD\n; the HD feed\n482000\n"},
+      {"a copy with the same comment", "NAME = N\n474000 ; ARD\n474000 ; ARD\n482000\n",
+       "repeated-frequency", 3, "NAME = N\n474000 ; ARD\n482000\n"},
+      {"a constellation slip whose size the next line carries",
+       "NAME = N\n474000, 6900, 64\n482000, 6900, 265\n490000, 6900\n498000, 6900, 256\n",
+       "constellation-slip", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Diagnostic* found = nullptr;
+    const CheckResult result = Check(c.text);
+    for (const Diagnostic& diagnostic : result.diagnostics) {
+      if (diagnostic.code == c.code && diagnostic.line == c.line) {
+        found = &diagnostic;
+      }
+    }
+    ASSERT_NE(found, nullptr);
+    if (c.fixed.empty()) {
+      EXPECT_FALSE(found->fix) << found->fix->title;
+    } else {
+      ASSERT_TRUE(found->fix);
+      EXPECT_EQ(ApplyEdits(c.text, found->fix->edits), c.fixed);
+    }
   }
 }
 

@@ -198,7 +198,8 @@ using Slip = std::function<std::optional<Slipped>(const Lineup&, std::size_t, Rn
 struct Kind {
   const char* name;
   std::string_view code;  // what check must say
-  bool fixed;             // whether check's fix must undo it
+  // How many slips check must offer a fix for; each fix offered must undo its slip.
+  enum class Fixes { kNone, kMostly, kEvery } fixes;
   Slip slip;
 };
 
@@ -227,7 +228,7 @@ const Facts& FactsOf(const Lineup& lineup) {
   return found->second;
 }
 
-// Line k of the line-up with its first or second number replaced.
+// Line k of the line-up with one of its numbers replaced.
 std::optional<Slipped> Renumbered(
     const Lineup& lineup, std::size_t k, std::size_t number,
     const std::function<std::optional<std::int64_t>(std::int64_t)>& change) {
@@ -242,13 +243,59 @@ std::optional<Slipped> Renumbered(
   return Slipped{Joined(lines), k + 1};
 }
 
+// The values one slip of the keys makes of `value`: its digits in another
+// order, one left out, one put in, or with `changed` one changed; none with
+// a leading 0.
+std::vector<std::int64_t> SlipsOf(std::int64_t value, bool changed) {
+  const std::string digits = std::to_string(value);
+  std::set<std::string> made;
+  std::string order = digits;
+  std::sort(order.begin(), order.end());
+  do {
+    made.insert(order);
+  } while (std::next_permutation(order.begin(), order.end()));
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    made.insert(digits.substr(0, at) + digits.substr(at + 1));
+  }
+  for (std::size_t at = 0; at <= digits.size(); ++at) {
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      made.insert(digits.substr(0, at) + digit + digits.substr(at));
+    }
+  }
+  for (std::size_t at = 0; changed && at < digits.size(); ++at) {
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      std::string other = digits;
+      other[at] = digit;
+      made.insert(other);
+    }
+  }
+  std::vector<std::int64_t> values;
+  for (const std::string& text : made) {
+    if (!text.empty() && text != digits && text[0] != '0') {
+      values.push_back(std::stoll(text));
+    }
+  }
+  return values;
+}
+
+// One of `values` that `keep` keeps, at random; nothing if none.
+std::optional<std::int64_t> PickOf(const std::vector<std::int64_t>& values, Rng& rng,
+                                   const std::function<bool(std::int64_t)>& keep) {
+  std::vector<std::int64_t> kept;
+  std::copy_if(values.begin(), values.end(), std::back_inserter(kept), keep);
+  if (kept.empty()) {
+    return std::nullopt;
+  }
+  return kept[std::uniform_int_distribution<std::size_t>(0, kept.size() - 1)(rng)];
+}
+
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds{
-      {"frequency in Hz", "frequency-in-hz", true,
+      {"frequency in Hz", "frequency-in-hz", Kind::Fixes::kEvery,
        [](const Lineup& lineup, std::size_t k, Rng&) {
          return Renumbered(lineup, k, 0, [](std::int64_t f) { return f * 1000; });
        }},
-      {"frequency in MHz", "frequency-in-mhz", true,
+      {"frequency in MHz", "frequency-in-mhz", Kind::Fixes::kEvery,
        [](const Lineup& lineup, std::size_t k, Rng&) {
          return Renumbered(lineup, k, 0, [](std::int64_t f) -> std::optional<std::int64_t> {
            if (f % 1000 != 0) {
@@ -257,18 +304,18 @@ const std::vector<Kind>& Kinds() {
            return f / 1000;
          });
        }},
-      {"symbol rate in S/s", "symbol-rate-in-sps", true,
+      {"symbol rate in S/s", "symbol-rate-in-sps", Kind::Fixes::kEvery,
        [](const Lineup& lineup, std::size_t k, Rng&) {
          return Renumbered(lineup, k, 1, [](std::int64_t rate) { return rate * 1000; });
        }},
-      {"copied line", "repeated-frequency", true,
+      {"copied line", "repeated-frequency", Kind::Fixes::kEvery,
        [](const Lineup& lineup, std::size_t k, Rng&) -> std::optional<Slipped> {
          std::vector<std::string> lines = Lines(lineup.text);
          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k) + 1, lines[k]);
          return Slipped{Joined(lines), k + 2};
        }},
       // A digit of the MHz slipped by 1 to 3, towards the next channel.
-      {"shifted frequency", "channel-overlap", false,
+      {"shifted frequency", "channel-overlap", Kind::Fixes::kNone,
        [](const Lineup& lineup, std::size_t k, Rng& rng) -> std::optional<Slipped> {
          const std::set<std::int32_t>& all = FactsOf(lineup).frequencies;
          std::int32_t f = std::stoi(Numbers(Lines(lineup.text)[k])[0]);
@@ -290,7 +337,7 @@ const std::vector<Kind>& Kinds() {
        }},
       // A frequency looked up in another country's plan; the file names its
       // own plan in a comment at its end.
-      {"wrong plan", "off-raster", false,
+      {"wrong plan", "off-raster", Kind::Fixes::kNone,
        [](const Lineup& lineup, std::size_t k, Rng& rng) -> std::optional<Slipped> {
          const ChannelPlan* plan = FactsOf(lineup).plan;
          if (plan == nullptr) {
@@ -315,6 +362,63 @@ const std::vector<Kind>& Kinds() {
          }
          return std::nullopt;  // every other plan's channel is on this one's raster
        }},
+      // A constellation size typed wrong: a record index that renumbers the
+      // records after it.
+      {"constellation size typed wrong", "constellation-slip", Kind::Fixes::kMostly,
+       [](const Lineup& lineup, std::size_t k, Rng& rng) {
+         return Renumbered(lineup, k, 2, [&](std::int64_t size) {
+           return PickOf(SlipsOf(size, false), rng, [](std::int64_t v) { return v < 1000; });
+         });
+       }},
+      {"symbol rate missing a digit", "symbol-rate-slip", Kind::Fixes::kMostly,
+       [](const Lineup& lineup, std::size_t k, Rng& rng) {
+         return Renumbered(lineup, k, 1, [&](std::int64_t rate) {
+           return PickOf(SlipsOf(rate, false), rng,
+                         [&](std::int64_t v) { return v >= 100 && v < 1000; });
+         });
+       }},
+      // A radio block numbered from 1000: the index meant becomes the rate.
+      {"record index from 1000", "index-over-999", Kind::Fixes::kNone,
+       [](const Lineup& lineup, std::size_t k, Rng& rng) -> std::optional<Slipped> {
+         std::vector<std::string> lines = Lines(lineup.text);
+         std::vector<std::string> numbers = Numbers(lines[k]);
+         if (numbers.size() != 3) {
+           return std::nullopt;
+         }
+         lines[k] =
+             WithNumbers({numbers[0], numbers[2],
+                          std::to_string(1000 + std::uniform_int_distribution<int>(0, 99)(rng))});
+         return Slipped{Joined(lines), k + 1};
+       }},
+      {"symbol rate typed wrong", "unused-symbol-rate", Kind::Fixes::kMostly,
+       [](const Lineup& lineup, std::size_t k, Rng& rng) {
+         std::set<std::int64_t> rates;
+         for (const std::string& line : Lines(lineup.text)) {
+           if (IsChannelLine(line)) {
+             rates.insert(std::stoll(Numbers(line)[1]));
+           }
+         }
+         return Renumbered(lineup, k, 1, [&](std::int64_t rate) {
+           // Below 2000 kS/s a rate is taken for a record index past 999.
+           return PickOf(SlipsOf(rate, true), rng, [&](std::int64_t v) {
+             return v >= 2000 && v <= kGreatestCableRate && rates.count(v) == 0 &&
+                    std::find(kRatesNetworksRun.begin(), kRatesNetworksRun.end(), v) ==
+                        kRatesNetworksRun.end();
+           });
+         });
+       }},
+      // The next channel's frequency typed on this line too.
+      {"two frequencies on a line", "value-replaced", Kind::Fixes::kMostly,
+       [](const Lineup& lineup, std::size_t k, Rng&) -> std::optional<Slipped> {
+         std::vector<std::string> lines = Lines(lineup.text);
+         std::vector<std::string> numbers = Numbers(lines[k]);
+         if (numbers.size() != 3 || k + 1 >= lines.size() || !IsChannelLine(lines[k + 1])) {
+           return std::nullopt;
+         }
+         numbers.insert(numbers.begin() + 1, Numbers(lines[k + 1])[0]);
+         lines[k] = WithNumbers(numbers);
+         return Slipped{Joined(lines), k + 1};
+       }},
   };
   return kinds;
 }
@@ -322,12 +426,18 @@ const std::vector<Kind>& Kinds() {
 TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
   constexpr int kSlipsOfEachKind = 300;
   constexpr double kLeastCaught = 0.95;
+  constexpr double kLeastFixed = 0.80;
   Rng rng(20261217);
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     int injected = 0;
     int caught = 0;
+    int offered = 0;
     int undone = 0;
+    // In line-ups of more than one channel: a file of one has no other line
+    // to make the value meant sure, and check offers no fix there.
+    int injected_among_others = 0;
+    int offered_among_others = 0;
     int passed_over = 0;  // lines the slip does not apply to
     std::vector<std::string> missed;
     while (injected < kSlipsOfEachKind) {
@@ -348,6 +458,8 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
         continue;
       }
       ++injected;
+      const bool among_others = channels.size() > 1;
+      injected_among_others += among_others ? 1 : 0;
       // The warning on the slip's line, or on a line it points to there.
       std::optional<Diagnostic> found;
       for (Diagnostic& diagnostic : CheckDescription(slipped->text).diagnostics) {
@@ -364,8 +476,10 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
         continue;
       }
       ++caught;
-      if (kind.fixed) {
-        ASSERT_TRUE(found->fix) << lineup.path << ":" << slipped->line;
+      // Every fix offered gives the line-up's own table back.
+      if (found->fix) {
+        ++offered;
+        offered_among_others += among_others ? 1 : 0;
         std::string fixed = ApplyEdits(slipped->text, found->fix->edits);
         std::optional<std::string> table = CompileInMemory(fixed).table;
         std::optional<std::string> original = CompileInMemory(lineup.text).table;
@@ -377,14 +491,20 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
     std::cout << kind.name << ": " << injected << " injected (" << passed_over
               << " lines passed over), " << caught << " caught (" << 100.0 * caught / injected
               << "%)";
-    if (kind.fixed) {
-      std::cout << ", " << undone << " undone by their fix";
-    }
-    std::cout << "\n";
+    std::cout << ", a fix offered for " << offered << " (" << 100.0 * offered / injected
+              << "%; in line-ups of more than one channel " << offered_among_others << " of "
+              << injected_among_others << ", "
+              << 100.0 * offered_among_others / std::max(injected_among_others, 1) << "%), "
+              << undone << " undone by it\n";
     for (std::size_t k = 0; k < missed.size() && k < 5; ++k) {
       std::cout << "  missed: " << missed[k] << "\n";
     }
     EXPECT_GE(caught, kLeastCaught * injected);
+    if (kind.fixes == Kind::Fixes::kEvery) {
+      EXPECT_EQ(offered, caught);
+    } else if (kind.fixes == Kind::Fixes::kMostly) {
+      EXPECT_GE(offered_among_others, kLeastFixed * injected_among_others);
+    }
   }
 }
 

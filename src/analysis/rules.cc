@@ -102,6 +102,18 @@ constexpr std::array<Rule, static_cast<std::size_t>(RuleId::kCount)> kRules{{
     {RuleId::kOffLineupRaster, "off-lineup-raster", Severity::kWarning,
      "without a channel plan, a frequency off the raster that the line-up's channels keep",
      "NAME = Riverside Cable\n474000, 6900, 256\n482000\n490000\n498000\n506000\n515000\n"},
+    {RuleId::kConstellationSlip, "constellation-slip", Severity::kWarning,
+     "a record index where the lines around carry a constellation size: a size typed wrong",
+     "NAME = Riverside Cable\n474000, 6900, 256\n482000, 6900, 265\n490000, 6900, 256\n"},
+    {RuleId::kSymbolRateSlip, "symbol-rate-slip", Severity::kWarning,
+     "a record index where the lines around carry a symbol rate: a rate missing a digit",
+     "NAME = Riverside Cable\n474000, 6900, 256\n482000, 690, 256\n490000, 6900, 256\n"},
+    {RuleId::kIndexOver999, "index-over-999", Severity::kWarning,
+     "a record index of 1000 or more, which is read as a symbol rate",
+     "NAME = Riverside Cable\n474000, 6900, 256\n482000, 6900, 256\n490000, 256, 1000\n"},
+    {RuleId::kUnusedSymbolRate, "unused-symbol-rate", Severity::kWarning,
+     "a symbol rate that no other line uses and no cable network runs",
+     "NAME = Riverside Cable\n474000, 6900, 256\n482000, 6090, 256\n490000, 6900, 256\n"},
 }};
 
 // RuleOf indexes the table by RuleId, and editors tell problems apart by code.

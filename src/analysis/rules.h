@@ -48,6 +48,11 @@ enum class RuleId : std::uint8_t {
   kOffRaster,
   kUnknownPlan,
   kOffLineupRaster,
+  // Slips that chantab reads quietly as another field.
+  kConstellationSlip,
+  kSymbolRateSlip,
+  kIndexOver999,
+  kUnusedSymbolRate,
   kCount,  // how many rules there are; names none
 };
 
