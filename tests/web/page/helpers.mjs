@@ -302,6 +302,7 @@ export const unreachableScrolling = (page) => page.evaluate(() => [...document.q
 // paint containment, content-visibility).
 export const focusHidden = (page) => page.evaluate(() => {
   const active = document.activeElement;
+  if (active === document.body) return null;  // Tab past the last stop: the browser's own
   const e = active.closest('.cm-editor') || active;
   const style = getComputedStyle(e);
   const what = `${e.tagName.toLowerCase()}#${e.id}.${e.className.baseVal ?? e.className} "${e.textContent.trim().slice(0, 20)}"`;
