@@ -234,14 +234,17 @@ function replaceKeepingPlace(text) {
     return now.from + at;
   };
   const {anchor, head} = view.state.selection.main;
-  const top = old.lineAt(view.lineBlockAtHeight(view.scrollDOM.scrollTop).from).number;
+  const {scrollTop} = view.scrollDOM;
+  const top = old.lineAt(view.lineBlockAtHeight(scrollTop).from).number;
   view.dispatch({
     changes: changeSet,
     selection: EditorSelection.single(placed(anchor), placed(head)),
-    effects: lines.length === old.lines ? view.scrollSnapshot() :
+    effects: lines.length === old.lines ? [] :
       EditorView.scrollIntoView(after.line(Math.min(top, after.lines)).from, {y: 'start', yMargin: 0}),
     userEvent: 'input.format',
   });
+  // The same lines, of the same height: the same scroll.
+  if (lines.length === old.lines) view.scrollDOM.scrollTop = scrollTop;
 }
 
 export function newDescription() {

@@ -85,10 +85,12 @@ function applyFix(fix, since) {
   view.focus();
 }
 
-// `middle`: the line goes to the middle of the editor, wherever it was.
+// `middle`: the line goes to the middle of the editor, wherever it was,
+// and the editor into the window (from the plan, below it, it may be out).
 function goTo(place, since, middle = false) {
   const map = mapper(since);
   const from = map(place.from, 1);
+  if (middle) $('editor').scrollIntoView({block: 'nearest'});
   view.dispatch({
     selection: EditorSelection.single(from, Math.max(from, map(place.to, -1))),
     ...(middle ? {effects: EditorView.scrollIntoView(from, {y: 'center'})} : {scrollIntoView: true}),

@@ -224,32 +224,36 @@ describe('colours and hovers', () => {
     const middle = () => s.page.evaluate(() => {
       const view = window.chantabPage.view;
       const head = view.state.selection.main.head;
+      // The middle of what the window shows of the editor.
       const box = view.scrollDOM.getBoundingClientRect();
+      const [top, bottom] = [Math.max(box.top, 0), Math.min(box.bottom, window.innerHeight)];
       const at = view.coordsAtPos(head);
-      return {line: view.state.doc.lineAt(head).number, off: Math.abs((at.top + at.bottom) / 2 - (box.top + box.bottom) / 2)};
+      return {line: view.state.doc.lineAt(head).number, off: Math.abs((at.top + at.bottom) / 2 - (top + bottom) / 2),
+        shown: bottom - top};
     });
     await s.page.evaluate(() => { window.chantabPage.view.scrollDOM.scrollTop = 0; });
     await s.page.locator('#plan rect.channel').nth(250).click();
     const clicked = await middle();
     assert.equal(clicked.line, 352);
-    assert.ok(clicked.off < 30, `the line is in the middle of the editor: ${clicked.off.toFixed(0)} px off`);
-    // Tab reaches the first channel; the arrows go along, Enter goes there.
+    assert.ok(clicked.off < 30 && clicked.shown > 100, `the line is in the middle of the editor: ${JSON.stringify(clicked)}`);
+    // The channels are one stop for Tab, the first, just before the plan's
+    // download; the arrows go along, Enter goes there.
     await s.page.evaluate(() => { window.chantabPage.view.scrollDOM.scrollTop = 0; });
-    await s.page.focus('#help-link');
-    let reached = false;
-    for (let i = 0; i < 10 && !reached; i++) {
-      await s.page.keyboard.press('Tab');
-      reached = await s.page.evaluate(() => document.activeElement.matches('#plan rect.channel'));
-    }
-    assert.ok(reached, 'Tab reaches the plan\'s channels');
+    await s.page.focus('#plan-save');
+    await s.page.keyboard.press('Shift+Tab');
+    assert.ok(await s.page.evaluate(() => document.activeElement.matches('#plan rect.channel')), 'Tab reaches the plan\'s channels');
     assert.match(await s.page.evaluate(() => document.activeElement.getAttribute('aria-label')), /^Line 102: Record: /);
     await s.page.keyboard.press('End');
+    assert.match(await s.page.textContent('#plan-here'), /^Line 401: /, 'the channel under the focus is named');
+    await s.page.keyboard.press('Home');
+    await s.page.keyboard.press('ArrowRight');
+    await s.page.keyboard.press('ArrowRight');
     await s.page.keyboard.press('ArrowLeft');
-    assert.match(await s.page.textContent('#plan-here'), /^Line 400: /, 'the channel under the focus is named');
+    assert.match(await s.page.textContent('#plan-here'), /^Line 103: /);
     await s.page.keyboard.press('Enter');
     const entered = await middle();
-    assert.equal(entered.line, 400);
-    assert.ok(entered.off < 30, `${entered.off.toFixed(0)} px off the middle`);
+    assert.equal(entered.line, 103);
+    assert.ok(entered.off < 30 && entered.shown > 100, `in the middle: ${JSON.stringify(entered)}`);
     assert.equal(await s.page.evaluate(() => document.activeElement.id), 'source');
 
     const svg = await s.downloadBy(() => s.page.click('#plan-save'));

@@ -104,6 +104,7 @@ describe('quick fixes, related places, the channel plan, format', () => {
     const messy = `name=Tidy\n${Array.from({length: 300}, (_, k) => ` ${113000 + 8000 * k} ,6900,64 ;ch ${k}`).join('\n')}\n`;
     await s.pasteText(messy);
     // The cursor on line 200, after its "6900", with that line in the middle of the screen.
+    await s.page.focus('#source');
     await s.page.evaluate(() => {
       const view = window.chantabPage.view;
       const line = view.state.doc.line(200);
@@ -119,7 +120,6 @@ describe('quick fixes, related places, the channel plan, format', () => {
     });
     const was = await place();
     assert.ok(was.top > 100, `line 200 is shown, far from the top: ${JSON.stringify(was)}`);
-    await s.page.focus('#source');
     await s.page.keyboard.press('Shift+Alt+F');
     await s.page.waitForFunction((m) => window.chantabPage.text() !== m, messy);
     await s.settle();
