@@ -119,17 +119,6 @@ describe('the page\'s look', () => {
       }));
       assert.equal(layout.facts, 'none');
       assert.ok(layout.width <= 380, JSON.stringify(layout));
-      await s.page.setViewportSize({width: 372, height: 800});
-      await s.pasteText(example.toString('utf8'));
-      const cue = await s.page.evaluate(() => {
-        const figure = document.getElementById('plan');
-        const box = document.getElementById('plan-cue').getBoundingClientRect();
-        return {scrolls: figure.scrollWidth > figure.clientWidth, cue: box.height > 0 && box.right <= 372,
-          fits: document.documentElement.scrollWidth <= 372};
-      });
-      assert.deepEqual(cue, {scrolls: true, cue: true, fits: true}, 'at 372 px the plan scrolls inside its box, and says so');
-      await s.page.setViewportSize({width: 1280, height: 900});
-      assert.equal(await s.page.isVisible('#plan-cue'), false, 'a plan that fits says nothing of scrolling');
       await s.page.setViewportSize({width: 390, height: 800});
       const plan = await s.page.evaluate(() => {
         const svg = document.querySelector('#plan svg');
@@ -140,6 +129,18 @@ describe('the page\'s look', () => {
       assert.ok(plan.smallest >= 9, `at 390 px the plan's smallest text is ${plan.smallest.toFixed(1)} px`);
       assert.equal(plan.figureTab, 0, 'the plan\'s box, which scrolls, is a stop for Tab');
       assert.deepEqual(await unreachableScrolling(s.page), []);
+      await s.page.setViewportSize({width: 372, height: 800});
+      await s.pasteText(example.toString('utf8').replace('\n', '\n; a phone\n'));
+      const cue = await s.page.evaluate(() => {
+        const figure = document.getElementById('plan');
+        const box = document.getElementById('plan-cue').getBoundingClientRect();
+        return {scrolls: figure.scrollWidth > figure.clientWidth, cue: box.height > 0 && box.right <= 372,
+          fits: document.documentElement.scrollWidth <= 372};
+      });
+      assert.deepEqual(cue, {scrolls: true, cue: true, fits: true}, 'at 372 px the plan scrolls inside its box, and says so');
+      await s.page.setViewportSize({width: 1280, height: 900});
+      await s.pasteText(example.toString('utf8'));
+      assert.equal(await s.page.isVisible('#plan-cue'), false, 'a plan that fits says nothing of scrolling');
     } finally {
       await s.page.setViewportSize({width: 1280, height: 900});
     }
