@@ -299,8 +299,18 @@ export const unreachableScrolling = (page) => page.evaluate(() => [...document.q
 // Why the focused element's focus cannot be seen, or null when it can: it
 // shows no outline (a plan's channel: no wide stroke), or the outline
 // reaches past a box that clips what is drawn outside it (overflow,
-// paint containment, content-visibility).
-export const focusHidden = (page) => page.evaluate(() => {
+// paint containment, content-visibility). The editor marks its focus in its
+// next update, so a second is given for it to show.
+export async function focusHidden(page) {
+  let why = null;
+  for (let tries = 0; tries < 20; tries++) {
+    why = await focusHiddenNow(page);
+    if (!why) return null;
+    await page.waitForTimeout(50);
+  }
+  return why;
+}
+const focusHiddenNow = (page) => page.evaluate(() => {
   const active = document.activeElement;
   if (active === document.body) return null;  // Tab past the last stop: the browser's own
   const e = active.closest('.cm-editor') || active;
