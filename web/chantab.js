@@ -7,7 +7,7 @@
 // notes and output (notes.js), the commands (commands.js) and the events
 // that start them (events.js).
 import {toPage} from './protocol.js';
-import {choosePlans, loadExample} from './page/commands.js';
+import {choosePlans, linkedText, loadExample, openLinked} from './page/commands.js';
 import {el, shown} from './page/dom.js';
 import {drawChecked, drawCommands, drawDocState, drawLines, drawPlan, drawStatus, results} from './page/drawing.js';
 import {restoreDraft, timeOf} from './page/draft.js';
@@ -19,9 +19,12 @@ import {view} from './page/view.js';
 
 listenToEvents();
 
-// The text kept in this browser, or else the example.
+// The text a link holds, the text kept in this browser, or else the example.
+const linked = linkedText();
 const draft = restoreDraft();
-if (draft) {
+if (linked) {
+  openLinked(linked, draft);
+} else if (draft) {
   const box = note(`Your text of ${timeOf(draft)} is back from this browser's storage` +
       `${doc.dirty ? ' (not saved as a file yet)' : ''}.`);
   const fresh = el('button', '', 'Start from the example instead');

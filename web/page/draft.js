@@ -7,6 +7,7 @@ import {bytesOfLines, latin1String, textOf} from '../bytes.js';
 import {draftLimit} from '../limits.js';
 import {toWorker} from '../protocol.js';
 import {el, megabytes} from './dom.js';
+import {drawDocState} from './drawing.js';
 import {request} from './messages.js';
 import {dismiss, note} from './notes.js';
 import {followText, loadSized} from './text.js';
@@ -89,6 +90,7 @@ export function keep(bytes, size) {
       latin1: doc.coding.latin1,
       crlf: doc.coding.crlf,
       dirty: doc.dirty,
+      untitled: doc.untitled,
       time: new Date().toISOString(),
     }));
     keptVersion = next;
@@ -158,6 +160,10 @@ function showDraft(draft, place) {
   const head = view.state.selection.main.head;
   loadSized(textOf(draft.bytes, coding), coding, draft.name || doc.name, !!draft.dirty, draft.bytes.length,
       place || {anchor: head, head});
+  doc.untitled = !!draft.untitled;
+  // A draft with no edits is what was last opened or saved.
+  if (!draft.dirty && !draft.untitled) doc.baseline = {bytes: draft.bytes, name: doc.name};
+  drawDocState();
   lastBytes = null;
   keptVersion = draft.version;
   keptFor = current();

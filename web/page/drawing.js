@@ -3,6 +3,7 @@
 // editor, the line under the cursor, and which commands can run.
 import {EditorSelection} from '@codemirror/state';
 import {setDiagnostics} from '@codemirror/lint';
+import {EditorView} from '@codemirror/view';
 import {editorText} from '../bytes.js';
 import {lineAt, setLines} from '../editor.js';
 import {listLimit} from '../limits.js';
@@ -20,7 +21,11 @@ export function forgetResults() {
     checked: null, compiled: null, plot: undefined, channels: [], channelsSince: 0, linesVersion: -1,
     drawn: -1,  // the version whose plan was drawn: the last of its results
   });
+  listed = '';
+  const count = document.getElementById('doc-problems');
+  if (count) count.textContent = '';
 }
+let listed = '';  // what the list says now
 forgetResults();
 
 // ---- check's problems ------------------------------------------------------
@@ -80,10 +85,16 @@ function applyFix(fix, since) {
   view.focus();
 }
 
-function goTo(place, since) {
+// `middle`: the line goes to the middle of the editor, wherever it was,
+// and the editor into the window (from the plan, below it, it may be out).
+function goTo(place, since, middle = false) {
   const map = mapper(since);
   const from = map(place.from, 1);
-  view.dispatch({selection: EditorSelection.single(from, Math.max(from, map(place.to, -1))), scrollIntoView: true});
+  if (middle) $('editor').scrollIntoView({block: 'nearest'});
+  view.dispatch({
+    selection: EditorSelection.single(from, Math.max(from, map(place.to, -1))),
+    ...(middle ? {effects: EditorView.scrollIntoView(from, {y: 'center'})} : {scrollIntoView: true}),
+  });
   view.focus();
 }
 
@@ -108,7 +119,6 @@ function relatedList(p, place) {
   return box;
 }
 
-let listed = '';  // what the list says now
 function drawProblems() {
   const {head, errors, warnings} = results.checked;
   // Typing in a line seldom changes the list: it is drawn again only then.
@@ -136,6 +146,9 @@ function drawProblems() {
   });
   $('problems').replaceChildren(items);
   const total = errors + warnings;
+  const count = $('doc-problems');
+  count.textContent = total === 0 ? 'no problems' : `${plural(errors, 'error')}, ${plural(warnings, 'warning')}`;
+  count.className = `doc-problems${errors ? ' errors' : warnings ? ' warnings' : ''}`;
   $('problems-summary').textContent = (total === 0 ? 'check finds no problem.' :
       `check finds ${plural(errors, 'error')} and ${plural(warnings, 'warning')}.`) +
       (total <= head.length ? '' : results.checked.complete ?
@@ -152,7 +165,8 @@ export function drawStatus() {
   const k = results.checked;
   if (doc.readOnly) {
     box.className = 'status';
-    box.textContent = 'Not checked as it changes: the description is too large (see the note above).';
+    box.textContent = 'Not checked as it changes: the description is too large (see the note).';
+    $('doc-problems').textContent = 'not checked';
     drawCommands();
     return;
   }
@@ -197,16 +211,20 @@ export function drawCommands() {
   $('table').textContent = !c || c.status === 0 || c.tableSize === null ? 'Download Tavro.dat' : 'Download the partial Tavro.dat';
   $('export-dvbv5').disabled = $('export-channel').disabled = !ready || (!big && (!c || c.status !== 0));
   $('compare').disabled = !ready;
+  $('compare-saved').disabled = !ready || !doc.baseline;
+  $('share').disabled = doc.readOnly;
   $('format').hidden = !programs.canFormat;
   $('format').disabled = !ready || doc.readOnly;
 }
 
 export function drawDocState() {
   $('doc-name').textContent = doc.name;
-  $('doc-state').textContent = doc.readOnly ? 'read-only' : doc.dirty ? 'edited, not saved' : 'saved';
+  $('doc-state').textContent = doc.readOnly ? 'read-only' : doc.untitled ? (doc.dirty ? 'new, not saved' : 'new') :
+    doc.dirty ? 'edited, not saved' : 'saved';
   $('doc-state').classList.toggle('dirty', doc.dirty);
   $('doc-coding').textContent = `${doc.coding.latin1 ? 'bytes as Latin-1 (not UTF-8)' : 'UTF-8'} · ` +
       `${doc.coding.crlf ? 'CR LF' : 'LF'} · ${plural(doc.size, 'byte')}`;
+  drawCommands();
 }
 
 // ---- explain's lines, and the cursor's line ---------------------------------
@@ -264,6 +282,7 @@ export function drawPlan(m) {
   results.plot = m.plot;
   $('plan-here').textContent = '';
   if (!m.plot) {
+    $('plan-save').disabled = true;
     figure.replaceChildren(el('p', '', m.records > m.limit ?
         `No plan: the line-up has ${m.records} records, and the page draws the plan up to ${m.limit}.` :
         results.compiled && results.compiled.tableSize === null ? 'No plan: chantab writes no table.' :
@@ -271,21 +290,42 @@ export function drawPlan(m) {
     reachScrolling();
     return;
   }
-  // Parsed as XML, so nothing in it runs.
+  // Parsed as XML, so nothing in it runs. A group, not an image: its
+  // channels are buttons.
   const parsed = new DOMParser().parseFromString(m.plot, 'image/svg+xml').documentElement;
-  parsed.setAttribute('role', 'img');
+  parsed.setAttribute('role', 'group');
   const title = parsed.querySelector('title');
   parsed.setAttribute('aria-label', title ? title.textContent : 'Frequency plan');
   const svg = document.importNode(parsed, true);
-  svg.querySelectorAll('rect.channel').forEach((rect, k) => {
+  const rects = [...svg.querySelectorAll('rect.channel')];
+  const goToChannel = (k) => {
+    const channel = results.channels[k];
+    if (channel) goTo({from: channel.from, to: channel.from}, results.channelsSince, true);
+  };
+  rects.forEach((rect, k) => {
     rect.append(document.createElementNS('http://www.w3.org/2000/svg', 'title'));
-    rect.addEventListener('mouseenter', () => {
+    const say = () => {
       const channel = results.channels[k];
       if (channel) $('plan-here').textContent = channelWords(channel);
-    });
-    rect.addEventListener('click', () => {
-      const channel = results.channels[k];
-      if (channel) goTo({from: channel.from, to: channel.from}, results.channelsSince);
+    };
+    rect.addEventListener('mouseenter', say);
+    rect.addEventListener('focus', say);
+    rect.addEventListener('click', () => goToChannel(k));
+    // One stop for Tab; the arrow keys go from channel to channel, Enter
+    // goes to the channel's line.
+    rect.addEventListener('keydown', (e) => {
+      const next = {ArrowRight: k + 1, ArrowDown: k + 1, ArrowLeft: k - 1, ArrowUp: k - 1, Home: 0, End: rects.length - 1}[e.key];
+      if (e.key === 'Enter' || e.key === ' ') {
+        e.preventDefault();
+        goToChannel(k);
+      } else if (next !== undefined) {
+        e.preventDefault();
+        const to = rects[Math.max(0, Math.min(rects.length - 1, next))];
+        if (to.getAttribute('tabindex') === null) return;
+        rect.setAttribute('tabindex', '-1');
+        to.setAttribute('tabindex', '0');
+        to.focus();
+      }
     });
   });
   figure.replaceChildren(svg);
@@ -295,13 +335,23 @@ export function drawPlan(m) {
 
 const channelWords = (channel) => `Line ${channel.line}: ${channel.facts}`;
 
-// Each channel block's line and record, in its tooltip.
+// Each channel block's line and record, in its tooltip; a block that
+// names its line is a button for it (the first one a stop for Tab).
 function nameChannels(figure) {
-  figure.querySelectorAll('rect.channel').forEach((rect, k) => {
+  const rects = figure.querySelectorAll('rect.channel');
+  const stop = [...rects].findIndex((rect) => rect.getAttribute('tabindex') === '0');
+  rects.forEach((rect, k) => {
     const channel = results.channels[k];
     const tip = rect.querySelector('title');
-    if (!channel || !tip) return;
+    if (!channel || !tip) {
+      for (const name of ['tabindex', 'role', 'aria-label']) rect.removeAttribute(name);
+      return;
+    }
     tip.textContent = channelWords(channel);
     rect.dataset.line = channel.line;
+    rect.setAttribute('role', 'button');
+    rect.setAttribute('aria-label', channelWords(channel));
+    rect.setAttribute('tabindex', k === Math.max(stop, 0) ? '0' : '-1');
   });
+  $('plan-save').disabled = !results.plot;
 }

@@ -2,7 +2,8 @@
 // the commands.
 import {$} from './dom.js';
 import {
-  compareWith, downloadTable, exportTable, formatDescription, newDescription, openFile, planChosen, saveDescription,
+  compareWith, compareWithSaved, downloadPlan, downloadTable, exportTable, formatDescription, newDescription, openFile,
+  planChosen, saveDescription, shareLink,
 } from './commands.js';
 import {keepOnLeaving, storageChanged} from './draft.js';
 import {closeOutput, downloadOutput, reachScrolling} from './notes.js';
@@ -21,6 +22,9 @@ export function listenToEvents() {
   $('open-file').addEventListener('change', chosen(openFile));
   $('compare').addEventListener('click', () => $('compare-file').click());
   $('compare-file').addEventListener('change', chosen(compareWith));
+  $('compare-saved').addEventListener('click', compareWithSaved);
+  $('share').addEventListener('click', shareLink);
+  $('plan-save').addEventListener('click', downloadPlan);
   $('save').addEventListener('click', saveDescription);
   $('format').addEventListener('click', formatDescription);
   $('table').addEventListener('click', downloadTable);
@@ -50,6 +54,9 @@ export function listenToEvents() {
     } else if (ctrl && !e.altKey && !e.shiftKey && key === 'b') {
       e.preventDefault();
       downloadTable();
+    } else if (!ctrl && e.altKey && e.shiftKey && e.code === 'KeyF') {
+      e.preventDefault();
+      formatDescription();
     } else if (e.key === 'Escape' && !$('output').hidden) {
       $('output-close').click();
     }

@@ -46,6 +46,9 @@ export function reachScrolling() {
       box.removeAttribute('tabindex');
     }
   }
+  // A plan wider than its box says so: its legend is at the far end.
+  const plan = $('plan');
+  $('plan-cue').hidden = !plan.querySelector('svg') || plan.scrollWidth <= plan.clientWidth + 1;
 }
 
 let outputFile = null;  // what the output's Download button gives

@@ -72,6 +72,8 @@ function extensions(readOnly) {
     latin1Only,
     watch,
     EditorState.readOnly.of(readOnly),
+    // Ctrl+/ (the default keymap's) comments lines out with the format's ';'.
+    EditorState.languageData.of(() => [{commentTokens: {line: ';'}}]),
     EditorView.contentAttributes.of({'id': 'source', 'tabindex': '0', 'aria-label': 'Description file', 'aria-describedby': 'here'}),
     keymap.of([
       // A line break is only that: no indentation copied from the line above.
@@ -89,6 +91,8 @@ export function load(text, coding, name, dirty, place, opened = false) {
   doc.name = name;
   doc.dirty = dirty;
   doc.readOnly = text.length > readOnlyAbove;
+  doc.untitled = false;
+  doc.baseline = null;
   const version = restart();
   const anchor = place ? Math.min(place.anchor, text.length) : 0;
   const head = place ? Math.min(place.head, text.length) : 0;

@@ -8,6 +8,8 @@ export const doc = {
   size: 0,  // bytes, as the worker last counted them
   dirty: false,
   readOnly: false,
+  untitled: false,  // started by New: never opened or saved
+  baseline: null,  // {bytes, name} of the text as last opened or saved, for Compare
 };
 
 let version = 0;

@@ -75,7 +75,7 @@ describe('the text kept', () => {
     assert.equal(await s.page.$$eval('#notes .note', (ns) => ns.length), 0, 'each can be dismissed');
   });
 
-  test('New asks first when edits are not saved, then starts an empty description', async () => {
+  test('New asks first when edits are not saved, then starts an empty, untitled description', async () => {
     await s.fresh();
     await s.page.focus('#source');
     await s.page.keyboard.type('x');
@@ -85,7 +85,16 @@ describe('the text kept', () => {
     await s.settle();
     assert.match(asked, /^confirm: .*not saved/);
     assert.equal(await s.text(), '');
-    assert.equal(await s.page.textContent('#doc-state'), 'saved');
+    const state = async () => [await s.page.textContent('#doc-name'), await s.page.textContent('#doc-state')];
+    assert.deepEqual(await state(), ['untitled.txt', 'new'], 'a new description has no name of a file and is not said saved');
+    await s.page.keyboard.type('NAME = Fresh\n');
+    assert.deepEqual(await state(), ['untitled.txt', 'new, not saved']);
+    await s.settle();
+    await s.reload();
+    assert.deepEqual(await state(), ['untitled.txt', 'new, not saved'], 'and stays so after a reload');
+    const saved = await s.downloadBy(() => s.page.keyboard.press('Control+s'));
+    assert.equal(saved.name, 'untitled.txt');
+    assert.deepEqual(await state(), ['untitled.txt', 'saved']);
   });
 
   test('after a reload the cursor and the scroll are where they were', async () => {

@@ -35,6 +35,7 @@ describe('typing', () => {
     assert.equal(await s.text(), typed);
     const bytes = utf8(typed);
     assert.deepEqual(await s.problemLines(), checkProblems(bytes), 'the problems listed are check\'s, each at its line and column');
+    assert.equal(await s.page.textContent('#doc-problems'), '1 error, 1 warning', 'the count stands beside the editor');
     // The marks in the text and in the gutter, by line.
     const marks = await s.page.evaluate(() => {
       const {lineOf, view} = window.chantabPage;
@@ -228,5 +229,51 @@ describe('colours and hovers', () => {
     await first.click();
     assert.match(moved, /^Line 10: /);
     assert.equal(await s.page.evaluate(() => window.chantabPage.selection().line), 10);
+  });
+
+  test('a channel of the plan puts its line in the middle of the editor, by a click or by the keyboard; the plan downloads as SVG', async () => {
+    // 300 records, one a line after a long comment: the last are far below the editor's first screen.
+    const text = `NAME = Far\n${'; a note\n'.repeat(100)}${Array.from({length: 300}, (_, k) => `${113000 + 2000 * k}`).join('\n')}\n`;
+    await s.pasteText(text);
+    const middle = () => s.page.evaluate(() => {
+      const view = window.chantabPage.view;
+      const head = view.state.selection.main.head;
+      // The middle of what the window shows of the editor.
+      const box = view.scrollDOM.getBoundingClientRect();
+      const [top, bottom] = [Math.max(box.top, 0), Math.min(box.bottom, window.innerHeight)];
+      const at = view.coordsAtPos(head);
+      return {line: view.state.doc.lineAt(head).number, off: Math.abs((at.top + at.bottom) / 2 - (top + bottom) / 2),
+        shown: bottom - top};
+    });
+    await s.page.evaluate(() => { window.chantabPage.view.scrollDOM.scrollTop = 0; });
+    await s.page.locator('#plan rect.channel').nth(250).click();
+    const clicked = await middle();
+    assert.equal(clicked.line, 352);
+    assert.ok(clicked.off < 30 && clicked.shown > 100, `the line is in the middle of the editor: ${JSON.stringify(clicked)}`);
+    // The channels are one stop for Tab, the first, just before the plan's
+    // download; the arrows go along, Enter goes there.
+    await s.page.evaluate(() => { window.chantabPage.view.scrollDOM.scrollTop = 0; });
+    await s.page.focus('#plan-save');
+    await s.page.keyboard.press('Shift+Tab');
+    assert.ok(await s.page.evaluate(() => document.activeElement.matches('#plan rect.channel')), 'Tab reaches the plan\'s channels');
+    assert.match(await s.page.evaluate(() => document.activeElement.getAttribute('aria-label')), /^Line 102: Record: /);
+    await s.page.keyboard.press('End');
+    assert.match(await s.page.textContent('#plan-here'), /^Line 401: /, 'the channel under the focus is named');
+    await s.page.keyboard.press('Home');
+    await s.page.keyboard.press('ArrowRight');
+    await s.page.keyboard.press('ArrowRight');
+    await s.page.keyboard.press('ArrowLeft');
+    assert.match(await s.page.textContent('#plan-here'), /^Line 103: /);
+    await s.page.keyboard.press('Enter');
+    const entered = await middle();
+    assert.equal(entered.line, 103);
+    assert.ok(entered.off < 30 && entered.shown > 100, `in the middle: ${JSON.stringify(entered)}`);
+    assert.equal(await s.page.evaluate(() => document.activeElement.id), 'source');
+
+    const svg = await s.downloadBy(() => s.page.click('#plan-save'));
+    const bytes = utf8(await s.text());
+    const table = chantab(['d.txt'], {'d.txt': bytes}).files['Tavro.dat'];
+    assert.ok(sameBytes(svg.bytes, inspect(['plot', 'Tavro.dat', '-o', '-'], {'Tavro.dat': table}).stdout), 'the SVG is plot\'s');
+    assert.match(svg.name, /\.svg$/);
   });
 });

@@ -5,7 +5,7 @@ import {existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync} from 'n
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {
-  browserSession, chantab, example, inspect, sameBytes, scratchPath, showBytes, unreachableScrolling, utf8,
+  browserSession, chantab, example, fileUrl, inspect, paths, sameBytes, scratchPath, showBytes, unreachableScrolling, utf8,
 } from './helpers.mjs';
 
 // The first scan table of Debian's dtv-scan-tables, if it is installed.
@@ -101,7 +101,7 @@ describe('opening files', () => {
       await s.openByKeyboard(join(dir, name));
       assert.ok(sameBytes(utf8(await s.text()), description), JSON.stringify((await s.text()).slice(0, 200)));
       const said = await s.notes();
-      assert.ok(said.includes(`Opened ${name} as a description`) && !/Usage/.test(said), said);
+      assert.ok(!/table|scan|dump|import|Usage/.test(said), `a description opens without a word of tables: ${said}`);
       const ref = chantab(['d.txt'], {'d.txt': description}).files['Tavro.dat'];
       const dl = await s.downloadBy(() => s.page.keyboard.press('Control+b'));
       assert.ok(dl.name === 'Tavro.dat' && sameBytes(dl.bytes, ref),
@@ -174,6 +174,43 @@ describe('export and compare', () => {
     await s.page.keyboard.press('Escape');
   });
 
+  test('compare takes a scan table as open does, as import\'s description of it', {skip: noScan}, async () => {
+    await s.fresh();
+    const bytes = readFileSync(join(scanDir, scan));
+    const imported = inspect(['import', scan], {[scan]: bytes}).stdout;
+    // The scan table's line-up with its first record gone.
+    const edited = imported.toString('utf8').replace(/^\d+.*\n/m, '');
+    await s.pasteText(edited);
+    const [chooser] = await Promise.all([s.page.waitForEvent('filechooser'), s.page.click('#compare')]);
+    await chooser.setFiles(join(scanDir, scan));
+    await s.page.waitForSelector('#output:not([hidden])');
+    const diff = inspect(['diff', 'old.txt', 'new.txt'], {'old.txt': imported, 'new.txt': utf8(edited)});
+    const head = await s.page.textContent('#output-head');
+    assert.equal(diff.status, 1);
+    assert.match(head, /: different$/, head);
+    assert.equal(await s.page.textContent('#output-text'), diff.stdout.toString());
+    await s.page.keyboard.press('Escape');
+  });
+
+  test('compare with saved compares with the text as last opened or saved, with no file to choose', async () => {
+    await s.fresh();
+    const edited = example.toString('utf8').split('\n').filter((l) => !l.startsWith('314000')).join('\n');
+    await s.pasteText(edited);
+    await s.page.click('#compare-saved');
+    await s.page.waitForSelector('#output:not([hidden])');
+    const diff = inspect(['diff', 'old.txt', 'new.txt'], {'old.txt': example, 'new.txt': utf8(edited)});
+    assert.equal(diff.status, 1);
+    assert.equal(await s.page.textContent('#output-text'), diff.stdout.toString());
+    assert.match(await s.page.textContent('#output-head'), /as last opened or saved \(old\).*: different$/);
+    await s.page.keyboard.press('Escape');
+    await s.page.focus('#source');
+    await s.downloadBy(() => s.page.keyboard.press('Control+s'));
+    await s.page.click('#compare-saved');
+    await s.page.waitForSelector('#output:not([hidden])');
+    assert.match(await s.page.textContent('#output-head'), /: the same line-up$/, 'after a save, the saved text is the one compared');
+    await s.page.keyboard.press('Escape');
+  });
+
   test('a long output scrolls and is a stop for Tab, as is every box that scrolls', async () => {
     await s.fresh();
     await s.page.setViewportSize({width: 1280, height: 500});
@@ -187,5 +224,35 @@ describe('export and compare', () => {
     } finally {
       await s.page.setViewportSize({width: 1280, height: 900});
     }
+  });
+});
+
+describe('a link holding the text', () => {
+  let s;
+  before(async () => { s = await browserSession(); });
+  after(() => s?.close());
+  afterEach(() => s.check());
+
+  test('Share puts a link on the clipboard that holds the text, compressed; opening it shows that text', async () => {
+    await s.fresh();
+    await s.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const text = `NAME = Café Link\n${Array.from({length: 200}, (_, k) => `${113000 + 8000 * k}, 6900, 256 ; channel ${k}`).join('\n')}\n`;
+    await s.pasteText(text);
+    await s.page.click('#share');
+    await s.page.waitForSelector('#notes input.link-text');
+    const link = await s.page.$eval('#notes input.link-text', (e) => e.value);
+    const copied = await s.page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, link, 'the link is on the clipboard');
+    const fragment = new URL(link).hash;
+    assert.ok(link.startsWith(`${fileUrl(paths.probePage)}#`) && !fragment.includes('Caf') && fragment.length < text.length / 3,
+        `the text is in the fragment, compressed: ${fragment.length} characters for ${text.length}`);
+    const tab = await s.context.newPage();
+    tab.on('pageerror', (e) => assert.fail(String(e)));
+    await tab.goto(link);
+    await tab.waitForSelector('body[data-ready]', {timeout: 20000});
+    await tab.waitForFunction((t) => window.chantabPage.text() === t, text, {timeout: 10000});
+    assert.equal(await tab.textContent('#doc-name'), 'lineup.txt');
+    assert.equal(new URL(tab.url()).hash, '', 'the address is the page\'s own again');
+    await tab.close();
   });
 });

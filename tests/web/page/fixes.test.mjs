@@ -5,7 +5,9 @@ import {mkdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {spawnSync} from 'node:child_process';
 import {after, afterEach, before, describe, test} from 'node:test';
-import {browserSession, checkProblems, paths, sameBytes, scratchPath, showBytes, utf8} from './helpers.mjs';
+import {
+  browserSession, checkProblems, focusHidden, paths, sameBytes, scratchPath, showBytes, utf8,
+} from './helpers.mjs';
 
 describe('quick fixes, related places, the channel plan, format', () => {
   let s;
@@ -93,6 +95,61 @@ describe('quick fixes, related places, the channel plan, format', () => {
     await s.settle();
     assert.equal(await s.text(), messy);
   });
+
+  test('Format (Shift+Alt+F) keeps the cursor on its character and the lines on the screen', async (t) => {
+    if (!(await s.page.isVisible('#format'))) {
+      t.skip('this build\'s chantab-inspect has no format command');
+      return;
+    }
+    const messy = `name=Tidy\n${Array.from({length: 300}, (_, k) => ` ${113000 + 8000 * k} ,6900,64 ;ch ${k}`).join('\n')}\n`;
+    await s.pasteText(messy);
+    // The cursor on line 200, after its "6900", with that line in the middle of the screen.
+    await s.page.focus('#source');
+    await s.page.evaluate(() => {
+      const view = window.chantabPage.view;
+      const line = view.state.doc.line(200);
+      view.dispatch({selection: {anchor: line.from + line.text.indexOf('6900') + 4}, scrollIntoView: true});
+    });
+    await s.page.waitForTimeout(100);
+    const place = () => s.page.evaluate(() => {
+      const view = window.chantabPage.view;
+      const head = view.state.selection.main.head;
+      const line = view.state.doc.lineAt(head);
+      return {line: line.number, before: line.text.slice(0, head - line.from).replace(/\s/g, ''),
+        top: view.state.doc.lineAt(view.lineBlockAtHeight(view.scrollDOM.scrollTop).from).number};
+    });
+    const was = await place();
+    assert.ok(was.top > 100, `line 200 is shown, far from the top: ${JSON.stringify(was)}`);
+    await s.page.keyboard.press('Shift+Alt+F');
+    await s.page.waitForFunction((m) => window.chantabPage.text() !== m, messy);
+    await s.settle();
+    const want = spawnSync(paths.inspect, ['format', '-'], {input: Buffer.from(messy)}).stdout;
+    assert.ok(sameBytes(utf8(await s.text()), want), 'the text is format\'s');
+    const now = await place();
+    assert.deepEqual(now, was, 'the cursor stays after the same characters of line 200, and the screen on the same lines');
+    await s.page.keyboard.press('Control+z');
+    await s.settle();
+    assert.equal(await s.text(), messy, 'one undo takes the whole of it back');
+  });
+
+  test('Ctrl+/ comments the lines of the selection out with ";" and back in', async () => {
+    const text = 'NAME = Notes\n113000, 6900, 64\n121000, 65\n306000\n';
+    await s.replaceText(text);
+    assert.equal((await s.problemLines()).length, 1);
+    await s.page.keyboard.press('Control+Home');
+    await s.page.keyboard.press('ArrowDown');
+    await s.page.keyboard.press('Shift+ArrowDown');
+    await s.page.keyboard.press('Shift+End');
+    await s.page.keyboard.press('Control+/');
+    await s.settle();
+    assert.equal(await s.text(), 'NAME = Notes\n; 113000, 6900, 64\n; 121000, 65\n306000\n');
+    assert.deepEqual(await s.problemLines(), [], 'the lines commented out are no records for check');
+    await s.page.keyboard.press('Control+/');
+    await s.settle();
+    assert.equal(await s.text(), text);
+    const keys = await s.page.textContent('#help .keys');
+    assert.ok(keys.includes('Ctrl+/') && keys.includes('Shift+Alt+F'), `Help lists the keys: ${keys}`);
+  });
 });
 
 describe('the keyboard alone', () => {
@@ -106,13 +163,17 @@ describe('the keyboard alone', () => {
     await s.replaceText('NAME = Keys\n113000, 6900, 64\n121000, 17\n306000\n');
     // Round the page once from the editor; the order is read from "open" on.
     const order = [];
-    for (let i = 0; i < 30 && order.filter((id) => id === 'open').length < 2; i++) {
+    const hidden = [];
+    for (let i = 0; i < 40 && order.filter((id) => id === 'open').length < 2; i++) {
       await s.page.keyboard.press('Tab');
       order.push(await s.page.evaluate(() => {
         const e = document.activeElement;
         return e.id || `${e.tagName.toLowerCase()}:${e.textContent.trim().slice(0, 12)}`;
       }));
+      const why = await focusHidden(s.page);
+      if (why) hidden.push(why);
     }
+    assert.deepEqual(hidden, [], 'every stop of Tab shows its focus, unclipped');
     const first = order.indexOf('open');
     const round = order.slice(first, order.indexOf('open', first + 1));
     const format = await s.page.isVisible('#format');

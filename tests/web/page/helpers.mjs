@@ -295,3 +295,42 @@ export const unreachableScrolling = (page) => page.evaluate(() => [...document.q
   return scrolls && e.getClientRects().length > 0 && e.tabIndex < 0 &&
       !e.querySelector('a[href], button, textarea, [tabindex="0"], [contenteditable="true"]');
 }).map((e) => e.id || e.className));
+
+// Why the focused element's focus cannot be seen, or null when it can: it
+// shows no outline (a plan's channel: no wide stroke), or the outline
+// reaches past a box that clips what is drawn outside it (overflow,
+// paint containment, content-visibility). The editor marks its focus in its
+// next update, so a second is given for it to show.
+export async function focusHidden(page) {
+  let why = null;
+  for (let tries = 0; tries < 20; tries++) {
+    why = await focusHiddenNow(page);
+    if (!why) return null;
+    await page.waitForTimeout(50);
+  }
+  return why;
+}
+const focusHiddenNow = (page) => page.evaluate(() => {
+  const active = document.activeElement;
+  if (active === document.body) return null;  // Tab past the last stop: the browser's own
+  const e = active.closest('.cm-editor') || active;
+  const style = getComputedStyle(e);
+  const what = `${e.tagName.toLowerCase()}#${e.id}.${e.className.baseVal ?? e.className} "${e.textContent.trim().slice(0, 20)}"`;
+  if (e instanceof SVGElement) return parseFloat(style.strokeWidth) >= 3 ? null : `${what}: stroke ${style.strokeWidth}`;
+  const width = parseFloat(style.outlineWidth);
+  if (style.outlineStyle === 'none' || !(width > 0)) return `${what}: no outline`;
+  const reach = width + parseFloat(style.outlineOffset);
+  const box = e.getBoundingClientRect();
+  const outer = {left: box.left - reach, top: box.top - reach, right: box.right + reach, bottom: box.bottom + reach};
+  for (let up = e.parentElement; up && up !== document.body; up = up.parentElement) {
+    const s = getComputedStyle(up);
+    const clips = s.overflowX !== 'visible' || s.overflowY !== 'visible' || /paint|strict|content/.test(s.contain) ||
+        s.contentVisibility === 'auto';
+    if (!clips) continue;
+    const r = up.getBoundingClientRect();
+    if (outer.left < r.left - 0.5 || outer.top < r.top - 0.5 || outer.right > r.right + 0.5 || outer.bottom > r.bottom + 0.5) {
+      return `${what}: its outline reaches past ${up.tagName.toLowerCase()}.${up.className}, which clips it`;
+    }
+  }
+  return null;
+});

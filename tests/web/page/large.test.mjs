@@ -110,6 +110,8 @@ describe('long descriptions', () => {
     const empty = memory();
     await watchTasks(tab);
     const loads = await tab.evaluate(() => window.chantabPage.loads);
+    const editorTop = () => tab.$eval('#editor', (e) => e.getBoundingClientRect().top + window.scrollY);
+    const top = await editorTop();
     const [chooser] = await Promise.all([tab.waitForEvent('filechooser'), tab.click('#open')]);
     await chooser.setFiles(big);
     await tab.waitForFunction((n) => window.chantabPage.loads > n, loads, {timeout: 60000});
@@ -133,6 +135,9 @@ describe('long descriptions', () => {
     const summary = spawnSync(paths.inspect, ['check', '-'], {input: Buffer.from(await s.text(tab), 'latin1'), maxBuffer: 1 << 28})
         .stdout.toString().trim().split('\n').pop().replace(/^-: .*records, /, '');
     const counted = await tab.textContent('#problems-summary');
+    const notes = await tab.$$eval('#notes .note', (ns) => ns.map((n) => n.textContent));
+    assert.ok(notes.length < 3, `opening 10 MB says less than three notes: ${JSON.stringify(notes)}`);
+    assert.equal(await editorTop(), top, 'the notes do not push the editor down');
     assert.ok(typedIn, 'the text takes typing');
     assert.ok(counted.startsWith(`check finds ${summary.replace(/, /, ' and ')}.`), `${counted}\ncheck: ${summary}`);
     assert.match(await tab.textContent('#status'), /compiles this description/);
