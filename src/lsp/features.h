@@ -100,9 +100,9 @@ struct Problem {
   std::size_t diagnostic = 0;  // its diagnostic in the analysis's check
 };
 std::vector<Problem> Problems(const Analysis& analysis);
-// The problem of the analysis's check's diagnostic `diagnostic`, and its span alone.
-Problem ProblemOf(const Analysis& analysis, std::size_t diagnostic);
-Span ProblemSpan(const Analysis& analysis, std::size_t diagnostic);
+// The problem of diagnostic `k` of the analysis's check, and its span alone.
+Problem ProblemOf(const Analysis& analysis, std::size_t k);
+Span ProblemSpan(const Analysis& analysis, std::size_t k);
 
 // A hint at the end of a line.
 struct Hint {

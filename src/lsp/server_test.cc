@@ -639,13 +639,13 @@ TEST(ServerFormattingTest, FewEditsForManyChangedLines) {
     blocks += std::to_string(114000 + 8000 * (k % 90)) +
               (k < 3 || (k >= 3998 && k < 4001) ? "," : ", ") + "6900\n";
   }
-  struct Case {
+  struct ManyCase {
     const char* name;
     std::string sent;
     std::size_t edits;
   };
-  const Case cases[] = {{"every line", every_line, 1}, {"two blocks", blocks, 2}};
-  for (const Case& c : cases) {
+  const ManyCase cases[] = {{"every line", every_line, 1}, {"two blocks", blocks, 2}};
+  for (const ManyCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing::FakeHost host;
     host.input = Frame(kInitialize) + Frame(Open(c.sent)) +
