@@ -29,6 +29,12 @@
   "The command line of the language server that eglot starts."
   :type '(repeat string))
 
+(defcustom chantab-plan ""
+  "The channel plan the server checks frequencies against, such as \"eu\".
+Empty for none; a description that names its own plan keeps it.  The
+server takes it when eglot starts it (`eglot-reconnect' after a change)."
+  :type 'string)
+
 (defvar chantab-mode-syntax-table
   (let ((table (make-syntax-table)))
     (modify-syntax-entry ?\; "<" table)
@@ -38,12 +44,30 @@
     table)
   "Syntax table of `chantab-mode': \";\" starts a comment.")
 
+(defconst chantab--name-line
+  "^[ \t]*\\(NAME\\)[ \t]*=[ \t]*\\([^;\n]*[^; \t\n]\\)"
+  "A NAME line with a value: the key, and the name.")
+
+(defun chantab--match-name-line (limit)
+  "Find the NAME line that gives the table name, before LIMIT.
+Only the first NAME line with a value names the table: chantab ignores
+later ones, so they are left to the rule of other key lines."
+  (let ((case-fold-search t)
+        found)
+    (while (and (not found) (re-search-forward chantab--name-line limit t))
+      (let ((data (match-data)))
+        (setq found (save-excursion
+                      (save-match-data
+                        (goto-char (line-beginning-position))
+                        (not (re-search-backward chantab--name-line nil t)))))
+        (set-match-data data)))
+    found))
+
 (defconst chantab-font-lock-keywords
   `(;; Everything from the first Ctrl-Z on: chantab never reads it.
     ("\C-z\\(?:.\\|\n\\)*" 0 'font-lock-comment-face t)
     ;; The NAME line: its key and the table name.
-    ("^[ \t]*\\(NAME\\)[ \t]*=[ \t]*\\([^;\n]*[^; \t\n]\\)?"
-     (1 'font-lock-keyword-face) (2 'font-lock-string-face nil t))
+    (chantab--match-name-line (1 'font-lock-keyword-face) (2 'font-lock-string-face))
     ;; Any other key line is ignored by chantab.
     ("^[^;=\n]*=[^;\n]*" 0 'font-lock-preprocessor-face)
     ;; Numbers: hexadecimal after $, x or 0x, and decimal.
@@ -60,6 +84,8 @@
   (setq-local comment-start-skip ";+[ \t]*")
   (setq-local comment-end "")
   (setq-local font-lock-keywords-case-fold-search t)
+  ;; Which NAME line names the table depends on the lines above it.
+  (setq-local jit-lock-contextually t)
   (setq-local font-lock-defaults '(chantab-font-lock-keywords nil t)))
 
 ;;;###autoload
@@ -67,10 +93,16 @@
 ;;;###autoload
 (add-to-list 'auto-mode-alist '("/lineup[^/]*\\.txt\\'" . chantab-mode))
 
+;; eglot's, set here only once eglot is loaded.
+(defvar eglot-server-programs)
+
 ;;;###autoload
 (with-eval-after-load 'eglot
   (add-to-list 'eglot-server-programs
-               `(chantab-mode . ,(lambda (&optional _interactive) chantab-server-command))))
+               `(chantab-mode
+                 . ,(lambda (&optional _interactive)
+                      `(,@chantab-server-command
+                        :initializationOptions (:plan ,(or chantab-plan "")))))))
 
 (provide 'chantab-mode)
 ;;; chantab-mode.el ends here

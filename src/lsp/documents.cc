@@ -20,6 +20,7 @@ void Documents::Open(const std::string& uri, std::optional<std::int64_t> version
   document.analysis.reset();
   document.version = version;
   document.text = std::move(text);
+  document.edited_line = 0;
   document.form = ReadForm(uri).value_or(FileForm{});
   document.changed = true;
 }
@@ -30,13 +31,20 @@ void Documents::Change(Document& document, std::optional<std::int64_t> version,
   std::string& text = document.text;
   for (const TextChange& change : changes) {
     if (!change.range) {
+      // The place of the edit is where the old and new texts part.
+      auto parted = std::mismatch(text.begin(), text.end(), change.text.begin(), change.text.end());
       text = change.text;
+      document.edited_line =
+          LineIndex(text)
+              .ToClient(static_cast<std::size_t>(parted.second - change.text.begin()), encoding)
+              .line;
       continue;
     }
     LineIndex index(text);
     std::size_t start = index.ToOffset(change.range->first, encoding);
     std::size_t end = std::max(start, index.ToOffset(change.range->second, encoding));
     text.replace(start, end - start, change.text);
+    document.edited_line = change.range->first.line;
   }
   document.version = version;
   document.changed = true;

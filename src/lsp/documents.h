@@ -27,6 +27,7 @@ struct Document {
   FileForm form;                       // of the file on disk, read at the open and at each save
   std::unique_ptr<Analysis> analysis;  // of `text`, by Documents::AnalysisOf
   bool changed = false;                // its diagnostics are to be published
+  std::uint64_t edited_line = 0;       // the client's line of the last change
   std::vector<std::uint32_t> semantic_tokens;  // as last sent, for a delta
   std::string semantic_tokens_id;
 };

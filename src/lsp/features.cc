@@ -261,21 +261,39 @@ std::size_t Analysis::ToOffset(Position position, Encoding encoding) const {
                        : index.ToOffset(position, encoding);
 }
 
+std::string_view Analysis::EditorText(std::size_t from, std::size_t to) const {
+  std::size_t start = saved_.ToEditor(from);
+  return editor_text_.substr(start, std::max(start, saved_.ToEditor(to)) - start);
+}
+
+Span ProblemSpan(const Analysis& analysis, std::size_t k) {
+  const Diagnostic& diagnostic = analysis.check.diagnostics[k];
+  // A problem about no text of its line (a missing name, an empty number)
+  // still marks the token there, so that an editor shows it.
+  std::size_t length =
+      diagnostic.length > 0
+          ? diagnostic.length
+          : TokenLength(analysis.index.ChantabLine(diagnostic.line), diagnostic.column);
+  return {diagnostic.line, diagnostic.column, length};
+}
+
+Problem ProblemOf(const Analysis& analysis, std::size_t k) {
+  const Diagnostic& diagnostic = analysis.check.diagnostics[k];
+  Span span = ProblemSpan(analysis, k);
+  std::optional<Related> related;
+  if (const std::optional<analysis::TextAt>& place = diagnostic.related) {
+    related = Related{{place->line, place->column, place->length}, place->text};
+  }
+  return {
+      span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text, std::move(related),
+      k};
+}
+
 std::vector<Problem> Problems(const Analysis& analysis) {
   std::vector<Problem> problems;
-  for (const Diagnostic& diagnostic : analysis.check.diagnostics) {
-    std::string_view stored = analysis.index.ChantabLine(diagnostic.line);
-    // A problem about no text of its line (a missing name, an empty number)
-    // still marks the token there, so that an editor shows it.
-    std::size_t length =
-        diagnostic.length > 0 ? diagnostic.length : TokenLength(stored, diagnostic.column);
-    Span span{diagnostic.line, diagnostic.column, length};
-    std::optional<Related> related;
-    if (const std::optional<analysis::TextAt>& place = diagnostic.related) {
-      related = Related{{place->line, place->column, place->length}, place->text};
-    }
-    problems.push_back({span, diagnostic.severity, std::string(diagnostic.code), diagnostic.text,
-                        std::move(related), problems.size()});
+  problems.reserve(analysis.check.diagnostics.size());
+  for (std::size_t k = 0; k < analysis.check.diagnostics.size(); ++k) {
+    problems.push_back(ProblemOf(analysis, k));
   }
   return problems;
 }
@@ -405,6 +423,39 @@ std::vector<Edit> FormatEdits(const Analysis& analysis, std::uint64_t first, std
     to.remove_prefix(to_end + 1);
   }
   return edits;
+}
+
+std::vector<Edit> JoinEdits(const Analysis& analysis, const std::vector<Edit>& edits) {
+  constexpr std::uint64_t kNearLines = 3;  // edits this many lines apart at most are joined
+  constexpr std::size_t kMostEdits = 20;   // more are joined into one
+  auto start_of = [&](const Edit& edit) {
+    return analysis.index.OffsetOf(edit.span.line, edit.span.column);
+  };
+  // The edits [first, last) as one.
+  auto join = [&](auto first, auto last) {
+    std::size_t start = start_of(*first);
+    std::size_t at = start;
+    std::string replacement;
+    for (auto edit = first; edit != last; ++edit) {
+      replacement += analysis.EditorText(at, start_of(*edit));
+      replacement += edit->replacement;
+      at = start_of(*edit) + edit->span.length;
+    }
+    return Edit{{first->span.line, first->span.column, at - start}, std::move(replacement)};
+  };
+  std::vector<Edit> joined;
+  auto group = edits.begin();
+  for (auto edit = edits.begin(); edit != edits.end(); ++edit) {
+    if (std::next(edit) == edits.end() ||
+        std::next(edit)->span.line > edit->span.line + kNearLines) {
+      joined.push_back(join(group, std::next(edit)));
+      group = std::next(edit);
+    }
+  }
+  if (joined.size() > kMostEdits) {
+    return {join(edits.begin(), edits.end())};
+  }
+  return joined;
 }
 
 std::vector<Symbol> Symbols(const Analysis& analysis) {

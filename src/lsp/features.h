@@ -51,6 +51,9 @@ struct Analysis {
   // The client's position of chantab's byte `offset`, and back.
   Position ToClient(std::size_t offset, Encoding encoding) const;
   std::size_t ToOffset(Position position, Encoding encoding) const;
+  // The editor's text between chantab's bytes `from` and `to`, neither
+  // inside a character.
+  std::string_view EditorText(std::size_t from, std::size_t to) const;
 
  private:
   void Finish();  // the client's index, where it differs
@@ -97,6 +100,9 @@ struct Problem {
   std::size_t diagnostic = 0;  // its diagnostic in the analysis's check
 };
 std::vector<Problem> Problems(const Analysis& analysis);
+// The problem of diagnostic `k` of the analysis's check, and its span alone.
+Problem ProblemOf(const Analysis& analysis, std::size_t k);
+Span ProblemSpan(const Analysis& analysis, std::size_t k);
 
 // A hint at the end of a line.
 struct Hint {
@@ -143,6 +149,13 @@ std::vector<Fix> Fixes(const Analysis& analysis, const std::vector<Problem>& pro
 // the new layout differently). `layout` is format's, but in tests.
 std::vector<Edit> FormatEdits(const Analysis& analysis, std::uint64_t first, std::uint64_t last,
                               bool* refused, analysis::Layout layout = analysis::FormatLayout);
+
+// `edits` of FormatEdits made fewer, for editors that do work for each edit
+// (Neovim 0.7 sends each back to the server as a change): edits a few lines
+// apart become one, whose replacement holds the editor's text between them;
+// where many are left, one edit from the first to the last. The result has
+// the same effect on the document.
+std::vector<Edit> JoinEdits(const Analysis& analysis, const std::vector<Edit>& edits);
 
 struct Symbol {
   enum class Kind { kName, kRecord };

@@ -1,6 +1,8 @@
 #include "lsp/navigation.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "description/classify.h"
@@ -184,26 +186,50 @@ std::vector<Highlight> Highlights(const Analysis& analysis, std::uint64_t line,
 std::vector<Completion> Completions(const Analysis& analysis, std::uint64_t line,
                                     std::size_t column) {
   std::string_view stored = analysis.index.ChantabLine(line);
-  std::string_view before = stored.substr(0, std::min(column - 1, stored.size()));
+  const std::size_t cursor = std::min(column - 1, stored.size());
+  std::string_view before = stored.substr(0, cursor);
+  std::string_view after = stored.substr(cursor);
   // Nothing to offer in a comment or on a key line.
   if (before.find(';') != std::string_view::npos ||
       stored.substr(0, stored.find(';')).find('=') != std::string_view::npos) {
     return {};
   }
-  std::vector<Completion> completions;
-  std::string_view typed = description::Trim(before.substr(before.find_last_of(',') + 1));
-  if (description::Trim(before).empty() && !analysis.check.name) {
-    completions.push_back(
-        {"NAME = ", "the table name, 1 to 64 bytes, on a line of its own", "NAME = ", false});
+  auto blank = [](std::string_view text) { return description::Trim(text).empty(); };
+  // Each item replaces what was typed of it, the word just before the cursor.
+  std::size_t word = cursor;
+  while (word > 0 && !description::IsBlank(stored[word - 1]) && stored[word - 1] != ',') {
+    --word;
   }
-  if (typed.find_first_not_of("0123456789") != std::string_view::npos) {
-    return completions;  // a hexadecimal or signed number, or no number at all
+  const std::string_view typed = stored.substr(word, cursor - word);
+  const Span replace{line, word + 1, cursor - word};
+  std::vector<Completion> completions;
+  // A NAME line only on a line of its own: blanks, what was typed of the key, blanks.
+  constexpr std::string_view kKey = "NAME";
+  if (!analysis.check.name && blank(before.substr(0, word)) && blank(after) &&
+      typed.size() <= kKey.size() &&
+      std::equal(typed.begin(), typed.end(), kKey.begin(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+      })) {
+    completions.push_back({"NAME = ", "the table name, 1 to 64 bytes, on a line of its own",
+                           "NAME = ", false, replace});
+  }
+  // A size only where it stands as a number of its own: a comment line stays
+  // one, a number after the cursor is not run into, and a line takes no
+  // fifth number.
+  std::string_view rest = after.substr(0, after.find_first_of(",;"));
+  bool comment_line = blank(before) && blank(rest) && after.find(';') != std::string_view::npos;
+  std::string_view field = before.substr(0, word);
+  field.remove_prefix(field.find_last_of(',') + 1);
+  if (!blank(rest) || comment_line || !blank(field) ||
+      std::count(before.begin(), before.end(), ',') >= 4 ||
+      typed.find_first_not_of("0123456789") != std::string_view::npos) {
+    return completions;  // also no hexadecimal or signed number
   }
   for (std::int32_t size : table::kConstellationSizes) {
     completions.push_back({std::to_string(size),
                            "constellation size: " + std::to_string(size) + "-QAM, code " +
                                std::to_string(*table::ConstellationCode(size)),
-                           std::to_string(size), true});
+                           std::to_string(size), true, replace});
   }
   return completions;
 }

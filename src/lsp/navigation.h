@@ -65,12 +65,14 @@ struct Highlight {
 std::vector<Highlight> Highlights(const Analysis& analysis, std::uint64_t line, std::size_t column);
 
 // What may be typed at a place: the constellation sizes on a number line,
-// and a NAME line where the file has none yet.
+// and a NAME line where the file has none yet; each only where accepting it
+// leaves the line what it was (a comment line, the number after the place).
 struct Completion {
   std::string label;
   std::string detail;
   std::string insert;
   bool is_value;  // a number, else a line
+  Span replace;   // what `insert` replaces: the part of it typed before the place
 };
 std::vector<Completion> Completions(const Analysis& analysis, std::uint64_t line,
                                     std::size_t column);

@@ -83,21 +83,37 @@ TEST(NavigationTest, CompletesConstellationSizesAndTheNameLine) {
     std::uint64_t line;
     std::size_t column;
     std::vector<std::string> expected;
+    Span replace;  // of every item offered
   };
   std::vector<std::string> name_and_sizes = {"NAME = "};
   name_and_sizes.insert(name_and_sizes.end(), sizes.begin(), sizes.end());
   const Case cases[] = {
-      {"after_a_comma", "NAME = A\n474000, \n", 2, 9, sizes},
-      {"a_number_begun", "NAME = A\n474000, 2\n", 2, 10, sizes},
-      {"a_file_without_a_name", "474000\n\n", 2, 1, name_and_sizes},
-      {"not_in_a_comment", "NAME = A\n474000 ; 6\n", 2, 11, {}},
-      {"not_on_a_key_line", "NAME = A\nFREQ = 1\n", 2, 8, {}},
-      {"not_in_a_hexadecimal_number", "NAME = A\n$4F\n", 2, 4, {}},
+      {"after_a_comma", "NAME = A\n474000, \n", 2, 9, sizes, {2, 9, 0}},
+      {"a_number_begun", "NAME = A\n474000, 2\n", 2, 10, sizes, {2, 9, 1}},
+      {"after_a_comma_before_a_comment", "NAME = A\n474000,; x\n", 2, 8, sizes, {2, 8, 0}},
+      {"before_the_next_number", "NAME = A\n474000, , 64\n", 2, 9, sizes, {2, 9, 0}},
+      {"a_file_without_a_name", "474000\n\n", 2, 1, name_and_sizes, {2, 1, 0}},
+      {"the_key_begun", "474000\n  na\n", 2, 5, {"NAME = "}, {2, 3, 2}},
+      {"not_in_a_comment", "NAME = A\n474000 ; 6\n", 2, 11, {}, {}},
+      {"not_on_a_key_line", "NAME = A\nFREQ = 1\n", 2, 8, {}, {}},
+      {"not_in_a_hexadecimal_number", "NAME = A\n$4F\n", 2, 4, {}, {}},
+      // Accepting any of these would change what the line is.
+      {"not_at_the_start_of_a_comment_line", "NAME = A\n; basic tier\n", 2, 1, {}, {}},
+      {"not_run_into_the_number_after", "NAME = A\n113000, 6900\n", 2, 1, {}, {}},
+      {"not_inside_a_number", "NAME = A\n113000, 25\n", 2, 10, {}, {}},
+      {"no_name_before_a_number", "113000, 6900\n", 1, 1, {}, {}},
+      {"no_name_before_a_comment", "474000\n ; x\n", 2, 1, {}, {}},
+      {"not_after_a_number_and_a_blank", "NAME = A\n474000 \n", 2, 8, {}, {}},
+      {"no_fifth_number", "NAME = A\n1, 2, 3, 4, \n", 2, 13, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Analysis analysis(c.document);
-    EXPECT_EQ(Labels(Completions(analysis, c.line, c.column)), c.expected);
+    std::vector<Completion> completions = Completions(analysis, c.line, c.column);
+    EXPECT_EQ(Labels(completions), c.expected);
+    for (const Completion& completion : completions) {
+      EXPECT_EQ(completion.replace, c.replace) << completion.label;
+    }
   }
 }
 

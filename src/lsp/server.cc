@@ -301,8 +301,11 @@ std::optional<std::uint64_t> Server::client_process() const {
 std::vector<std::string> Server::Publish() {
   std::vector<std::string> texts;
   for (auto [uri, document] : session_->documents.TakeChanged()) {
-    texts.push_back(PublishDiagnostics(
-        uri, document->version, &session_->documents.AnalysisOf(*document), session_->encoding));
+    const Analysis& analysis = session_->documents.AnalysisOf(*document);
+    std::uint64_t near = analysis.index.ChantabLineAt(
+        analysis.ToOffset({document->edited_line, 0}, session_->encoding));
+    texts.push_back(
+        PublishDiagnostics(uri, document->version, &analysis, session_->encoding, near));
   }
   return texts;
 }

@@ -118,7 +118,9 @@ Json OnCompletion(Call& call) {
     items.push_back({{"label", completion.label},
                      {"kind", completion.is_value ? kCompletionValue : kCompletionKeyword},
                      {"detail", completion.detail},
-                     {"insertText", completion.insert}});
+                     {"textEdit",
+                      {{"range", RangeJson(analysis, call.encoding(), completion.replace)},
+                       {"newText", completion.insert}}}});
   }
   return {{"isIncomplete", false}, {"items", items}};
 }

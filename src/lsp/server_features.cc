@@ -52,7 +52,8 @@ Json HintLabel(const Analysis& analysis, Encoding encoding, CarriedFrom& carried
 Json FormatReply(Call& call, std::uint64_t first, std::uint64_t last) {
   const Analysis& analysis = call.analysis();
   bool refused = false;
-  Json edits = EditsJson(analysis, call.encoding(), FormatEdits(analysis, first, last, &refused));
+  Json edits = EditsJson(analysis, call.encoding(),
+                         JoinEdits(analysis, FormatEdits(analysis, first, last, &refused)));
   if (refused) {
     call.ShowWarning(
         "chantab: format left the document as it is: chantab would compile the new layout "
@@ -106,20 +107,24 @@ Json OnCodeAction(Call& call) {
   std::size_t from = analysis.ToOffset(start, encoding);
   std::size_t to = std::max(from, analysis.ToOffset(end, encoding));
   const Json* named = Find(call.params(), {"context", "diagnostics"});
+  // Only the problems chosen are made whole: a document may have a hundred
+  // thousand, and the client asks at each move of the cursor.
   std::vector<Problem> chosen;
-  for (const Problem& problem : Problems(analysis)) {
-    auto [problem_start, problem_end] = OffsetsOf(analysis, problem.span);
+  for (std::size_t k = 0; k < analysis.check.diagnostics.size(); ++k) {
+    const Span span = ProblemSpan(analysis, k);
+    auto [problem_start, problem_end] = OffsetsOf(analysis, span);
     bool touched = problem_start <= to && from <= problem_end;
     bool in_context = false;
-    if (named != nullptr && named->is_array() && !touched) {
-      Json range = RangeJson(analysis, encoding, problem.span);
+    if (named != nullptr && named->is_array() && !named->empty() && !touched) {
+      Json range = RangeJson(analysis, encoding, span);
+      const Json code = std::string(analysis.check.diagnostics[k].code);
       in_context = std::any_of(named->begin(), named->end(), [&](const Json& diagnostic) {
-        return diagnostic.is_object() && diagnostic.value("code", Json()) == problem.code &&
+        return diagnostic.is_object() && diagnostic.value("code", Json()) == code &&
                diagnostic.value("range", Json()) == range;
       });
     }
     if (touched || in_context) {
-      chosen.push_back(problem);
+      chosen.push_back(ProblemOf(analysis, k));
     }
   }
   Json actions = Json::array();

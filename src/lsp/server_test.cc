@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -650,6 +651,49 @@ TEST(ServerFormattingTest, TheEditsGiveTheLayoutOfFormat) {
   }
 }
 
+// Editors that do work for each edit (Neovim 0.7 sends each back as a
+// change) get few: one where every line changes, one for each block of
+// changed lines, and applied they give format's layout.
+TEST(ServerFormattingTest, FewEditsForManyChangedLines) {
+  std::string every_line = "NAME=Net\n";
+  std::string blocks = "NAME = Net\n";
+  for (int k = 0; k < 5000; ++k) {
+    every_line += std::to_string(114000 + 8000 * (k % 90)) + ",6900 ;\xC3\xA9\n";
+    // Lines 2 to 4 and 4,000 to 4,002 of the file change.
+    blocks += std::to_string(114000 + 8000 * (k % 90)) +
+              (k < 3 || (k >= 3998 && k < 4001) ? "," : ", ") + "6900\n";
+  }
+  struct ManyCase {
+    const char* name;
+    std::string sent;
+    std::size_t edits;
+  };
+  const ManyCase cases[] = {{"every line", every_line, 1}, {"two blocks", blocks, 2}};
+  for (const ManyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeHost host;
+    host.input = Frame(kInitialize) + Frame(Open(c.sent)) +
+                 Frame(Request(2, "textDocument/formatting",
+                               R"j({"textDocument":{"uri":"file:///l.txt"},"options":{}})j")) +
+                 Frame(kExit);
+    programs::RunInspectProgram({"lsp"}, host);
+    const Json* edits = nullptr;
+    std::vector<Json> replies = Replies(host.out.text);
+    for (const Json& reply : replies) {
+      if (reply.value("id", 0) == 2) {
+        edits = &reply["result"];
+      }
+    }
+    ASSERT_NE(edits, nullptr);
+    EXPECT_EQ(edits->size(), c.edits);
+    testing::FakeHost format;
+    format.files["/l.txt"] = c.sent;
+    programs::RunInspectProgram({"format", "/l.txt"}, format);
+    ASSERT_NE(format.out.text, c.sent);
+    EXPECT_EQ(Applied(c.sent, *edits), format.out.text);
+  }
+}
+
 // A burst of messages already waiting: each document analysed and published
 // once, at its newest version; requests in between see the newest text.
 TEST(ServerBurstTest, ChangesWaitingArePublishedOnceAtTheNewestVersion) {
@@ -701,6 +745,62 @@ TEST(ServerBurstTest, WhenNothingWaitsEachChangeIsPublished) {
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(replies[static_cast<std::size_t>(k)]["params"]["version"], k);
   }
+}
+
+// Of more problems than an editor can show, every error and the warnings
+// nearest the last edit are published, and one diagnostic says how many
+// more there are.
+TEST(ServerManyProblemsTest, TheNearestToTheEditAndHowManyMore) {
+  // A channel every kHz: each overlaps the one before it (2,999 warnings),
+  // and a conversion error on the last line.
+  std::string text = "NAME = N\n";
+  for (int k = 0; k < 3000; ++k) {
+    text += std::to_string(50000 + k) + "\n";
+  }
+  std::string edited = text + "7x\n";
+  text += "7y\n";
+  testing::FakeHost host;
+  host.input = Frame(kInitialize) + Frame(Open(text)) +
+               Frame(Change(2, R"j([{"range":{"start":{"line":1,"character":0},)j"
+                               R"j("end":{"line":1,"character":0}},"text":""}])j")) +
+               Frame(Change(3, R"j([{"text":)j" + Json(edited).dump() + "}]")) + Frame(kShutdown) +
+               Frame(kExit);
+  EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 0);
+  // Per publish: the lines of the first and last warning, the errors' lines
+  // and the message of the one that says how many more.
+  std::vector<std::string> said;
+  for (const Json& reply : Replies(host.out.text)) {
+    if (reply.value("method", "") != "textDocument/publishDiagnostics") {
+      continue;
+    }
+    std::vector<std::uint64_t> warnings;
+    std::string errors;
+    std::string more;
+    for (const Json& diagnostic : reply["params"]["diagnostics"]) {
+      std::uint64_t line = diagnostic["range"]["start"]["line"];
+      if (diagnostic["code"] == "more-problems") {
+        more = diagnostic["message"];
+        EXPECT_EQ(line, 0u);
+      } else if (diagnostic["severity"] == 1) {
+        errors += " " + std::to_string(line);
+      } else {
+        warnings.push_back(line);
+      }
+    }
+    EXPECT_EQ(reply["params"]["diagnostics"].size(), 2001u);
+    EXPECT_TRUE(std::is_sorted(warnings.begin(), warnings.end()));
+    said.push_back(std::to_string(warnings.size()) + " warnings, lines " +
+                   std::to_string(warnings.front()) + " to " + std::to_string(warnings.back()) +
+                   "; errors" + errors + "; " + more);
+  }
+  const std::string more =
+      "1000 more problems of 3000 are not shown, those farthest from the last edit: "
+      "chantab-inspect check lists them all";
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "1999 warnings, lines 2 to 2000; errors 3001; " + more,  // the open: the top
+                      "1999 warnings, lines 2 to 2000; errors 3001; " + more,
+                      "1999 warnings, lines 1002 to 3000; errors 3001; " + more,
+                  }));
 }
 
 TEST(ServerClientProcessTest, TheServerEndsWhenTheClientsProcessHasEnded) {
@@ -992,6 +1092,43 @@ TEST(ServerSettingsTest, AHintWithAChannelLinksWhatTheLineCarries) {
   EXPECT_EQ(label[1]["tooltip"], "carried over from line 2");
   EXPECT_EQ(label[3]["value"], " 256-QAM");
   EXPECT_EQ(label[3]["tooltip"], "carried over from line 2");
+}
+
+// Each item names the range it replaces, what was typed of it; none is
+// offered where accepting it would change what the line is.
+TEST(ServerCompletionTest, ItemsReplaceWhatWasTypedOfThem) {
+  testing::FakeHost host;
+  auto at = [](int id, int line, int character) {
+    return Frame(Request(id, "textDocument/completion",
+                         R"j({"textDocument":{"uri":"file:///l.txt"},"position":{"line":)j" +
+                             std::to_string(line) + R"j(,"character":)j" +
+                             std::to_string(character) + "}}"));
+  };
+  host.input = Frame(kInitialize) + Frame(Open("474000\n  na\n474000, 2\n; \xC3\xA9\n")) +
+               at(2, 1, 4) + at(3, 2, 9) + at(4, 0, 0) + at(5, 3, 0) + Frame(kShutdown) +
+               Frame(kExit);
+  EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 0);
+  std::map<int, Json> items;
+  for (const Json& reply : Replies(host.out.text)) {
+    if (reply.contains("id") && reply["result"].is_object()) {
+      items[reply["id"].get<int>()] = reply["result"]["items"];
+    }
+  }
+  auto edit = [](int line, int from, int to, std::string_view text) {
+    return Json{{"range",
+                 {{"start", {{"line", line}, {"character", from}}},
+                  {"end", {{"line", line}, {"character", to}}}}},
+                {"newText", text}};
+  };
+  ASSERT_EQ(items[2].size(), 1u) << items[2].dump();
+  EXPECT_EQ(items[2][0]["textEdit"], edit(1, 2, 4, "NAME = "));
+  EXPECT_FALSE(items[2][0].contains("insertText"));
+  ASSERT_EQ(items[3].size(), 5u) << items[3].dump();
+  for (const Json& item : items[3]) {
+    EXPECT_EQ(item["textEdit"], edit(2, 8, 9, item["label"].get<std::string>()));
+  }
+  EXPECT_EQ(items[4], Json::array()) << "before 474000";
+  EXPECT_EQ(items[5], Json::array()) << "at the start of a comment line";
 }
 
 }  // namespace

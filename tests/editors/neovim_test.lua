@@ -1,5 +1,7 @@
 -- editors/vim under headless Neovim, run by run_neovim.sh in a folder with
--- the example (lineup.txt), hill.chantab and notes.txt; exits 0 or 1.
+-- the example (lineup.txt), hill.chantab, notes.txt, big.chantab (5,000
+-- lines, each of which format changes) and big.formatted (what format makes
+-- of it); exits 0 or 1.
 local check = dofile(debug.getinfo(1, 'S').source:sub(2):match('(.*)/') .. '/../lib/neovim.lua')
 local expect, ended = check.expect, check.ended
 
@@ -47,7 +49,8 @@ check.run(function()
       vim.wait(60000, function() return ended() or lens_on(8) ~= nil end, 50)
       expect(lens_on(8) == '#0000 113000 kHz* 6900 kS/s* 64-QAM*',
         'code lens of line 9: ' .. vim.inspect(lens_on(8)))
-      expect(lens_on(27) == '#0020* 602000 kHz* 7000 kS/s 64-QAM*',
+      -- K37: the channel of the setup's plan.
+      expect(lens_on(27) == '#0020* 602000 kHz* K37 7000 kS/s 64-QAM*',
         'code lens of line 28: ' .. vim.inspect(lens_on(27)))
     end
   end
@@ -55,6 +58,58 @@ check.run(function()
   vim.cmd('edit hill.chantab')
   expect(vim.bo.filetype == 'chantab', 'hill.chantab: file type ' .. vim.bo.filetype)
   expect_groups('hill.chantab', { { 2, 15, 'chantabNumber' }, { 3, 3, 'chantabOutside' } })
+
+  -- The plan of the setup, then of a second call: the hover on 474000 names
+  -- the channel of each.
+  local function plan_said()
+    local replies = vim.lsp.buf_request_sync(0, 'textDocument/hover', {
+      textDocument = vim.lsp.util.make_text_document_params(),
+      position = { line = 1, character = 1 },
+    }, 60000) or {}
+    for _, reply in pairs(replies) do
+      local value = reply.result and reply.result.contents.value or ''
+      return value:match('Channel %S+ of plan %a+') or value
+    end
+  end
+  local hill_attached = vim.wait(60000, function()
+    return ended() or next(vim.lsp.buf_get_clients(0)) ~= nil
+  end, 50) and not ended()
+  if expect(hill_attached, 'hill.chantab: no language server attached') then
+    local said = plan_said()
+    expect(said == 'Channel K21 of plan eu', 'hover with setup({ plan = \'eu\' }): ' .. vim.inspect(said))
+    require('chantab').setup({ plan = 'de' })
+    said = plan_said()
+    expect(said == 'Channel K21 of plan de', 'hover after setup({ plan = \'de\' }): ' .. vim.inspect(said))
+  end
+
+  -- Formatting 5,000 lines through the package, timed: the edits applied
+  -- while the server is attached, each sent back to it as a change.
+  vim.cmd('edit big.chantab')
+  local big_attached = vim.wait(60000, function()
+    return ended() or next(vim.lsp.buf_get_clients(0)) ~= nil
+  end, 50) and not ended()
+  if expect(big_attached, 'big.chantab: no language server attached') then
+    local started = vim.loop.hrtime()
+    if vim.lsp.buf.format then
+      vim.lsp.buf.format({ timeout_ms = 100000 })
+    else
+      vim.lsp.buf.formatting_sync(nil, 100000)
+    end
+    local seconds = (vim.loop.hrtime() - started) / 1e9
+    io.stderr:write(string.format('formatting 5,000 lines took %.2f s\n', seconds))
+    expect(seconds < 15, string.format('formatting 5,000 lines took %.1f s, more than 15 s', seconds))
+    local got = vim.api.nvim_buf_get_lines(0, 0, -1, false)
+    local formatted = vim.fn.readfile('big.formatted')
+    local differs
+    for k = 1, math.max(#got, #formatted) do
+      if got[k] ~= formatted[k] then
+        differs = k
+        break
+      end
+    end
+    expect(differs == nil, string.format('big.chantab formatted: line %s is %s, format gives %s',
+      tostring(differs), vim.inspect(got[differs or 1]), vim.inspect(formatted[differs or 1])))
+  end
   vim.cmd('edit notes.txt')
   expect(vim.bo.filetype ~= 'chantab', 'notes.txt is no description, yet has file type chantab')
 

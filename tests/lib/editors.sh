@@ -33,7 +33,7 @@ WRAPPER
 run_neovim() {  # WORK SECONDS FILE TEST
   HOME=$1 XDG_CONFIG_HOME=$1/config XDG_DATA_HOME=$1/data XDG_STATE_HOME=$1/state \
     XDG_CACHE_HOME=$1/cache PATH=$1/bin:$PATH SERVER_STATUS=$1/server-status \
-    timeout "$2" nvim --headless -n -i NONE "$3" -c "luafile $4"
+    timeout -k 10 "$2" nvim --headless -n -i NONE "$3" -c "luafile $4"
 }
 
 # One server served the editor and ended with shutdown and exit.

@@ -550,10 +550,16 @@ test('a 100,000-line document is checked and answered', { timeout: 240000 }, asy
   const lines = ['NAME = Long'];
   for (let i = 0; i < 100000; ++i) lines.push(String(50000 + i));
   const text = lines.join('\n') + '\n';
-  // A channel every kHz: each overlaps the one before it, and nothing else is wrong.
-  const besidesOverlaps = (diagnostics) => diagnostics.filter((d) => d.code !== 'channel-overlap');
+  // A channel every kHz: each overlaps the one before it, and nothing else is
+  // wrong. Of the 99,999 warnings, the 2,000 nearest the edit are published,
+  // and one diagnostic that says how many more there are.
+  const besidesOverlaps = (diagnostics) =>
+    diagnostics.filter((d) => d.code !== 'channel-overlap' && d.code !== 'more-problems');
   await withSession(async (session) => {
-    assert.deepEqual(besidesOverlaps(await session.open(text)), []);
+    const opened = await session.open(text);
+    assert.deepEqual(besidesOverlaps(opened), []);
+    assert.equal(opened.length, 2001);
+    assert.match(opened.find((d) => d.code === 'more-problems').message, /^97999 more problems of 99999 /);
     const hints = await session.request(lsp.InlayHintRequest.type, {
       textDocument: { uri: exampleUri },
       range: { start: { line: 99990, character: 0 }, end: { line: 100001, character: 0 } },

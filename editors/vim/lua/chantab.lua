@@ -36,6 +36,11 @@ local function show_records(buffer)
   vim.lsp.codelens.refresh()
 end
 
+-- The server's settings: the channel plan, '' for none.
+local function settings(opts)
+  return { plan = opts.plan or '' }
+end
+
 -- Starts the server for `buffer` (the current one by default), or attaches
 -- it to the server already running.
 function M.start(buffer, opts)
@@ -45,6 +50,7 @@ function M.start(buffer, opts)
     name = 'chantab',
     cmd = opts.cmd or { 'chantab-inspect', 'lsp' },
     root_dir = vim.fn.getcwd(),
+    init_options = settings(opts),
     on_attach = function(_, attached) show_records(attached) end,
   }
   if vim.lsp.start then
@@ -57,9 +63,17 @@ function M.start(buffer, opts)
   end
 end
 
--- opts.cmd: the server's command line ({ 'chantab-inspect', 'lsp' }).
+-- opts.cmd: the server's command line ({ 'chantab-inspect', 'lsp' });
+-- opts.plan: the channel plan frequencies are checked against ('eu'), for
+-- descriptions that name none. Called again, it gives a running server the
+-- new plan.
 function M.setup(opts)
   M.options = opts or {}
+  for _, client in pairs(vim.lsp.get_active_clients()) do
+    if client.name == 'chantab' then
+      client.notify('workspace/didChangeConfiguration', { settings = { chantab = settings(M.options) } })
+    end
+  end
   -- Semantic tokens came with 0.9, and with them groups named by "@".
   if vim.fn.has('nvim-0.9') == 1 then
     for token, group in pairs(token_groups) do
