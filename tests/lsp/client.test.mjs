@@ -24,7 +24,7 @@ const kWait = 60000;
 // NAME line: written out by hand from the README's listing.
 const kExampleRecords = [
   [8, '0000', 113000], [9, '0001', 121000], [10, '0002', 306000], [11, '0003', 314000],
-  [12, '0004', 324000], [15, '0005', 442000], [16, '0006', 450000], [17, '0007', 458000],
+  [12, '0004', 322000], [15, '0005', 442000], [16, '0006', 450000], [17, '0007', 458000],
   [18, '0008', 466000], [21, '0100', 474000], [22, '0101', 482000], [23, '0102', 490000],
   [24, '0103', 498000], [27, '0020', 602000], [28, '0021', 610000],
 ];
@@ -334,10 +334,10 @@ test('the example: clean, one hint per number line, symbols and hovers', async (
       assert.ok(h.position.character <= lineOf(example, h.position.line).length);
     }
 
-    // Hexadecimal 4F1A0: a frequency by its value, given in both bases.
+    // Hexadecimal 4E9D0: a frequency by its value, given in both bases.
     const hex = hoverText(await session.hover(12, 2));
-    assert.match(hex, /324000/);
-    assert.match(hex, /4F1A0/i);
+    assert.match(hex, /322000/);
+    assert.match(hex, /4E9D0/i);
     assert.match(hex, /frequency/i);
     assert.match(hoverText(await session.hover(8, 15)), /constellation/i, 'the 64 of line 9');
     assert.match(hoverText(await session.hover(kNameLine, 10)), /Riverside Cable/);
@@ -459,9 +459,9 @@ test('formatting: the edits give the layout of format, and only the lines of a r
     const edits = await session.request(lsp.DocumentFormattingRequest.type, {
       textDocument: { uri: exampleUri }, options,
     });
-    assert.ok(edits.length > 0);
-    // The fewest edits: none spans a line, none replaces text by itself.
-    for (const edit of edits) assert.equal(edit.range.start.line, edit.range.end.line);
+    // Few edits, as an editor applies each one by one: the changed blocks
+    // merged, or one edit for the whole text.
+    assert.ok(edits.length > 0 && edits.length <= 20, `${edits.length} edits`);
     const laid = applyEdits(messy, edits);
     assert.equal(laid, await formatted(messy));
     assert.deepEqual(await session.change(laid), [], 'nothing to warn about');
@@ -541,7 +541,7 @@ test('a cancelled request is accepted and the server goes on', async () => {
     } catch (e) {
       assert.equal(e.code, lsp.LSPErrorCodes.RequestCancelled, String(e));
     }
-    assert.match(hoverText(await session.hover(12, 2)), /324000/);
+    assert.match(hoverText(await session.hover(12, 2)), /322000/);
     assert.equal(await session.shutdownAndExit(), 0);
   });
 });

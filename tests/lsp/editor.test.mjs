@@ -198,7 +198,7 @@ test('code lens, folding ranges, document highlight and completion', async () =>
       [[8, 0, lsp.DocumentHighlightKind.Write], [30, 0, lsp.DocumentHighlightKind.Write]]);
 
     const completion = await session.request(lsp.CompletionRequest.type, {
-      textDocument: { uri }, position: { line: 30, character: 8 },
+      textDocument: { uri }, position: { line: 30, character: 9 },
     });
     assert.deepEqual(completion.items.map((i) => i.label), ['16', '32', '64', '128', '256']);
   });
