@@ -629,7 +629,7 @@ class Checker {
     std::uint8_t last_constellation_code;
     std::uint64_t last_offset;  // of its line in the file
     bool last_replaced;         // its line gave another frequency before
-    bool written;  // chantab writes the record
+    bool written;               // chantab writes the record
   };
   // A channel-overlap warning, with the two channels it is about: the
   // record whose line it is on and the one it points to.
