@@ -179,6 +179,11 @@ class MemoryHost::Directory final : public platform::FileSystem {
   bool WriteWhole(const std::string& path, std::string_view bytes, OsError* error) override {
     std::optional<std::string> name = Resolve(path, error);
     if (!name) {
+      // The new file is made beside the one it replaces: it is the folder
+      // that fails, as on Linux.
+      if (std::size_t slash = path.rfind('/'); slash != std::string::npos) {
+        error->folder = slash == 0 ? "/" : path.substr(0, slash);
+      }
       return false;
     }
     if (IsDirectory(*name)) {

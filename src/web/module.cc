@@ -118,6 +118,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -126,6 +127,7 @@
 #include "analysis/cable.h"
 #include "analysis/check.h"
 #include "analysis/explain.h"
+#include "analysis/format.h"
 #include "analysis/json.h"
 #include "analysis/kinds.h"
 #include "analysis/plot.h"
@@ -349,10 +351,32 @@ std::string CheckedHead(const analysis::CheckResult& checked) {
   return Members(head);
 }
 
+// A description kept in format's layout keeps it when a fix is made, as in
+// the server. Each fix costs a format of the whole text, so past a budget a
+// long file's fixes stay as check makes them.
+void KeepLayoutInFixes(std::string_view bytes, analysis::CheckResult& checked) {
+  constexpr std::size_t kBytesFormattedAtMost = std::size_t{1} << 20;
+  std::size_t formatted = 0;
+  for (analysis::Diagnostic& diagnostic : checked.diagnostics) {
+    if (!diagnostic.fix) {
+      continue;
+    }
+    formatted += bytes.size();
+    if (formatted > kBytesFormattedAtMost) {
+      return;
+    }
+    auto fix = std::make_shared<analysis::Fix>(*diagnostic.fix);
+    fix->edits = analysis::EditsInLayout(bytes, diagnostic.fix->edits);
+    diagnostic.fix = std::move(fix);
+  }
+}
+
 analysis::CheckResult Checked(std::string_view bytes, const analysis::ChannelPlan* plan) {
   analysis::CheckOptions options;
   options.plan = plan;
-  return analysis::CheckDescription(bytes, options);
+  analysis::CheckResult checked = analysis::CheckDescription(bytes, options);
+  KeepLayoutInFixes(bytes, checked);
+  return checked;
 }
 
 // check's part of analyse's answer, as the members of an object. The

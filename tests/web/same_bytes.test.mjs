@@ -384,8 +384,8 @@ test('check, compile and explain, asked apart, give what analyse gives', () => {
       const checked = JSON.parse(module.check(description, plan));
       assert.deepEqual(checked, pick(whole, Object.keys(checked)));
       const compiled = JSON.parse(module.compile(description, true));
-      assert.deepEqual(compiled, pick(whole, ['status', 'message', 'tableSize', 'plot', 'channels']));
-      assert.deepEqual(JSON.parse(module.compile(description, false)), pick(whole, ['status', 'message', 'tableSize']));
+      assert.deepEqual(compiled, pick(whole, ['status', 'message', 'tableSize', 'summary', 'plot', 'channels']));
+      assert.deepEqual(JSON.parse(module.compile(description, false)), pick(whole, ['status', 'message', 'tableSize', 'summary']));
       const count = module.explain(description, checked.plan);
       assert.equal(count, whole.lines.length);
       assert.deepEqual(JSON.parse(module.explained(1, count)), whole.lines);

@@ -6,7 +6,7 @@ import {join} from 'node:path';
 import {spawnSync} from 'node:child_process';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {
-  browserSession, checkProblems, focusHidden, paths, sameBytes, scratchPath, showBytes, utf8,
+  browserSession, checkProblems, focusHidden, inspect, paths, sameBytes, scratchPath, showBytes, utf8,
 } from './helpers.mjs';
 
 describe('quick fixes, related places, the channel plan, format', () => {
@@ -43,6 +43,19 @@ describe('quick fixes, related places, the channel plan, format', () => {
     await s.page.click('#problems button.fix');
     await s.settle();
     assert.equal(await s.text(), 'NAME = Fix\n113000, 6900, 64\n121000\n');
+    assert.deepEqual(await s.problemLines(), []);
+  });
+
+  test('a fix in a file kept in format\'s layout keeps the layout', async () => {
+    // 482 MHz is written as 482000 kHz: wider, so its block's columns move.
+    const raw = 'NAME = Laid\n474000, 6900, 256 ; news\n482 ; sports\n490000 ; films\n';
+    const laid = inspect(['format', 'd.txt'], {'d.txt': utf8(raw)}).stdout.toString();
+    await s.replaceText(laid);
+    await s.page.click('#problems button.fix');
+    await s.settle();
+    const fixed = await s.text();
+    assert.match(fixed, /482000/);
+    assert.equal(inspect(['format', 'd.txt'], {'d.txt': utf8(fixed)}).stdout.toString(), fixed);
     assert.deepEqual(await s.problemLines(), []);
   });
 
