@@ -1110,7 +1110,9 @@ TEST(ServerCompletionTest, ItemsReplaceWhatWasTypedOfThem) {
   EXPECT_EQ(programs::RunInspectProgram({"lsp"}, host), 0);
   std::map<int, Json> items;
   for (const Json& reply : Replies(host.out.text)) {
-    if (reply.contains("id") && reply["result"].is_object()) {
+    // Completion's answers: initialize's result is an object too.
+    if (reply.contains("id") && reply.contains("result") && reply["result"].is_object() &&
+        reply["result"].contains("items")) {
       items[reply["id"].get<int>()] = reply["result"]["items"];
     }
   }
