@@ -29,7 +29,10 @@ std::string Fields(const ChannelRecord& record) {
 }
 
 std::string Signed(std::int64_t value) {
-  return (value > 0 ? "+" : "") + std::to_string(value);
+  // Appended, not prefixed: g++ 12 at -O3 warns falsely on "+" + a temporary.
+  std::string signed_text = value > 0 ? "+" : "";
+  signed_text += std::to_string(value);
+  return signed_text;
 }
 
 bool ByFrequency(const ChannelRecord& a, const ChannelRecord& b) {
