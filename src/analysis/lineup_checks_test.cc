@@ -28,24 +28,19 @@
 #include "analysis/check.h"
 #include "analysis/import.h"
 #include "analysis/raster.h"
+#include "analysis/real_lineups.h"
 #include "driver/compile_in_memory.h"
 
 namespace chantab::analysis {
 namespace {
-
 constexpr std::array<std::string_view, 2> kDirectories{"/usr/share/dvb/dvb-c",
                                                        "/usr/share/dvb/dvb-legacy/dvb-c"};
 
-struct Lineup {
-  std::string name;  // the scan table's file name, the same in both formats
-  std::string path;
-  std::string text;  // as import writes it
-};
+}  // namespace
 
-// Every DVB-C scan table, imported as `chantab-inspect import FILE` does.
-const std::vector<Lineup>& Lineups() {
-  static const std::vector<Lineup> lineups = [] {
-    std::vector<Lineup> all;
+const std::vector<RealLineup>& RealLineups() {
+  static const std::vector<RealLineup> lineups = [] {
+    std::vector<RealLineup> all;
     for (std::string_view directory : kDirectories) {
       std::vector<std::filesystem::path> files;
       for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -64,6 +59,10 @@ const std::vector<Lineup>& Lineups() {
   }();
   return lineups;
 }
+
+namespace {
+
+using Lineup = RealLineup;
 
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
@@ -147,8 +146,8 @@ std::string Shown(std::string_view lineup, std::uint64_t line, std::string_view 
 }
 
 TEST(RealLineupsTest, GiveNoWarningButTheTrueOnes) {
-  ASSERT_EQ(Lineups().size(), 118u) << "59 DVB-C line-ups in each of the two formats";
-  for (const Lineup& lineup : Lineups()) {
+  ASSERT_EQ(RealLineups().size(), 118u) << "59 DVB-C line-ups in each of the two formats";
+  for (const Lineup& lineup : RealLineups()) {
     SCOPED_TRACE(lineup.path);
     std::vector<std::string> expected;
     for (const Finding& finding : kTrueFindings) {
@@ -172,7 +171,7 @@ TEST(RealLineupsTest, GermanLineupsLieOnTheGermanPlan) {
   CheckOptions options;
   options.plan = FindPlan("de");
   std::size_t german = 0;
-  for (const Lineup& lineup : Lineups()) {
+  for (const Lineup& lineup : RealLineups()) {
     if (!lineup.name.starts_with("de-")) {
       continue;
     }
@@ -441,8 +440,8 @@ TEST(RealLineupsTest, CatchSlipsAndUndoThemByTheirFixes) {
     int passed_over = 0;  // lines the slip does not apply to
     std::vector<std::string> missed;
     while (injected < kSlipsOfEachKind) {
-      const Lineup& lineup =
-          Lineups()[std::uniform_int_distribution<std::size_t>(0, Lineups().size() - 1)(rng)];
+      const Lineup& lineup = RealLineups()[std::uniform_int_distribution<std::size_t>(
+          0, RealLineups().size() - 1)(rng)];
       std::vector<std::string> lines = Lines(lineup.text);
       std::vector<std::size_t> channels;
       for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -526,7 +525,7 @@ TEST(RealLineupsTest, CatchAChannelMovedByOneOrTwoMegahertzOnItsLine) {
   std::size_t lineups = 0;
   std::size_t too_small = 0;
   std::vector<std::string> missed;
-  for (const Lineup& lineup : Lineups()) {
+  for (const Lineup& lineup : RealLineups()) {
     // A raster needs 5 channels on it: there is none to infer in a smaller
     // line-up, and a move there is caught only by an overlap.
     if (FactsOf(lineup).frequencies.size() < kLeastOnRaster) {

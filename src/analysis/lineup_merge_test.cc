@@ -23,6 +23,7 @@
 #include "analysis/channel_diff.h"
 #include "analysis/import.h"
 #include "analysis/merge.h"
+#include "analysis/real_lineups.h"
 #include "driver/compile_in_memory.h"
 #include "table/constellation.h"
 #include "table/decoder.h"
@@ -31,33 +32,6 @@ namespace chantab::analysis {
 namespace {
 
 using table::ChannelRecord;
-
-struct Imported {
-  std::string path;
-  std::string text;
-};
-
-// Every DVB-C scan table of both formats, imported as `import FILE` does.
-const std::vector<Imported>& ImportedLineups() {
-  static const std::vector<Imported> all = [] {
-    std::vector<Imported> lineups;
-    for (std::string_view directory : {"/usr/share/dvb/dvb-c", "/usr/share/dvb/dvb-legacy/dvb-c"}) {
-      std::vector<std::filesystem::path> files;
-      for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        files.push_back(entry.path());
-      }
-      std::sort(files.begin(), files.end());
-      for (const std::filesystem::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ScanTable scan = ReadScanTable(file.string(), bytes);
-        lineups.push_back({file.string(), DescribeScans(TableNameFor(scan).name, {scan}).text});
-      }
-    }
-    return lineups;
-  }();
-  return all;
-}
 
 std::vector<ChannelRecord> Records(std::string_view description) {
   Compiled compiled = CompileInMemory(description);
@@ -205,14 +179,14 @@ bool SameChannel(const ChannelRecord& a, std::int32_t frequency, std::int32_t ra
 }
 
 TEST(RealLineupsMergeTest, KeepIndexesAndCommentsAndChangeOnlyTheChangedRecords) {
-  ASSERT_EQ(ImportedLineups().size(), 118u);
+  ASSERT_EQ(RealLineups().size(), 118u);
   std::mt19937 rng(20261218);
   std::size_t merged = 0;
   std::size_t added = 0;
   std::size_t changed = 0;
   std::size_t gone = 0;
   std::size_t out_of_place = 0;
-  for (const Imported& lineup : ImportedLineups()) {
+  for (const RealLineup& lineup : RealLineups()) {
     SCOPED_TRACE(lineup.path);
     Kept kept = AsMaintained(lineup.text);
     std::vector<ChannelRecord> before = Records(kept.text);
@@ -296,7 +270,7 @@ TEST(RealLineupsMergeTest, ShuffledLinesAreTheSameChannelsReordered) {
   std::mt19937 rng(20261219);
   std::size_t shuffled = 0;
   std::size_t several = 0;  // line-ups of two channels or more
-  for (const Imported& lineup : ImportedLineups()) {
+  for (const RealLineup& lineup : RealLineups()) {
     SCOPED_TRACE(lineup.path);
     std::vector<ChannelRecord> records = Records(lineup.text);
     several += records.size() > 1 ? 1u : 0u;
