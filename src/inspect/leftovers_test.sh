@@ -9,6 +9,7 @@
 # Usage: leftovers_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../tests/lib/skip.sh"
+source "$(dirname "$0")/../../tests/lib/expect.sh"
 chantab=$1
 inspect=$2
 example=$3/examples/lineup.txt
@@ -21,18 +22,6 @@ cd "$work"
 "$chantab" "$example" >/dev/null
 "$inspect" plot Tavro.dat -o expected.svg
 strace -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
-
-# Exits 1 with a message unless the command ($2...) exits with status $1.
-expect_status() {
-  local want=$1 status=0
-  shift
-  "$@" 2>err.txt || status=$?
-  if [[ $status != "$want" ]]; then
-    echo "$* exited $status, not $want:"
-    cat err.txt
-    exit 1
-  fi
-}
 
 # The files beside the outputs that none of the steps below made on purpose.
 leftovers() {

@@ -4,6 +4,7 @@
 # the new one cannot be written.
 # Usage: overwrite_test.sh CHANTAB CHANTAB_INSPECT SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tests/lib/expect.sh"
 chantab=$1
 inspect=$2
 example=$3/examples/lineup.txt
@@ -13,18 +14,6 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$chantab" "$example" >/dev/null
 "$inspect" plot Tavro.dat -o expected.svg
-
-# Exits 1 with a message unless the command ($2...) exits with status $1.
-expect_status() {
-  local want=$1 status=0
-  shift
-  "$@" 2>err.txt || status=$?
-  if [[ $status != "$want" ]]; then
-    echo "$* exited $status, not $want:"
-    cat err.txt
-    exit 1
-  fi
-}
 
 # Standard input is the table, under its own name or another.
 for output in t.dat ./t.dat "$work/t.dat"; do
